@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Morvex2 and starts the editor, by default on the shipped sample file.
+# Usage: scripts/run.sh [Mission.ini]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh" --gui
+build="$root/build/release"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_TESTS=OFF -DMORVEX_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target morvex2
+file="${1:-$root/examples/Mission.ini}"
+cd "$build"
+exec "$build/morvex2" "$(realpath "$file")"

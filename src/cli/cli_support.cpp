@@ -1,0 +1,69 @@
+#include "cli_support.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace morvex::cli {
+
+int usage_error(const std::string& usage) {
+    std::cerr << "usage: morvex2-cli " << usage << "\n";
+    return exit_usage;
+}
+
+int fail(const std::string& message) {
+    std::cerr << message << "\n";
+    return exit_failure;
+}
+
+std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path) {
+    ReadOutcome outcome = read_mission_file(doc, path);
+    if (outcome.ok()) return outcome.levels;
+    if (outcome.failure->kind == FailureKind::too_large) {
+        for (const std::string& message : too_large_messages(path, "Morvex2")) std::cerr << message << "\n";
+    } else {
+        std::cerr << error_message(*outcome.failure);
+        if (!outcome.failure->detail.empty()) std::cerr << " (" << outcome.failure->detail << ")";
+        std::cerr << "\n";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> level_tag_argument(const std::string& text) {
+    if (level_tag_index(text)) return text;
+    return std::nullopt;
+}
+
+bool take_output_option(Args& args, std::optional<std::string>& out) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "-o") continue;
+        if (i + 1 >= args.size()) return false;
+        out = args[i + 1];
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        return true;
+    }
+    return true;
+}
+
+int emit_document(const MissionDocument& doc, const std::optional<std::string>& out) {
+    if (out) {
+        if (auto failure = write_mission_file(doc, *out)) {
+            std::string message = error_message(*failure);
+            if (!failure->detail.empty()) message += " (" + failure->detail + ")";
+            return fail(message);
+        }
+        return exit_ok;
+    }
+    for (int i = 1; i <= doc.line_count; ++i) {
+        const std::string& line = doc.line(i);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fwrite("\r\n", 1, 2, stdout);
+    }
+    return std::fflush(stdout) == 0 ? exit_ok : exit_failure;
+}
+
+void print_line(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace morvex::cli

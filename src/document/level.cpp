@@ -1,0 +1,119 @@
+#include "level.h"
+
+#include "script_format.h"
+
+namespace morvex {
+
+void ObjectTables::shift_from(int from, int delta) {
+    for (auto& kind : lines)
+        for (int& line : kind)
+            if (line >= from) line += delta;
+}
+
+std::pair<double, double> object_block(std::string_view line) {
+    auto x = x_text(line);
+    auto y = y_text(line);
+    return {x ? numeric_value(*x) : 0.0, y ? numeric_value(*y) : 0.0};
+}
+
+LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
+    LevelScan scan;
+    bool in_section = false;
+    for (int i = 1; i <= line_limit; ++i) {
+        const std::string& entry = doc.line(i);
+        if (contains(entry, tag)) {
+            scan.level_line = i;
+            in_section = true;
+        }
+        if (!in_section) continue;
+        if (int kind = object_kind_of(entry)) {
+            auto& table = scan.object_tables.of(kind);
+            table.push_back(i);
+            auto [x, y] = object_block(entry);
+            scan.objects.push_back({kind, static_cast<int>(table.size()), i, x, y});
+        }
+        if (is_end_marker(doc.line(i + 1))) break;
+    }
+    return scan;
+}
+
+std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
+    std::vector<int> listed;
+    if (level_line < 1) return listed;
+    int marker = 0;
+    for (int i = level_line; i <= line_limit; ++i)
+        if (is_end_marker(doc.line(i))) {
+            marker = i;
+            break;
+        }
+    if (!marker) return listed;
+    for (int i = marker + 1; i <= line_limit && !is_end_marker(doc.line(i)); ++i) listed.push_back(i);
+    return listed;
+}
+
+void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text) {
+    auto& lines = doc.mission_lines;
+    lines.erase(lines.begin() + line_limit);
+    lines.insert(lines.begin() + p, std::move(text));
+    doc.line_count += 1;
+    tables.shift_from(p, 1);
+}
+
+void remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
+    auto& lines = doc.mission_lines;
+    for (int i = p; i < doc.line_count; ++i) lines[static_cast<size_t>(i)] = std::move(lines[static_cast<size_t>(i + 1)]);
+    lines[static_cast<size_t>(doc.line_count)].clear();
+    doc.line_count -= 1;
+    tables.shift_from(p + 1, -1);
+}
+
+bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
+                   const std::function<void(int, int)>& progress) {
+    if (k < 0 || p < 1 || p > doc.line_count + 1 || doc.line_count + k > line_limit) return false;
+    auto& lines = doc.mission_lines;
+    const int total = doc.line_count + k - p + 1;
+    const int step = total / 20;
+    int reported = 0, done = 0;
+    for (int i = doc.line_count; i >= p; --i) {
+        lines[static_cast<size_t>(i + k)] = std::move(lines[static_cast<size_t>(i)]);
+        ++done;
+        if (progress && done - reported > step) {
+            progress(done, total);
+            reported = done;
+        }
+    }
+    for (int i = p; i < p + k; ++i) lines[static_cast<size_t>(i)].clear();
+    doc.line_count += k;
+    tables.shift_from(p, k);
+    if (progress) progress(total, total);
+    return true;
+}
+
+bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y) {
+    auto rebuilt = replace_coordinates(doc.line(line_index),
+                                       std::to_string(x) + "," + std::to_string(y) + ",4");
+    if (!rebuilt) return false;
+    doc.line(line_index) = std::move(*rebuilt);
+    return true;
+}
+
+HighestNumber find_highest_number(const MissionDocument& doc, int first, double start) {
+    HighestNumber result{start, std::nullopt, std::nullopt};
+    for (int i = first; i <= line_limit - 1; ++i) {
+        const std::string& entry = doc.line(i);
+        if (is_numbered_line(entry)) {
+            double number = object_number(entry);
+            if (number > result.highest) {
+                result.highest = number;
+                result.holder = i;
+            }
+        }
+        if (is_end_marker(doc.line(i + 1))) {
+            result.marker = i + 1;
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace morvex

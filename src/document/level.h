@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mission_document.h"
+
+namespace morvex {
+
+// object_kind: 1 parked car, 2 powerup, 3 player, 4 trigger, 5 future car.
+constexpr int kind_count = 5;
+
+// Per kind, the line indices of its objects in file order: entry n (1-based)
+// names the line of object n, whose icon has the same index.
+struct ObjectTables {
+    std::array<std::vector<int>, kind_count> lines;
+
+    int count(int kind) const { return static_cast<int>(lines[static_cast<size_t>(kind - 1)].size()); }
+    int line_of(int kind, int index) const { return lines[static_cast<size_t>(kind - 1)][static_cast<size_t>(index - 1)]; }
+    std::vector<int>& of(int kind) { return lines[static_cast<size_t>(kind - 1)]; }
+    const std::vector<int>& of(int kind) const { return lines[static_cast<size_t>(kind - 1)]; }
+    void clear() { for (auto& l : lines) l.clear(); }
+    // Every entry naming line `from` or a later one moves by `delta`, so it
+    // still names its object's line after lines were inserted or removed.
+    void shift_from(int from, int delta);
+};
+
+// The one selected map object, or none (kind 0).
+struct Selection {
+    int kind = 0;
+    int index = 0;
+    bool has() const { return kind >= 1 && kind <= kind_count && index >= 1; }
+    void clear() { kind = 0; index = 0; }
+};
+
+// What the level loader records about the level being edited.
+struct LevelState {
+    std::string current_level;
+    int level_line = 0;
+    ObjectTables object_tables;
+    Selection selection;
+};
+
+struct ScannedObject {
+    int kind;
+    int index;  // 1-based within the kind
+    int line;   // index in mission_lines
+    double x;
+    double y;
+};
+
+struct LevelScan {
+    std::optional<int> level_line;   // nothing when no line holds the tag
+    ObjectTables object_tables;
+    std::vector<ScannedObject> objects; // in file order
+};
+
+// Scans the level's object part: from the first line holding the tag (a later
+// line holding it again moves the header there) to the line before the level's
+// first end marker. Co-ordinates that cannot be cut read as 0 on that axis.
+LevelScan scan_level(const MissionDocument& doc, std::string_view tag);
+
+// Block co-ordinates of an object line as the level loader reads them.
+std::pair<double, double> object_block(std::string_view line);
+
+// Line indices the Program Code window lists: the lines between the first end
+// marker from `level_line` on and the next end marker (or the table's end).
+std::vector<int> program_listing(const MissionDocument& doc, int level_line);
+
+// -- The few ways the document changes. Each keeps `tables` naming the right lines.
+
+// Lines p..line_limit-1 move down one place (the line at line_limit drops out),
+// line p becomes `text`, line_count grows by one.
+void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text);
+// Lines after p up to line_count move up one place; line_count shrinks by one.
+void remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
+// Lines p..line_count move to p+k.., lines p..p+k-1 become empty, line_count grows
+// by k. One pass; `progress(done, total)` is called as lines move. False, with
+// nothing changed, when the lines would not fit below line_limit.
+bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
+                   const std::function<void(int done, int total)>& progress = {});
+
+// The text between the line's first " (" and first ")" becomes x,y,4. False when
+// the line has no such parentheses (it is then left alone).
+bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y);
+
+struct HighestNumber {
+    double highest;
+    std::optional<int> holder; // the first line carrying the highest number
+    std::optional<int> marker; // the end marker that stopped the walk
+};
+
+// Walks lines f..line_limit-1; stops when the next line is an end marker.
+HighestNumber find_highest_number(const MissionDocument& doc, int first, double start);
+
+} // namespace morvex

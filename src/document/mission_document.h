@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvex {
+
+// The most lines a mission file may have.
+constexpr int line_limit = 60000;
+// Entries 0..61000: entry 0 is never used, 60001..61000 are spare room so that
+// a scan looking one line past the last line it examines stays in the table.
+constexpr int table_size = 61001;
+constexpr int level_count = 18;
+
+// The header tags of the 18 levels the game knows, in the chooser's order.
+extern const std::array<std::string_view, level_count> level_tags;
+
+// Index 0..17 of a tag in level_tags, or nothing.
+std::optional<int> level_tag_index(std::string_view tag);
+
+// The open mission file. Lines are bytes without their line end; nothing in the
+// editor decodes them, so a line no edit replaced is written back as it was read.
+struct MissionDocument {
+    std::vector<std::string> mission_lines = std::vector<std::string>(table_size);
+    int line_count = 0;
+    std::string mission_path;
+    bool document_modified = false;
+
+    const std::string& line(int i) const { return mission_lines[static_cast<size_t>(i)]; }
+    std::string& line(int i) { return mission_lines[static_cast<size_t>(i)]; }
+};
+
+// Failure numbers follow the run-time error numbers the original Windows
+// editors reported, so that modders' notes about "Error 53" still make sense.
+enum class FailureKind {
+    too_large,
+    no_such_file,   // 53 File not found
+    cannot_open,    // 75 Path/File access error
+    empty_file,     // 62 Input past end of file
+    read_error,     // 57 Device I/O error
+    already_open,   // 70 Permission denied: busy, locked or not writable
+    path_not_found, // 76 Path not found
+    disk_full,      // 61 Disk full
+    write_error,    // 57 Device I/O error
+};
+
+struct FileFailure {
+    FailureKind kind;
+    int number;          // the number shown in "Error N has occured"
+    std::string detail;  // the system's own reason, for the command-line tool
+};
+
+int failure_number(FailureKind kind);
+
+using LevelPresence = std::array<bool, level_count>;
+
+struct ReadOutcome {
+    LevelPresence levels{};
+    std::optional<FileFailure> failure;
+    bool ok() const { return !failure; }
+};
+
+// Reads the file into entries 1..n and sets line_count to n. A line ends at
+// CR LF or at a lone CR; a lone LF stays in the line's text. Entries above n keep
+// whatever they held. On failure line_count is 0.
+ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path);
+
+// Writes entries 1..line_count, each followed by CR LF. The old file is replaced
+// only once every byte of the new one is on disk, so a failed save never leaves
+// the user with half a file.
+std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const std::string& path);
+
+// "Error N has occured", the text the editor shows for any other failure.
+std::string error_message(const FileFailure& failure);
+// The two messages of a file that is too large; `program` is "Morvex" or "Morvex2".
+std::array<std::string, 2> too_large_messages(const std::string& path, const std::string& program);
+
+} // namespace morvex

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The line forms of the mission file, as far as the editor reads and writes them.
+// The editor never parses the file as a whole: it finds a line by a marker and
+// cuts it at its punctuation, leaving every other character as it was.
+namespace morvex {
+
+// The game's and the editor's one text-to-number rule: blanks, tabs and line
+// feeds anywhere are ignored; then a sign, digits with at most one point and an
+// exponent are read from the front. No number at the front gives 0.
+double numeric_value(std::string_view text);
+
+// floor(numeric_value) as a whole number, saturated to the range of long long,
+// so that "1E400" or "-1E400" never overflow a conversion.
+long long whole_value(double value);
+long long floor_whole(std::string_view text);
+
+// A number in plain decimal: whole numbers without a point, others in their
+// shortest exact form (10.5).
+std::string format_number(double value);
+
+// The game ends a part at any line whose first two characters are "-1", so a
+// marker with a comment after it still counts; " -1" does not.
+bool is_end_marker(std::string_view line);
+
+bool contains(std::string_view line, std::string_view text);
+
+// Kind of an object line: 1 PARKED, 2 POWERUP, 3 PLAYER, 4 TRIGGER, 5 FUTURECAR,
+// tested in that order on the keyword with one space each side; 0 for none.
+int object_kind_of(std::string_view line);
+std::string_view kind_keyword(int kind);        // "PARKED" ...
+std::string_view kind_search_text(int kind);    // " PARKED " ...
+
+// Co-ordinate texts as the level loader cuts them: x between the first "(" and
+// the first ",", y between that comma and the next. Nothing when the line
+// cannot be cut that way.
+std::optional<std::string_view> x_text(std::string_view line);
+std::optional<std::string_view> y_text(std::string_view line);
+
+// The line with the text between its first " (" and its first ")" replaced by
+// `triple`. Nothing when the line lacks either.
+std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple);
+
+// A line is numbered when its first character is 1..9; headers, markers, blanks
+// and lines starting with 0 never are.
+bool is_numbered_line(std::string_view line);
+// The text before the first space (the whole line without one).
+std::string_view number_text(std::string_view line);
+// numeric_value of number_text.
+double object_number(std::string_view line);
+
+// Fields of the map line and the level settings line, and a counter's value.
+std::string_view map_description(std::string_view map_line);          // before the first ","
+std::optional<std::string_view> map_file_name(std::string_view map_line); // 2nd..3rd ",", leading space kept
+std::string_view cars_to_track(std::string_view settings_line);      // before the first " "
+std::optional<std::string_view> cops_switch(std::string_view settings_line); // after 4th " " through 5th " "
+// After " KEYWORD " up to and including the next space (to the end without one).
+std::optional<std::string_view> counter_value(std::string_view line, std::string_view keyword);
+
+} // namespace morvex

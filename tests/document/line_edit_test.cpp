@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "level.h"
+
+namespace morvex {
+namespace {
+
+class LineEditTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 1; i <= 10; ++i) doc.line(i) = "L" + std::to_string(i);
+        doc.line_count = 10;
+        tables.of(1) = {3, 7};
+        tables.of(5) = {5};
+    }
+    MissionDocument doc;
+    ObjectTables tables;
+};
+
+TEST_F(LineEditTest, InsertShiftsLinesAndTableEntries) {
+    insert_line_at(doc, tables, 5, "new");
+    EXPECT_EQ(doc.line_count, 11);
+    EXPECT_EQ(doc.line(4), "L4");
+    EXPECT_EQ(doc.line(5), "new");
+    EXPECT_EQ(doc.line(6), "L5");
+    EXPECT_EQ(doc.line(11), "L10");
+    EXPECT_EQ(tables.of(1), (std::vector<int>{3, 8}));
+    EXPECT_EQ(tables.of(5), (std::vector<int>{6}));
+    EXPECT_EQ(static_cast<int>(doc.mission_lines.size()), table_size);
+}
+
+TEST_F(LineEditTest, InsertDropsTheLineAtTheLimitAndKeepsTheSpareRoom) {
+    doc.line(line_limit) = "last";
+    doc.line(line_limit + 1) = "spare";
+    insert_line_at(doc, tables, 1, "first");
+    EXPECT_EQ(doc.line(line_limit), "");  // was line_limit - 1, empty
+    EXPECT_EQ(doc.line(line_limit + 1), "spare");
+}
+
+TEST_F(LineEditTest, RemoveShiftsLinesAndTableEntries) {
+    remove_line_at(doc, tables, 3);
+    EXPECT_EQ(doc.line_count, 9);
+    EXPECT_EQ(doc.line(3), "L4");
+    EXPECT_EQ(doc.line(9), "L10");
+    EXPECT_EQ(doc.line(10), "");
+    EXPECT_EQ(tables.of(1), (std::vector<int>{3, 6})); // entry 1 named the removed line
+    EXPECT_EQ(tables.of(5), (std::vector<int>{4}));
+}
+
+TEST_F(LineEditTest, OpenLinesMovesEverythingInOnePass) {
+    std::vector<std::pair<int, int>> reports;
+    ASSERT_TRUE(open_lines_at(doc, tables, 4, 3, [&](int done, int total) { reports.push_back({done, total}); }));
+    EXPECT_EQ(doc.line_count, 13);
+    EXPECT_EQ(doc.line(3), "L3");
+    for (int i = 4; i <= 6; ++i) EXPECT_EQ(doc.line(i), "");
+    EXPECT_EQ(doc.line(7), "L4");
+    EXPECT_EQ(doc.line(13), "L10");
+    EXPECT_EQ(tables.of(1), (std::vector<int>{3, 10}));
+    EXPECT_EQ(tables.of(5), (std::vector<int>{8}));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), std::make_pair(10, 10));
+}
+
+TEST_F(LineEditTest, OpenLinesRefusesToPassTheLimit) {
+    doc.line_count = line_limit - 2;
+    EXPECT_FALSE(open_lines_at(doc, tables, 4, 3));
+    EXPECT_EQ(doc.line_count, line_limit - 2);
+    EXPECT_EQ(doc.line(4), "L4");
+}
+
+TEST_F(LineEditTest, RewriteCoordinatesForcesZFour) {
+    doc.line(2) = "12 1 (5, 6,2) PARKED 14 90";
+    ASSERT_TRUE(rewrite_coordinates(doc, 2, 10, -3));
+    EXPECT_EQ(doc.line(2), "12 1 (10,-3,4) PARKED 14 90");
+    doc.line(3) = "no parentheses";
+    EXPECT_FALSE(rewrite_coordinates(doc, 3, 1, 1));
+    EXPECT_EQ(doc.line(3), "no parentheses");
+}
+
+TEST(FindHighestNumber, WalksToTheMarkerAndKeepsTheFirstOfTies) {
+    MissionDocument doc;
+    const char* lines[] = {"[1]", "a, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "55 1 (1,1,4) PARKED 0 0",
+                           "0 DONOWT", "100 (2,2,4) PLAYER 0 0", "-1", "200 DONOWT", "-1"};
+    for (int i = 0; i < 9; ++i) doc.line(i + 1) = lines[i];
+    doc.line_count = 9;
+    HighestNumber found = find_highest_number(doc, 1, 0);
+    EXPECT_EQ(found.highest, 100);
+    EXPECT_EQ(found.holder, 3);
+    EXPECT_EQ(found.marker, 7);
+    HighestNumber program = find_highest_number(doc, 7, found.highest);
+    EXPECT_EQ(program.highest, 200);
+    EXPECT_EQ(program.holder, 8);
+    EXPECT_EQ(program.marker, 9);
+    HighestNumber none = find_highest_number(doc, 1, 1000);
+    EXPECT_FALSE(none.holder.has_value());
+}
+
+} // namespace
+} // namespace morvex

@@ -1,0 +1,165 @@
+#include <csignal>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "mission_document.h"
+#include "test_files.h"
+
+namespace morvex {
+namespace {
+
+using test::crlf;
+using test::read_bytes;
+using test::TempDir;
+using test::write_bytes;
+
+class ReadWriteTest : public testing::Test {
+protected:
+    ReadOutcome read(const std::string& bytes) {
+        write_bytes(dir.file("in.ini"), bytes);
+        return read_mission_file(doc, dir.file("in.ini"));
+    }
+    std::string many_lines(int n) {
+        std::string bytes;
+        for (int i = 1; i <= n; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+        return bytes;
+    }
+    TempDir dir;
+    MissionDocument doc;
+};
+
+struct LineEndCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST_F(ReadWriteTest, LineEnds) {
+    const std::vector<LineEndCase> cases = {
+        {"CR LF", "[1]\r\nabc\r\n", {"[1]", "abc"}},
+        {"lone CR", "[1]\rabc\r", {"[1]", "abc"}},
+        {"lone LF stays in the text", "[1]\nabc\n", {"[1]\nabc\n"}},
+        {"no line end at the end", "[1]\r\nabc", {"[1]", "abc"}},
+        {"two line ends make one empty line", "a\r\n\r\n", {"a", ""}},
+        {"LF CR is a LF in the text, then a line end", "a\n\rb", {"a\n", "b"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(read(c.bytes).ok()) << c.name;
+        ASSERT_EQ(doc.line_count, static_cast<int>(c.lines.size())) << c.name;
+        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(doc.line(static_cast<int>(i) + 1), c.lines[i]) << c.name;
+    }
+}
+
+TEST_F(ReadWriteTest, ReportsTheLevelsThatOccur) {
+    auto outcome = read(crlf({"[1001] a level", "1 DONOWT [2]", "[1204]"}));
+    ASSERT_TRUE(outcome.ok());
+    for (int t = 0; t < level_count; ++t) {
+        std::string_view tag = level_tags[static_cast<size_t>(t)];
+        bool expected = tag == "[1001]" || tag == "[2]" || tag == "[1204]";
+        EXPECT_EQ(outcome.levels[static_cast<size_t>(t)], expected) << tag;
+    }
+}
+
+TEST_F(ReadWriteTest, SixtyThousandLinesReadAndOneMoreIsTooLarge) {
+    ASSERT_TRUE(read(many_lines(line_limit)).ok());
+    EXPECT_EQ(doc.line_count, line_limit);
+    EXPECT_EQ(doc.line(line_limit), "line 60000");
+
+    auto outcome = read(many_lines(line_limit + 1));
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.failure->kind, FailureKind::too_large);
+    EXPECT_EQ(doc.line_count, 0);
+    auto messages = too_large_messages("/x/M.ini", "Morvex");
+    EXPECT_EQ(messages[0], "Sorry, the file /x/M.ini is too large for Morvex");
+}
+
+TEST_F(ReadWriteTest, FailuresCarryTheirNumbers) {
+    auto empty = read("");
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.failure->kind, FailureKind::empty_file);
+    EXPECT_EQ(error_message(*empty.failure), "Error 62 has occured");
+
+    auto missing = read_mission_file(doc, dir.file("missing.ini"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.failure->kind, FailureKind::no_such_file);
+    EXPECT_EQ(missing.failure->number, 53);
+
+    auto folder = read_mission_file(doc, dir.path().string());
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.failure->kind, FailureKind::cannot_open);
+    EXPECT_EQ(doc.line_count, 0);
+}
+
+TEST_F(ReadWriteTest, LeftoverLinesOfALongerFileAreKeptButNeverWritten) {
+    ASSERT_TRUE(read(many_lines(500)).ok());
+    doc.line_count = 0; // Close
+    ASSERT_TRUE(read(many_lines(10)).ok());
+    EXPECT_EQ(doc.line_count, 10);
+    EXPECT_EQ(doc.line(11), "line 11");
+    EXPECT_EQ(doc.line(500), "line 500");
+    ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
+    EXPECT_EQ(read_bytes(dir.file("out.ini")), many_lines(10));
+}
+
+TEST_F(ReadWriteTest, RoundTripIsByteExact) {
+    const std::string bytes = "[1]\r\n\tTab\xe9\xff\x01 caf\xc3\xa9\r\n  trailing  \r\nlf\ninside\r\n-1\r\n";
+    ASSERT_TRUE(read(bytes).ok());
+    ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
+    EXPECT_EQ(read_bytes(dir.file("out.ini")), bytes);
+}
+
+TEST_F(ReadWriteTest, SavingAddsTheLastLineEndAndNothingElse) {
+    ASSERT_TRUE(read("[1]\r\nlast").ok());
+    ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
+    EXPECT_EQ(read_bytes(dir.file("out.ini")), "[1]\r\nlast\r\n");
+}
+
+TEST_F(ReadWriteTest, EmptyDocumentWritesAnEmptyFile) {
+    ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
+    EXPECT_EQ(read_bytes(dir.file("out.ini")), "");
+}
+
+TEST_F(ReadWriteTest, FailedWriteLeavesTheOldFileWhole) {
+    const std::string target = dir.file("keep.ini");
+    const std::string original = crlf({"[1]", "original content", "-1"});
+    write_bytes(target, original);
+    ASSERT_TRUE(read(many_lines(20000)).ok());
+
+    // Limit the size of files this process may write, so the save fails part-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    auto failure = write_mission_file(doc, target);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, FailureKind::disk_full);
+    EXPECT_EQ(read_bytes(target), original);
+    int files = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 2) << "the temporary file must be removed";
+}
+
+TEST_F(ReadWriteTest, WriteIntoAMissingFolderFails) {
+    auto failure = write_mission_file(doc, dir.file("no/such/folder/out.ini"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, FailureKind::path_not_found);
+    EXPECT_EQ(error_message(*failure), "Error 76 has occured");
+}
+
+TEST_F(ReadWriteTest, SaveKeepsTheFilesPermissions) {
+    const std::string target = dir.file("perm.ini");
+    write_bytes(target, "old\r\n");
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
+    ASSERT_TRUE(read("[1]\r\n").ok());
+    ASSERT_FALSE(write_mission_file(doc, target));
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0640));
+}
+
+} // namespace
+} // namespace morvex
