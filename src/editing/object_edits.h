@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "level.h"
+
+// Inserting and deleting map objects: the pure part, with no window.
+namespace morvex {
+
+enum class InsertKind { parked, powerup, player };
+
+struct InsertOutcome {
+    bool inserted = false;
+    int kind = 0;   // object_kind of the new object
+    int index = 0;  // its index within the kind (its icon's index)
+    double x = 0, y = 0; // its block, for the icon
+    // A message for the user: why nothing was inserted, or what was left out.
+    std::optional<std::string> message;
+};
+
+// Adds the object with the next free number and its template line; a powerup
+// also gets its POWERUP_ON statement. Keeps every table entry naming its line.
+InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind);
+
+// Removes object `index` of `kind`: its line and its table entry; later entries
+// of the kind move up one index, and every entry keeps naming its line.
+void delete_object(MissionDocument& doc, LevelState& level, int kind, int index);
+
+} // namespace morvex

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include "level.h"
+#include "map_geometry.h"
+
+class QScrollBar;
+
+namespace morvex {
+
+// The main window's client area: the background picture, the grid with its
+// labels, the edge lines, the grey panels and scroll bars of the zoomed view and
+// one icon per object, all painted by this one widget. It is 512 x 512 pixels.
+//
+// The canvas also carries what the user does on the map with the mouse and the
+// arrow keys: selecting an icon, dragging it, moving it with the keys. Those
+// rewrite the object's line through rewrite_coordinates on the attached document.
+class MapCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit MapCanvas(QWidget* parent = nullptr);
+    ~MapCanvas() override;
+
+    // The document and level the icons stand for; a drop or an arrow move
+    // rewrites lines there and sets document_modified.
+    void attach(MissionDocument* doc, LevelState* level);
+
+    ViewState& view();
+    const ViewState& view() const;
+
+    // -- Icons. Index is 1-based within the kind, as in object_tables.
+    void clear_icons();
+    // Creates icon `index` of the kind (index = count + 1), puts it at block (x, y)
+    // at the current zoom, shows it and brings it to the top of the stack.
+    void place_icon(int kind, int index, double x, double y);
+    // Removes the icon; later icons of the kind move up one index.
+    void remove_icon(int kind, int index);
+    // Moves the icon's top-left corner to block (x, y) at the current zoom.
+    void move_icon_to_block(int kind, int index, double x, double y);
+    int icon_count(int kind) const;
+    QPointF icon_position(int kind, int index) const; // map-plane twips
+    bool icon_visible(int kind, int index) const;
+    // (kind, index) of the top-most visible icon under a point of the widget.
+    std::optional<std::pair<int, int>> icon_at(QPoint widget_point) const;
+
+    // -- Selection (LevelState::selection of the attached level).
+    void select_object(int kind, int index, Qt::MouseButton button);
+    void select_none();
+
+    // -- View menu.
+    void set_kind_visible(int kind, bool visible); // also brings the kind's icons to the front
+    void set_grid_shown(bool shown);
+    void set_background(const QImage& picture);    // stretched over the map
+    void clear_background();
+    bool has_background() const;
+    // Steps 3 to 7 of a zoom command: back to the top-left corner, new bar
+    // ranges, zoom_factor, relayout. The caller clears the selection first and
+    // skips this when the zoom is already the checked one.
+    void apply_zoom(int new_zoom_factor);
+
+    QScrollBar* hscroll() const; // objectName "HScroll1"
+    QScrollBar* vscroll() const; // objectName "VScroll1"
+
+    // The main window's key preview hands every key here first. Returns true
+    // when the key was an arrow key that moved the selected object.
+    bool handle_window_key(int key);
+
+signals:
+    // After select_object: the Edit items for a selection become available;
+    // with the right button the window opens its pop-up at `global_pos`.
+    void objectSelected(int kind, int index, Qt::MouseButton button, QPoint global_pos);
+    // After select_none: Delete and Properties become unavailable.
+    void selectionCleared();
+    // A drop or an arrow key rewrote the object's line.
+    void objectMoved(int kind, int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct Impl;
+    Impl* d;
+};
+
+} // namespace morvex

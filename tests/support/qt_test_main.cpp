@@ -1,0 +1,28 @@
+// main() of the widget tests: an offscreen QApplication and settings that live
+// in a private folder, never in the user's own.
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvex-home-XXXXXX").string();
+    const std::string home = ::mkdtemp(pattern.data());
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/config"));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home + "/data"));
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home + "/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(home + "/config"));
+
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return result;
+}
