@@ -82,7 +82,14 @@ TEST_F(WizardTest, LaysOutTheControlsOfTheForm) {
         const char* name;
         QRect rect;
     };
-    for (const Place& p : {Place{"Label1", {144, 24, 249, 33}}, Place{"Label2", {144, 56, 73, 25}},
+    // The heading keeps its place and grows to the right only as far as its text needs.
+    QLabel* heading = child<QLabel>("Label1");
+    EXPECT_EQ(heading->pos(), QPoint(144, 24));
+    EXPECT_EQ(heading->height(), 33);
+    EXPECT_GE(heading->width(), 249);
+    EXPECT_LE(heading->geometry().right(), 472 - 8);
+    EXPECT_GE(heading->width(), heading->fontMetrics().horizontalAdvance(heading->text()));
+    for (const Place& p : {Place{"Label2", {144, 56, 73, 25}},
                            Place{"Label3", {168, 96, 265, 41}}, Place{"Image2", {16, 16, 114, 254}},
                            Place{"Combo1", {168, 152, 161, 22}}, Place{"Image1", {352, 152, 57, 57}},
                            Place{"Frame1", {168, 184, 161, 81}}, Place{"Label4", {8, 16, 145, 57}},
