@@ -192,8 +192,9 @@ TEST_P(CityMapDamage, IsRefusedWithItsOwnMessage) {
     EXPECT_THAT(result.error, HasSubstr(GetParam().message));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CityMapDamage, testing::ValuesIn(damages),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::string damage_name(const testing::TestParamInfo<Damage>& param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Files, CityMapDamage, testing::ValuesIn(damages), damage_name);
 
 TEST(CityMapDamage, MessagesAreAllDifferent) {
     std::set<std::string> messages;

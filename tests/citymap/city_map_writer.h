@@ -63,9 +63,9 @@ public:
     }
 
     void add_district(std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h,
-                      std::uint8_t sample, const std::string& name) {
+                      std::uint8_t district_sample, const std::string& name) {
         std::string record;
-        for (std::uint8_t b : {x, y, w, h, sample}) record.push_back(char(b));
+        for (std::uint8_t b : {x, y, w, h, district_sample}) record.push_back(char(b));
         std::string field = name.substr(0, 30);
         field.resize(30, '\0');
         districts_ += record + field;
