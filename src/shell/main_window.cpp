@@ -299,6 +299,7 @@ void MainWindow::place_window() {
 }
 
 void MainWindow::reset_menus() {
+    zoom_mark_ = 1;
     enable_document_menus(false);
     action(QStringLiteral("save_file_menu"))->setEnabled(false);
     for (const char* name : {"one_zoom_view_menu", "two_zoom_view_menu", "four_zoom_view_menu"})
@@ -667,7 +668,7 @@ void MainWindow::other_background_command() {
 }
 
 void MainWindow::apply_zoom_marks() {
-    const int zoom = canvas_->view().zoom_factor;
+    const int zoom = zoom_mark_;
     action(QStringLiteral("one_zoom_view_menu"))->setChecked(zoom == 1);
     action(QStringLiteral("two_zoom_view_menu"))->setChecked(zoom == 2);
     action(QStringLiteral("four_zoom_view_menu"))->setChecked(zoom == 4);
@@ -676,7 +677,10 @@ void MainWindow::apply_zoom_marks() {
 void MainWindow::zoom_command(int factor) {
     if (!view_menu_usable()) return apply_zoom_marks();
     canvas_->select_none();
-    if (canvas_->view().zoom_factor != factor) canvas_->apply_zoom(factor);
+    if (zoom_mark_ != factor) {
+        canvas_->apply_zoom(factor);
+        zoom_mark_ = factor;
+    }
     apply_zoom_marks();
 }
 

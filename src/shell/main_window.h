@@ -124,6 +124,7 @@ private:
     RecentMenu recent_menu_;
     QString open_dialog_path_;
     bool ending_session_ = false;
+    int zoom_mark_ = 1; // the zoom item that carries the check mark
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
     // The key preview sees a key once, at the first widget that receives it.
