@@ -20,7 +20,7 @@ constexpr QRgb pavement = qRgb(176, 176, 176);
 constexpr QRgb field = qRgb(60, 150, 50);
 constexpr QRgb building_low = qRgb(100, 62, 30);   // one level high
 constexpr QRgb building_high = qRgb(222, 186, 140); // six levels high
-constexpr QRgb railway = qRgb(150, 40, 40);
+constexpr QRgb railway = qRgb(215, 60, 45);
 constexpr QRgb unknown = qRgb(150, 60, 160);       // block types the game does not use
 } // namespace city_colours
 
