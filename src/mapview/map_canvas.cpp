@@ -231,7 +231,7 @@ struct MapCanvas::Impl {
     }
 
     void on_scroll(int& last_value, int value) {
-        if (value != last_value) last_value = value;
+        last_value = value;
         refresh_visibility();
         q->update();
     }
@@ -642,6 +642,7 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
     }
     d->press_global = event->globalPosition().toPoint();
     select_object(hit->first, hit->second, event->button());
+    d->press_global.reset();
     if (event->button() != Qt::LeftButton) return;
     const Selection s = d->selection();
     if (s.kind != hit->first || s.index != hit->second) return;
