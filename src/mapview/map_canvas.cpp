@@ -386,13 +386,15 @@ void MapCanvas::Impl::render(const QRect& area) {
     }
     blit_icons(area);
     if (dragging) {
-        // The outline shows where the icon's top-left corner will land.
+        // The outline shows where the icon's top-left corner will land; black
+        // dots on white show on any city picture and on the bare grey.
         QPainter p(&frame);
         p.setClipRect(area);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(QColor(255, 255, 255));
-        const QRect outline = drag_outline();
-        p.drawRect(outline.adjusted(0, 0, -1, -1));
+        const QRect outline = drag_outline().adjusted(0, 0, -1, -1);
+        p.setPen(QPen(Qt::white, 0));
+        p.drawRect(outline);
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        p.drawRect(outline);
     }
 }
 
