@@ -231,7 +231,7 @@ struct MapCanvas::Impl {
     }
 
     void on_scroll(int& last_value, int value) {
-        if (value != last_value) last_value = value;
+        last_value = value;
         refresh_visibility();
         q->update();
     }
@@ -386,13 +386,15 @@ void MapCanvas::Impl::render(const QRect& area) {
     }
     blit_icons(area);
     if (dragging) {
-        // The outline shows where the icon's top-left corner will land.
+        // The outline shows where the icon's top-left corner will land; black
+        // dots on white show on any city picture and on the bare grey.
         QPainter p(&frame);
         p.setClipRect(area);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(QColor(255, 255, 255));
-        const QRect outline = drag_outline();
-        p.drawRect(outline.adjusted(0, 0, -1, -1));
+        const QRect outline = drag_outline().adjusted(0, 0, -1, -1);
+        p.setPen(QPen(Qt::white, 0));
+        p.drawRect(outline);
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        p.drawRect(outline);
     }
 }
 
@@ -642,6 +644,7 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
     }
     d->press_global = event->globalPosition().toPoint();
     select_object(hit->first, hit->second, event->button());
+    d->press_global.reset();
     if (event->button() != Qt::LeftButton) return;
     const Selection s = d->selection();
     if (s.kind != hit->first || s.index != hit->second) return;

@@ -238,3 +238,59 @@ TEST_F(CanvasPaint, SelectedIconHasABorderThatGoesWithTheSelection) {
 
 } // namespace
 } // namespace morvex::test
+
+namespace morvex::test {
+namespace {
+
+// What the screen shows after the canvas repainted only the places that changed.
+class CanvasOnScreen : public CanvasFixture {
+protected:
+    void SetUp() override {
+        show_canvas();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    QImage screen() {
+        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(CanvasOnScreen, MovedIconsLeaveNoTrailsBehind) {
+    add_parked(100, 100);
+    add_object(2, 101, 101, "2 1 (101,101,4) POWERUP 1 0");
+    canvas.select_object(1, 1, Qt::LeftButton);
+    settle();
+    const QImage before = screen();
+    ASSERT_EQ(before.size(), QSize(512, 512));
+    EXPECT_EQ(before.pixel(199, 199), qRgb(0, 0, 0)); // the border
+    canvas.handle_window_key(Qt::Key_Right);
+    canvas.handle_window_key(Qt::Key_Right);
+    canvas.select_object(2, 1, Qt::LeftButton);
+    settle();
+    const QImage after = screen();
+    EXPECT_EQ(after, shot());
+    EXPECT_EQ(after.pixel(199, 199), qRgb(128, 128, 128));
+    EXPECT_EQ(after.pixel(200, 201), qRgb(128, 128, 128));
+}
+
+TEST_F(CanvasOnScreen, TheDragOutlineIsGoneOnceTheDragEnds) {
+    add_parked(100, 100);
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(202, 202));
+    for (QPoint p : {QPoint(250, 240), QPoint(300, 260), QPoint(330, 300)}) {
+        QTest::mouseMove(&canvas, p);
+        settle();
+    }
+    // The outline shows where the icon's top-left corner would land.
+    EXPECT_NE(screen().pixel(330, 300), grey);
+    EXPECT_NE(screen().pixel(335, 305), grey);
+    EXPECT_EQ(screen().pixel(332, 302), grey);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(600, 300));
+    settle();
+    EXPECT_EQ(screen(), shot());
+    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 200));
+}
+
+} // namespace
+} // namespace morvex::test
