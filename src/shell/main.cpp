@@ -1,10 +1,29 @@
+// morvex2: the mission editor's window. The whole command line is one path.
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
+
+#include "level.h"
+#include "main_window.h"
+#include "qt_prompts.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Morvex2"));
-    window.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Morvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Morvex"));
+
+    // A path with blanks may arrive split into several arguments; joined with
+    // single spaces they are the path again.
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    morvex::MissionDocument doc;
+    morvex::LevelState level;
+    morvex::QtPrompts prompts;
+    morvex::AppState app;
+    app.prompts = &prompts;
+    morvex::start_program(app, arguments.join(QLatin1Char(' ')));
+
+    morvex::MainWindow window(doc, level, app);
+    window.start_up();
+    return application.exec();
 }

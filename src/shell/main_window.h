@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include "app_state.h"
+#include "level.h"
+#include "object_edits.h"
+#include "recent_files.h"
+
+class QAction;
+class QMenu;
+
+namespace morvex {
+
+class HelpWindow;
+class KillFrenzyWizard;
+class MapCanvas;
+
+// What ask_to_save decided.
+enum class SaveQuestion {
+    go_on,
+    cancelled,      // the user answered Cancel
+    save_abandoned, // Yes, but the save did not happen (dialog cancelled or the write failed)
+};
+
+enum class SaveAsResult { saved, cancelled, failed };
+
+// Things done once per run before the main window is built: the install
+// folder is recorded in the settings and the command line kept for the window.
+void start_program(AppState& app, const QString& command_line);
+
+// "Morvex2" (Form1): the map canvas under the menu bar, and every command of
+// the menus. The window is built once and rebuilt in place by Close, which
+// brings icons, zoom, scrolling, check marks and caption back to their start.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(MissionDocument& doc, LevelState& level, AppState& app);
+    ~MainWindow() override;
+
+    // Shows the window and reads the command-line file, once per run.
+    void start_up();
+
+    MapCanvas* canvas() const { return canvas_; }
+    QAction* action(const QString& name) const;
+    QMenu* car_popup() const { return car_popup_; }
+    const RecentMenu& recent_menu() const { return recent_menu_; }
+
+    // The chosen level is loaded the first time the window is active after Edit.
+    void window_activated();
+    void window_deactivated();
+    void load_level(const QString& tag);
+
+    // File menu.
+    void new_file();
+    void open_file();
+    bool save_file();
+    SaveAsResult save_as();
+    bool close_file();
+    void exit_program();
+    void open_recent(int n);
+    SaveQuestion ask_to_save();
+    // Runs before the window closes for any reason; false keeps it open.
+    bool closing_step();
+    // The desktop session is ending: keep the position and go, asking nothing.
+    void end_session();
+
+    // View menu.
+    void set_city_background(const QString& picture);
+    void zoom_command(int factor);
+    void grid_command();
+    void kind_command(int kind);
+    void all_objects_command();
+    void no_objects_command();
+    void no_background_command();
+    void other_background_command();
+
+    // Edit and Help menus.
+    void delete_command();
+    void select_none_command();
+    void properties_command();
+    void insert_command(InsertKind kind);
+    void map_properties_command();
+    void program_code_command();
+    void kill_frenzy_command();
+    void help_contents_command();
+    void about_command();
+
+    KillFrenzyWizard* kill_frenzy_wizard() const;
+    HelpWindow* help_window() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_menus();
+    void build_window();
+    void place_window();
+    void reset_menus();
+    void refresh_recent_menu();
+    void store_recent(const RecentStores& stores);
+    void read_command_line();
+    void read_and_choose(const QString& path, const char* program);
+    void show_level_chooser(const LevelPresence& levels);
+    void report_write_failure(const FileFailure& failure);
+    void store_window_position();
+    void enable_document_menus(bool enabled);
+    void set_selection_items(bool enabled);
+    void set_background_marks(QAction* marked);
+    void apply_zoom_marks();
+    bool edit_menu_usable() const;
+    bool view_menu_usable() const;
+    void inform(const QString& text);
+
+    MissionDocument& doc_;
+    LevelState& level_;
+    AppState& app_;
+    MapCanvas* canvas_ = nullptr;
+    QMenu* car_popup_ = nullptr;
+    RecentMenu recent_menu_;
+    QString open_dialog_path_;
+    bool ending_session_ = false;
+    int zoom_mark_ = 1; // the zoom item that carries the check mark
+    QPointer<KillFrenzyWizard> wizard_;
+    QPointer<HelpWindow> help_;
+    // The key preview sees a key once, at the first widget that receives it.
+    const QEvent* previewed_event_ = nullptr;
+    QPointer<QWidget> previewed_receiver_;
+};
+
+} // namespace morvex

@@ -1,0 +1,69 @@
+#include "shell_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+#include "map_geometry.h"
+#include "script_format.h"
+
+namespace morvex {
+
+namespace {
+
+QSettings store() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvex"),
+                     QStringLiteral("Morvex"));
+}
+
+QString read(const QString& key) { return store().value(key).toString(); }
+
+bool holds_images(const QString& folder) { return QDir(folder).exists(QStringLiteral("images")); }
+
+} // namespace
+
+QString find_install_dir() {
+    const QString cwd = QDir::currentPath();
+    if (holds_images(cwd)) return cwd;
+    const QString app_dir = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(app_dir + QStringLiteral("/../share/morvex2"));
+    if (holds_images(installed)) return installed;
+    if (holds_images(app_dir)) return app_dir;
+    return cwd;
+}
+
+QString install_path(const QString& install_dir, const QString& relative) {
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::toNativeSeparators(install_dir + rel);
+}
+
+void record_install_dir(const QString& folder) {
+    if (read(QStringLiteral("Install/InstallTo")) != folder)
+        store().setValue(QStringLiteral("Install/InstallTo"), folder);
+}
+
+QString stored_install_dir() { return read(QStringLiteral("Install/InstallTo")); }
+
+StoredPosition stored_position() {
+    StoredPosition p;
+    p.left_twips = numeric_value(read(QStringLiteral("Startup/Left")).toStdString());
+    p.top_twips = numeric_value(read(QStringLiteral("Startup/Top")).toStdString());
+    return p;
+}
+
+void store_position(QPoint frame_top_left_pixels) {
+    QSettings s = store();
+    const long long left = static_cast<long long>(frame_top_left_pixels.x() * twips_per_pixel_x);
+    const long long top = static_cast<long long>(frame_top_left_pixels.y() * twips_per_pixel_y);
+    s.setValue(QStringLiteral("Startup/Left"), QString::number(left));
+    s.setValue(QStringLiteral("Startup/Top"), QString::number(top));
+}
+
+QString stored_recent_file(int k) { return read(QStringLiteral("RecentFiles/File%1").arg(k)); }
+
+void store_recent_file(int k, const QString& path) {
+    store().setValue(QStringLiteral("RecentFiles/File%1").arg(k), path);
+}
+
+} // namespace morvex

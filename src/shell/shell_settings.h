@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+
+#include <QPoint>
+#include <QString>
+
+#include "app_state.h"
+
+// The program's settings, stored under the application name "Morvex" as the
+// editors before it did: the window position in twips, the folder that holds
+// the pictures, and the four recent files.
+namespace morvex {
+
+// The folder of the program's pictures: the working directory when it holds an
+// "images" folder, else the installed data folder, else the build tree's copy
+// beside the executable. Falls back to the working directory.
+QString find_install_dir();
+
+// A picture path written the old way ("\images\nyc.cmp.bmp") under the folder.
+QString install_path(const QString& install_dir, const QString& relative);
+
+// Stores the folder in "Install"/"InstallTo" when it differs from what is there.
+void record_install_dir(const QString& folder);
+QString stored_install_dir();
+
+// "Startup"/"Left" and "Top" in twips; 0 (also empty) means centred on that axis.
+struct StoredPosition {
+    double left_twips = 0;
+    double top_twips = 0;
+};
+StoredPosition stored_position();
+void store_position(QPoint frame_top_left_pixels);
+
+// "RecentFiles"/"File1".."File4"; empty text for a missing value.
+QString stored_recent_file(int k);
+void store_recent_file(int k, const QString& path);
+
+} // namespace morvex
