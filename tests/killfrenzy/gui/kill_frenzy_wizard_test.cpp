@@ -375,6 +375,8 @@ TEST_F(WizardTest, StatusWindowIsModalToTheApplicationDuringTheRun) {
         bool wizard_visible;
         bool status_visible;
         Qt::WindowModality modality;
+        QString caption;
+        int value, maximum;
     };
     std::vector<Seen> seen;
     QObject::connect(wizard.get(), &KillFrenzyWizard::statusUpdated, [&] {
@@ -382,16 +384,24 @@ TEST_F(WizardTest, StatusWindowIsModalToTheApplicationDuringTheRun) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* s = qobject_cast<StatusWindow*>(w)) status = s;
         ASSERT_NE(status, nullptr);
-        seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality()});
+        seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality(),
+                        status->status_text(), status->value(), status->maximum()});
         EXPECT_NE(QApplication::overrideCursor(), nullptr);
     });
     for (int i = 0; i < 4; ++i) next();
     ASSERT_FALSE(seen.empty());
+    QStringList captions;
     for (const Seen& s : seen) {
         EXPECT_FALSE(s.wizard_visible);
         EXPECT_TRUE(s.status_visible);
         EXPECT_EQ(s.modality, Qt::ApplicationModal);
+        EXPECT_LE(s.value, s.maximum);
+        if (captions.isEmpty() || captions.back() != s.caption) captions << s.caption;
     }
+    EXPECT_EQ(captions, QStringList({"Inserting Objects", "Inserting Program Statements"}));
+    // The statements' opening runs from the program part's end marker to the file's end.
+    EXPECT_EQ(seen.back().maximum, doc.line_count - 18 + 1); // e = 18
+    EXPECT_EQ(seen.back().value, seen.back().maximum);
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<StatusWindow*>(w), nullptr);
 }
 
