@@ -384,6 +384,8 @@ TEST_F(WizardTest, StatusWindowIsModalToTheApplicationDuringTheRun) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* s = qobject_cast<StatusWindow*>(w)) status = s;
         ASSERT_NE(status, nullptr);
+        // Every other window, the main window included, takes no input meanwhile.
+        EXPECT_EQ(QApplication::activeModalWidget(), status);
         seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality(),
                         status->status_text(), status->value(), status->maximum()});
         EXPECT_NE(QApplication::overrideCursor(), nullptr);
