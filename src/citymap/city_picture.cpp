@@ -1,5 +1,7 @@
 #include "city_picture.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +12,21 @@
 
 namespace morvex {
 
+namespace {
+
+// The last part of a path written with either separator: the editor keeps its
+// picture paths in the old "\images\nyc.cmp.bmp" form, mission files name maps
+// bare, and a file dialog gives a native path.
+QString file_part(const QString& path) {
+    const QString trimmed = path.trimmed();
+    const qsizetype cut = std::max(trimmed.lastIndexOf(u'/'), trimmed.lastIndexOf(u'\\'));
+    return trimmed.mid(cut + 1);
+}
+
+} // namespace
+
 std::optional<QString> city_picture_name(const QString& cmp_file_name) {
-    QString name = cmp_file_name.trimmed();
-    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    name = name.mid(cut + 1).toLower();
+    const QString name = file_part(cmp_file_name).toLower();
     if (name == u"nyc.cmp" || name == u"sanb.cmp" || name == u"miami.cmp") return name + ".bmp";
     return std::nullopt;
 }
@@ -23,7 +36,9 @@ QString user_city_picture_folder() {
 }
 
 std::optional<QString> user_city_picture(const QString& picture_name, const QString& folder) {
-    const QString path = QDir(folder).filePath(picture_name);
+    const QString name = file_part(picture_name);
+    if (name.isEmpty()) return std::nullopt;
+    const QString path = QDir(folder).filePath(name);
     if (QFileInfo(path).isFile()) return path;
     return std::nullopt;
 }

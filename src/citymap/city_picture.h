@@ -19,7 +19,9 @@ std::optional<QString> city_picture_name(const QString& cmp_file_name);
 // QStandardPaths::AppDataLocation + "/images/": where rendered pictures live.
 QString user_city_picture_folder();
 
-// The rendered picture of that name in `folder` when one has been made.
+// The rendered picture of that name in `folder` when one has been made. Only
+// the name's last part counts, so the editor's own picture paths
+// ("\images\nyc.cmp.bmp") can be passed as they are.
 std::optional<QString> user_city_picture(const QString& picture_name,
                                          const QString& folder = user_city_picture_folder());
 

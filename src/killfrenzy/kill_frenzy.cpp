@@ -284,3 +284,14 @@ std::optional<long long> parse_whole_number(std::string_view text, long long low
 }
 
 } // namespace morvex
+
+namespace morvex {
+
+std::optional<std::string> kill_frenzy_refusal(const MissionDocument& doc, const LevelState& level,
+                                               const KillFrenzyRequest& request) {
+    auto planned = plan_frenzy(doc, level, request);
+    if (auto* refusal = std::get_if<std::string>(&planned)) return *refusal;
+    return std::nullopt;
+}
+
+} // namespace morvex

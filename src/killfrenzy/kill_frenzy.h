@@ -87,3 +87,11 @@ namespace morvex {
 std::optional<long long> parse_whole_number(std::string_view text, long long lowest, long long highest);
 
 } // namespace morvex
+
+namespace morvex {
+
+// Why generate_kill_frenzy would refuse the request, or nothing when it would run.
+std::optional<std::string> kill_frenzy_refusal(const MissionDocument& doc, const LevelState& level,
+                                               const KillFrenzyRequest& request);
+
+} // namespace morvex

@@ -60,6 +60,9 @@ TEST(CityPictureImport, StoresTheGamesMapUnderItsPictureName) {
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.saved_path, folder + "/sanb.cmp.bmp");
     EXPECT_EQ(user_city_picture("sanb.cmp.bmp", folder), result.saved_path);
+    EXPECT_EQ(user_city_picture("\\images\\sanb.cmp.bmp", folder), result.saved_path);
+    EXPECT_FALSE(user_city_picture("nyc.cmp.bmp", folder));
+    EXPECT_FALSE(user_city_picture("", folder));
 
     const QImage stored(result.saved_path);
     ASSERT_EQ(stored.size(), QSize(512, 512));

@@ -1,46 +1,24 @@
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cli_runner.h"
 #include "test_files.h"
 
 namespace morvex {
 namespace {
 
-#ifdef MORVEX_CLI
-const std::string cli_path = MORVEX_CLI;
-#else
-const std::string cli_path = std::string(MORVEX_BUILD_DIR) + "/morvex2-cli";
-#endif
 const std::string data_dir = std::string(MORVEX_TEST_DATA) + "/editing/";
-
-struct CliRun {
-    int exit_code;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class EditingCli : public testing::Test {
 protected:
     test::TempDir dir;
 
-    CliRun run(const std::vector<std::string>& args) {
-        std::string command = quoted(cli_path);
-        for (const std::string& arg : args) command += " " + quoted(arg);
-        const std::string out = dir.file("stdout"), err = dir.file("stderr");
-        command += " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::read_bytes(out), test::read_bytes(err)};
+    test::CliRun run(const std::vector<std::string>& args) {
+        std::string line;
+        for (const std::string& arg : args) line += (line.empty() ? "" : " ") + test::quoted(arg);
+        return test::run_cli(line + " </dev/null", dir);
     }
     std::string input(const std::string& name, const std::string& bytes) {
         const std::string path = dir.file(name);
@@ -50,21 +28,21 @@ protected:
 };
 
 TEST_F(EditingCli, InsertWritesTheDocumentAsSaveWould) {
-    CliRun r = run({"insert", data_dir + "parked_below_55.ini", "[1]", "parked"});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    test::CliRun r = run({"insert", data_dir + "parked_below_55.ini", "[1]", "parked"});
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, test::read_bytes(data_dir + "parked_below_55.expected.ini"));
 
     const std::string out = dir.file("out.ini");
     r = run({"insert", data_dir + "number_collision.ini", "[1]", "powerup", "-o", out});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(test::read_bytes(out), test::read_bytes(data_dir + "number_collision.powerup.expected.ini"));
 }
 
 TEST_F(EditingCli, InsertOfAPowerupWithoutEndMarkerWarnsAndStillInserts) {
     const std::string file = input("open.ini", test::crlf({"[2]", "m, 22, nyc.cmp, 0,", "4 1 1 1 1 0"}));
-    CliRun r = run({"insert", file, "[2]", "powerup"});
-    EXPECT_EQ(r.exit_code, 0);
+    test::CliRun r = run({"insert", file, "[2]", "powerup"});
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, test::crlf({"[2]", "m, 22, nyc.cmp, 0,", "4 1 1 1 1 0", "5 1 (0,0,4) POWERUP 1 20"}));
     EXPECT_NE(r.err.find("POWERUP_ON"), std::string::npos) << r.err;
 }
@@ -73,18 +51,18 @@ TEST_F(EditingCli, InsertIntoAFullFileFails) {
     std::string bytes = test::crlf({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "-1", "-1"});
     for (int i = 6; i <= 60000; ++i) bytes += "; filler\r\n";
     const std::string file = input("full.ini", bytes);
-    CliRun r = run({"insert", file, "[1]", "player"});
-    EXPECT_EQ(r.exit_code, 1);
+    test::CliRun r = run({"insert", file, "[1]", "player"});
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("already holds 60000 lines"), std::string::npos) << r.err;
 }
 
 TEST_F(EditingCli, DeleteAndMoveActOnTheObjectsAsListed) {
     const std::string moved = dir.file("moved.ini");
-    CliRun r = run({"move", data_dir + "delete_and_move.ini", "[1001]", "PARKED", "2", "10", "20", "-o", moved});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    test::CliRun r = run({"move", data_dir + "delete_and_move.ini", "[1001]", "PARKED", "2", "10", "20", "-o", moved});
+    ASSERT_EQ(r.status, 0) << r.err;
     r = run({"delete", moved, "[1001]", "FUTURECAR", "1"});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, test::crlf({"[1001]", "Easy Liberty City, 22, nyc.cmp, 0,", "10 1 1 1 1 0",
                                  "1 1 (1,1,4) PARKED 0 0", "2 1 (10,20,4) PARKED 14 90",
                                  "3 (3,3,4) PLAYER 0 256", "4 1 (4,4,4) PARKED 22 0",
@@ -106,8 +84,8 @@ TEST_P(EditingCliErrors, ReportOnStandardError) {
     std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args)
         if (arg == "FILE") arg = data_dir + "delete_and_move.ini";
-    CliRun r = run(args);
-    EXPECT_EQ(r.exit_code, GetParam().exit_code);
+    test::CliRun r = run(args);
+    EXPECT_EQ(r.status, GetParam().exit_code);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
 }
@@ -132,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditingCli, MoveOfALineWithoutCoordinatesFails) {
     const std::string file = input("odd.ini", test::crlf({"[1]", "m, 22, nyc.cmp, 0,", "2 1 PARKED 0 0", "-1", "-1"}));
-    CliRun r = run({"move", file, "[1]", "PARKED", "1", "3", "4"});
-    EXPECT_EQ(r.exit_code, 1);
+    test::CliRun r = run({"move", file, "[1]", "PARKED", "1", "3", "4"});
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no co-ordinates"), std::string::npos) << r.err;
 }
 

@@ -134,6 +134,10 @@ private:
                 return;
             }
             ++choosers_seen;
+            // The user sees the chooser only once it is the active window and
+            // the main window has heard that it no longer is.
+            wait_until([chooser] { return chooser->isActiveWindow(); }, 500);
+            QApplication::processEvents();
             auto drive = std::move(chooser_drivers.front());
             chooser_drivers.erase(chooser_drivers.begin());
             drive(*chooser);

@@ -168,6 +168,17 @@ TEST(PropertiesDialog, ArrowKeysInTheClassBoxChooseAnItem) {
     EXPECT_EQ(open.dialog->edited().selected_item, 10);
 }
 
+TEST(PropertiesDialog, CodeMissingFromTheCatalogueSurvivesOk) {
+    OpenDialog open("4 1 (1,2,4) PARKED 7 0", 1);
+    EXPECT_EQ(open.class_box()->currentIndex(), -1);
+    EXPECT_EQ(open.class_box()->currentText(), "7");
+    open.retype("Text2", "3");
+    QTest::mouseClick(open.child<QPushButton>("Command1"), Qt::LeftButton);
+    EXPECT_EQ(open.dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(rebuilt_line(fields_of("4 1 (1,2,4) PARKED 7 0", 1), open.dialog->edited()),
+              "4 1 (3,2,4) PARKED 7 0");
+}
+
 TEST(PropertiesDialog, TypingInTheClassBoxIsNoChange) {
     OpenDialog open("12 1 (5,6,2) PARKED 14 90", 1);
     open.class_box()->lineEdit()->setFocus();

@@ -1,0 +1,410 @@
+// New, Open, Save, Save As, Close, Exit and the save question.
+#include <QCloseEvent>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+
+#include "main_window_fixture.h"
+
+namespace morvex::test {
+namespace {
+
+using FileCommandsTest = WindowTest;
+
+std::vector<std::string> lines_of(const MissionDocument& doc) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= doc.line_count; ++i) lines.push_back(doc.line(i));
+    return lines;
+}
+
+TEST_F(FileCommandsTest, NewWritesTheTemplateAndOpensItForEditing) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 12);
+    doc.line(40) = "left over";
+    window->new_file();
+    EXPECT_EQ(lines_of(doc), (std::vector<std::string>{"[1]", "Easy Liberty City NEW, 22, nyc.cmp, 0,", "100 1 1 1 1 0",
+                                                       "", "", "", "", "-1", "", "0 DONOWT 0 0 0 0 0", "", "-1"}));
+    EXPECT_TRUE(doc.line(40).empty());
+    EXPECT_TRUE(doc.mission_path.empty());
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_EQ(level.current_level, "[1]");
+    EXPECT_EQ(level.level_line, 1);
+    EXPECT_EQ(level.object_tables.count(2), 0);
+    for (const char* on : {"close_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "save_file_menu"})
+        EXPECT_TRUE(item(on)->isEnabled()) << on;
+    for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
+        EXPECT_FALSE(item(off)->isEnabled()) << off;
+    // The caption still names the file the level came from.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(path));
+    EXPECT_EQ(window->canvas()->hscroll()->value(), 0);
+    EXPECT_EQ(window->canvas()->view().last_hscroll_value, window->canvas()->hscroll()->value());
+    EXPECT_EQ(window->canvas()->view().last_vscroll_value, window->canvas()->vscroll()->value());
+}
+
+TEST_F(FileCommandsTest, NewAfterBackgroundNoneMarksOnlyLibertyCity) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 12);
+    item("none_back_view_menu")->trigger();
+    window->new_file();
+    EXPECT_TRUE(item("nyc_back_view_menu")->isChecked());
+    for (const char* off : {"sanb_back_view_menu", "miami_back_view_menu", "none_back_view_menu"})
+        EXPECT_FALSE(item(off)->isChecked()) << off;
+}
+
+TEST_F(FileCommandsTest, NewOnAFreshWindowKeepsSaveDisabled) {
+    make_window();
+    window->new_file();
+    EXPECT_FALSE(item("save_file_menu")->isEnabled());
+    EXPECT_TRUE(item("save_as_file_menu")->isEnabled());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(FileCommandsTest, OpeningAMissingFileChangesNothing) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    const auto before = lines_of(doc);
+    prompts.chosen_files.push_back(QString::fromStdString(dir.file("missing.ini")));
+    window->open_file();
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("No such file!")});
+    EXPECT_EQ(lines_of(doc), before);
+    EXPECT_EQ(doc.mission_path, path);
+    EXPECT_EQ(level.current_level, "[1]");
+    EXPECT_TRUE(item("edit_menu")->isEnabled());
+    EXPECT_EQ(app.recent_files[1], QString::fromStdString(path));
+    EXPECT_EQ(prompts.file_requests[1].title, QStringLiteral("Open A File"));
+    EXPECT_EQ(prompts.file_requests[1].filter, QStringLiteral("Mission.ini files (*.ini)|*.ini"));
+    EXPECT_EQ(prompts.file_requests[1].mode, FileRequest::Mode::open);
+}
+
+TEST_F(FileCommandsTest, ACancelledOpenDialogIsSilent) {
+    make_window();
+    prompts.chosen_files.push_back(std::nullopt);
+    window->open_file();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(doc.line_count, 0);
+}
+
+struct OpenAgainCase {
+    const char* name;
+    Button answer;
+    bool first_saved;
+    bool second_read;
+};
+
+class OpenWithChangesTest : public WindowTest, public ::testing::WithParamInterface<OpenAgainCase> {};
+
+TEST_P(OpenWithChangesTest, TheSaveQuestionDecides) {
+    const OpenAgainCase& c = GetParam();
+    const std::string first = write_file("first.ini", two_level_file());
+    const std::string second = write_file("second.ini", crlf({"[2]", "Other, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "-1", "-1"}));
+    make_window();
+    open_level(first, 1);
+    const int choosers_before = choosers_seen;
+    doc.line(5) = "5 1 (11,20,4) PARKED 3 0";
+    doc.document_modified = true;
+
+    prompts.answers.push_back(c.answer);
+    prompts.chosen_files.push_back(QString::fromStdString(second));
+    if (c.second_read) on_chooser([](LevelChooser& ch) { pick(ch, 2); });
+    window->open_file();
+    activate();
+
+    ASSERT_FALSE(prompts.messages.empty());
+    const MessageRequest& q = prompts.messages[0];
+    EXPECT_EQ(q.text, QStringLiteral("Save changes?"));
+    EXPECT_EQ(q.title, QStringLiteral("Morvex Exit Warning"));
+    EXPECT_EQ(q.buttons, ButtonSet::yes_no_cancel);
+    EXPECT_EQ(q.icon, MessageIcon::exclamation);
+    EXPECT_EQ(read_bytes(first).find("5 1 (11,20,4) PARKED 3 0") != std::string::npos, c.first_saved);
+    if (c.second_read) {
+        EXPECT_EQ(doc.mission_path, second);
+        EXPECT_EQ(level.current_level, "[2]");
+        EXPECT_FALSE(doc.document_modified);
+    } else {
+        EXPECT_EQ(doc.mission_path, first);
+        EXPECT_EQ(level.current_level, "[1]");
+        EXPECT_EQ(doc.line(5), "5 1 (11,20,4) PARKED 3 0");
+        EXPECT_TRUE(doc.document_modified);
+        EXPECT_EQ(choosers_seen, choosers_before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OpenWithChangesTest,
+                         ::testing::Values(OpenAgainCase{"Yes", Button::yes, true, true},
+                                           OpenAgainCase{"No", Button::no, false, true},
+                                           OpenAgainCase{"Cancel", Button::cancel, false, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FileCommandsTest, CloseAnsweredCancelKeepsDocumentIconsAndMenus) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    doc.document_modified = true;
+    MapCanvas* canvas = window->canvas();
+    const int icons = canvas->icon_count(1);
+    prompts.answers.push_back(Button::cancel);
+    EXPECT_FALSE(window->close_file());
+    EXPECT_EQ(window->canvas(), canvas);
+    EXPECT_EQ(canvas->icon_count(1), icons);
+    EXPECT_EQ(doc.line_count, 19);
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(item("edit_menu")->isEnabled());
+    EXPECT_TRUE(item("save_file_menu")->isEnabled());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(path));
+}
+
+TEST_F(FileCommandsTest, CloseBringsTheWindowBackToItsStartWhereItStands) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    item("four_zoom_view_menu")->trigger();
+    item("grid_view_menu")->trigger();
+    item("parked_objects_view_menu")->trigger();
+    window->move(120, 80);
+    const QPoint place = window->pos();
+    ASSERT_TRUE(window->close_file());
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2"));
+    EXPECT_EQ(doc.line_count, 0);
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_EQ(doc.mission_path, path);
+    EXPECT_EQ(window->canvas()->icon_count(1), 0);
+    EXPECT_EQ(window->canvas()->view().zoom_factor, 1);
+    EXPECT_TRUE(item("one_zoom_view_menu")->isChecked());
+    EXPECT_FALSE(item("four_zoom_view_menu")->isChecked());
+    EXPECT_TRUE(item("grid_view_menu")->isChecked());
+    EXPECT_TRUE(item("parked_objects_view_menu")->isChecked());
+    EXPECT_FALSE(item("nyc_back_view_menu")->isChecked());
+    for (const char* off : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu"})
+        EXPECT_FALSE(item(off)->isEnabled()) << off;
+    // The closing step stored where the window stood.
+    EXPECT_EQ(settings().value(QStringLiteral("Startup/Left")).toString(), QString::number(place.x() * 15));
+    EXPECT_EQ(settings().value(QStringLiteral("Startup/Top")).toString(), QString::number(place.y() * 15));
+}
+
+TEST_F(FileCommandsTest, ClosingAfterNewAsksForANameAndCancellingKeepsTheWindowOpen) {
+    make_window();
+    window->show();
+    window->new_file();
+    prompts.answers.push_back(Button::yes);
+    prompts.chosen_files.push_back(std::nullopt);
+    QCloseEvent close_event;
+    QApplication::sendEvent(window.get(), &close_event);
+    EXPECT_FALSE(close_event.isAccepted());
+    ASSERT_EQ(prompts.file_requests.size(), 1u);
+    EXPECT_EQ(prompts.file_requests[0].title, QStringLiteral("Save File As"));
+    EXPECT_EQ(prompts.file_requests[0].mode, FileRequest::Mode::save);
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_FALSE(app.save_as_pending);
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    // A cancelled Save As ends the closing step before the position is stored.
+    EXPECT_FALSE(settings().contains(QStringLiteral("Startup/Left")));
+}
+
+TEST_F(FileCommandsTest, ExitWithoutChangesEndsTheProgramWithoutAQuestion) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    window->exit_program();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.ended_with, std::make_optional(0));
+}
+
+TEST_F(FileCommandsTest, ExitAnsweredCancelStaysButStoresThePosition) {
+    make_window();
+    window->new_file();
+    window->move(60, 40);
+    prompts.answers.push_back(Button::cancel);
+    window->exit_program();
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_EQ(settings().value(QStringLiteral("Startup/Left")).toString(), QString::number(window->pos().x() * 15));
+}
+
+TEST_F(FileCommandsTest, TheSessionEndingStoresThePositionAndEndsWithoutAQuestion) {
+    make_window();
+    window->new_file();
+    window->end_session();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.ended_with, std::make_optional(0));
+    EXPECT_TRUE(settings().contains(QStringLiteral("Startup/Left")));
+}
+
+TEST_F(FileCommandsTest, ThePositionIsStoredOnlyWhenTheWindowIsNeitherMinimisedNorMaximised) {
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized, Qt::WindowNoState}) {
+        settings().clear();
+        make_window();
+        window->show();
+        window->setWindowState(state);
+        QCloseEvent close_event;
+        QApplication::sendEvent(window.get(), &close_event);
+        EXPECT_TRUE(close_event.isAccepted());
+        EXPECT_EQ(settings().contains(QStringLiteral("Startup/Left")), state == Qt::WindowNoState) << state;
+        window.reset();
+    }
+}
+
+TEST_F(FileCommandsTest, SaveWritesTheLinesAndClearsTheChangeMark) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    doc.line(5) = "5 1 (12,20,4) PARKED 3 0";
+    doc.document_modified = true;
+    item("save_file_menu")->trigger();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(doc.document_modified);
+    std::string expected = two_level_file();
+    expected.replace(expected.find("5 1 (10,20,4)"), 13, "5 1 (12,20,4)");
+    EXPECT_EQ(read_bytes(path), expected);
+}
+
+// A file the system holds busy: a running program's own executable.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& copy) : path_(copy) {
+        QFile::copy(QStringLiteral("/bin/sleep"), QString::fromStdString(copy));
+        QFile::setPermissions(QString::fromStdString(copy), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        process_.start(QString::fromStdString(copy), {QStringLiteral("30")});
+        process_.waitForStarted();
+    }
+    ~RunningProgram() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
+
+private:
+    std::string path_;
+    QProcess process_;
+};
+
+TEST_F(FileCommandsTest, SaveToABusyFileSaysItIsAlreadyOpenAndKeepsTheChanges) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    RunningProgram busy(dir.file("busy.ini"));
+    ASSERT_TRUE(busy.running());
+    doc.mission_path = dir.file("busy.ini");
+    doc.document_modified = true;
+    EXPECT_FALSE(window->save_file());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("That file appears to be already open, or you are attempting to reopen it.\n"
+                             "Could not save changes, try closing the file first."));
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::exclamation);
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Morvex2"));
+    EXPECT_TRUE(doc.document_modified);
+}
+
+TEST_F(FileCommandsTest, SaveThatFailsOtherwiseShowsTheErrorNumber) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    doc.mission_path = dir.file("no folder/two.ini");
+    doc.document_modified = true;
+    EXPECT_FALSE(window->save_file());
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 76 has occured")});
+    EXPECT_TRUE(doc.document_modified);
+}
+
+TEST_F(FileCommandsTest, ANewDocumentCannotBeSavedWithoutAName) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    window->new_file();
+    EXPECT_FALSE(window->save_file());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Error ")));
+    EXPECT_TRUE(doc.document_modified);
+}
+
+TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheDocumentOpenUnchangedAndModified) {
+    make_window();
+    window->new_file();
+    const auto before = lines_of(doc);
+    prompts.chosen_files.push_back(QString::fromStdString(dir.file("no folder/new.ini")));
+    EXPECT_EQ(window->save_as(), SaveAsResult::failed);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 76 has occured")});
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_EQ(lines_of(doc), before);
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(doc.mission_path.empty());
+    EXPECT_TRUE(item("edit_menu")->isEnabled());
+}
+
+TEST_F(FileCommandsTest, SaveAsAddsTheExtensionAndLaterSavesGoToTheNewNameUnderTheOldCaption) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    prompts.chosen_files.push_back(QString::fromStdString(dir.file("copy")));
+    doc.document_modified = true;
+    EXPECT_EQ(window->save_as(), SaveAsResult::saved);
+    EXPECT_EQ(prompts.file_requests.back().initial_path, QString::fromStdString(path));
+    EXPECT_EQ(doc.mission_path, dir.file("copy.ini"));
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_EQ(read_bytes(dir.file("copy.ini")), two_level_file());
+
+    doc.line(5) = "5 1 (99,20,4) PARKED 3 0";
+    doc.document_modified = true;
+    EXPECT_TRUE(window->save_file());
+    EXPECT_NE(read_bytes(dir.file("copy.ini")).find("(99,20,4)"), std::string::npos);
+    EXPECT_EQ(read_bytes(path), two_level_file());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(path));
+}
+
+// Yes to the question, then the save fails: the command that asked does not go
+// on, and the changes are still marked as unsaved.
+struct AbandonCase {
+    const char* name;
+    std::function<void(MainWindow&)> command;
+};
+
+class FailedSaveAbandonsTest : public WindowTest, public ::testing::WithParamInterface<AbandonCase> {};
+
+TEST_P(FailedSaveAbandonsTest, TheCommandStopsAndTheDocumentStaysModified) {
+    const std::string path = write_file("two.ini", two_level_file());
+    const std::string other = write_file("other.ini", two_level_file());
+    make_window();
+    open_level(other, 1);
+    open_level(path, 1); // recent: path, other
+    doc.mission_path = dir.file("no folder/two.ini");
+    doc.line(5) = "5 1 (50,50,4) PARKED 3 0";
+    doc.document_modified = true;
+    prompts.messages.clear();
+    prompts.answers.push_back(Button::yes);
+    prompts.chosen_files.push_back(QString::fromStdString(other));
+    GetParam().command(*window);
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("Save changes?"), QStringLiteral("Error 76 has occured")}));
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_EQ(doc.line(5), "5 1 (50,50,4) PARKED 3 0");
+    EXPECT_EQ(doc.line_count, 19);
+    EXPECT_EQ(level.current_level, "[1]");
+    EXPECT_TRUE(item("edit_menu")->isEnabled());
+    EXPECT_FALSE(prompts.ended_with.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FailedSaveAbandonsTest,
+    ::testing::Values(AbandonCase{"New", [](MainWindow& w) { w.new_file(); }},
+                      AbandonCase{"Open", [](MainWindow& w) { w.open_file(); }},
+                      AbandonCase{"Close", [](MainWindow& w) { w.close_file(); }},
+                      AbandonCase{"Exit", [](MainWindow& w) { w.exit_program(); }},
+                      AbandonCase{"RecentFile", [](MainWindow& w) { w.open_recent(2); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FileCommandsTest, YesWithAPathSavesAndTheCommandGoesOn) {
+    make_window();
+    window->new_file();
+    prompts.answers.push_back(Button::yes);
+    prompts.chosen_files.push_back(QString::fromStdString(dir.file("fresh.ini")));
+    window->new_file();
+    EXPECT_EQ(read_bytes(dir.file("fresh.ini")).substr(0, 5), "[1]\r\n");
+    EXPECT_TRUE(doc.mission_path.empty()); // the second New
+    EXPECT_TRUE(doc.document_modified);
+}
+
+} // namespace
+} // namespace morvex::test

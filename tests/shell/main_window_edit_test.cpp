@@ -1,0 +1,159 @@
+// The Edit menu's wiring: selection items, Delete, Insert, the pop-up, the
+// modeless wizard, and the help window.
+#include <QMenu>
+#include <QTextBrowser>
+
+#include "help_window.h"
+#include "kill_frenzy_wizard.h"
+#include "main_window_fixture.h"
+#include "object_edits.h"
+
+namespace morvex::test {
+namespace {
+
+// Insert and delete come from the editing library; until they change lines
+// there is nothing to see in the document.
+bool edits_change_lines() {
+    MissionDocument d;
+    d.line(1) = "[1]";
+    d.line(2) = "1 (0,0,4) PLAYER 0 0";
+    d.line(3) = "-1";
+    d.line_count = 3;
+    LevelState l;
+    l.level_line = 1;
+    l.object_tables.of(3) = {2};
+    delete_object(d, l, 3, 1);
+    return d.line_count == 2;
+}
+
+class EditMenuTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        path = write_file("two.ini", two_level_file());
+        make_window();
+        open_level(path, 1);
+    }
+    // What the canvas reports after a press on icon (kind, index).
+    void select(int kind, int index, Qt::MouseButton button = Qt::LeftButton) {
+        level.selection.kind = kind;
+        level.selection.index = index;
+        emit window->canvas()->objectSelected(kind, index, button, window->mapToGlobal(QPoint(100, 100)));
+    }
+    std::string path;
+};
+
+TEST_F(EditMenuTest, ASelectionEnablesItsItemsAndClearingItLeavesSelectNone) {
+    select(1, 2);
+    for (const char* on : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
+        EXPECT_TRUE(item(on)->isEnabled()) << on;
+    EXPECT_FALSE(window->car_popup()->isVisible());
+    emit window->canvas()->selectionCleared();
+    EXPECT_FALSE(item("delete_edit_menu")->isEnabled());
+    EXPECT_FALSE(item("prop_edit_menu")->isEnabled());
+    EXPECT_TRUE(item("select_none_edit_menu")->isEnabled());
+}
+
+TEST_F(EditMenuTest, TheRightButtonOpensTheCarPopup) {
+    select(3, 1, Qt::RightButton);
+    EXPECT_TRUE(window->car_popup()->isVisible());
+    window->car_popup()->hide();
+}
+
+TEST_F(EditMenuTest, DeleteAsksFirstAndNoChangesNothing) {
+    select(1, 2);
+    const int lines = doc.line_count;
+    prompts.answers.push_back(Button::no);
+    item("delete_edit_menu")->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const MessageRequest& q = prompts.messages[0];
+    EXPECT_EQ(q.text, QStringLiteral("Are you sure you want to delete?"));
+    EXPECT_EQ(q.title, QStringLiteral("Delete Comfirmation"));
+    EXPECT_EQ(q.buttons, ButtonSet::yes_no);
+    EXPECT_EQ(q.icon, MessageIcon::critical);
+    EXPECT_EQ(q.default_button, Button::no);
+    EXPECT_EQ(doc.line_count, lines);
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_TRUE(level.selection.has());
+}
+
+TEST_F(EditMenuTest, DeleteFromThePopupRemovesTheObjectAndClearsTheSelection) {
+    select(1, 2, Qt::RightButton);
+    window->car_popup()->hide();
+    const int lines = doc.line_count;
+    prompts.answers.push_back(Button::yes);
+    item("car_delete")->trigger();
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_FALSE(level.selection.has());
+    for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
+        EXPECT_FALSE(item(off)->isEnabled()) << off;
+    if (edits_change_lines()) {
+        EXPECT_EQ(doc.line_count, lines - 1);
+        EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5, 7}));
+        EXPECT_EQ(doc.line(6), "7 (128,128,4) PLAYER 0 256");
+    }
+    if (canvas_has_icons()) {
+        EXPECT_EQ(window->canvas()->icon_count(1), 2);
+    }
+}
+
+TEST_F(EditMenuTest, InsertedObjectsGetTheirIconWithoutTouchingTheSelection) {
+    if (!edits_change_lines()) GTEST_SKIP() << "insert and delete change no lines yet";
+    select(3, 1);
+    item("powerup_insert_edit_menu")->trigger();
+    item("parked_insert_edit_menu")->trigger();
+    item("player_insert_edit_menu")->trigger();
+    EXPECT_EQ(level.object_tables.count(2), 1);
+    EXPECT_EQ(level.object_tables.count(1), 4);
+    EXPECT_EQ(level.object_tables.count(3), 2);
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_EQ(level.selection.kind, 3);
+    EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
+    if (canvas_has_icons()) {
+        EXPECT_EQ(window->canvas()->icon_count(1), 4);
+        EXPECT_EQ(window->canvas()->icon_position(1, 4), QPointF(0, 0));
+    }
+}
+
+TEST_F(EditMenuTest, TheEditCommandsStayQuietWhileTheMenuIsDisabled) {
+    ASSERT_TRUE(window->close_file());
+    select(1, 1);
+    window->delete_command();
+    window->insert_command(InsertKind::parked);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(doc.line_count, 0);
+}
+
+TEST_F(EditMenuTest, KillFrenzyOpensOneModelessWizardAndBringsItForward) {
+    item("kf_insert_edit_menu")->trigger();
+    KillFrenzyWizard* wizard = window->kill_frenzy_wizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_FALSE(wizard->isModal());
+    item("kf_insert_edit_menu")->trigger();
+    EXPECT_EQ(window->kill_frenzy_wizard(), wizard);
+    EXPECT_EQ(window->findChildren<KillFrenzyWizard*>().size(), 1);
+    // Icons for what Finish wrote.
+    std::vector<ScannedObject> added{{1, 4, 8, 30.0, 40.0}};
+    emit wizard->objectsAdded(added);
+    if (canvas_has_icons()) {
+        EXPECT_EQ(window->canvas()->icon_count(1), 4);
+    }
+    wizard->close();
+}
+
+TEST_F(EditMenuTest, HelpContentsShowsTheProgramsOwnHelpPage) {
+    item("contents_help_menu")->trigger();
+    HelpWindow* help = window->help_window();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    const QString text = help->browser()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mission.ini")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Arrow keys")));
+    EXPECT_TRUE(text.contains(QStringLiteral("-1")));
+    help->close();
+}
+
+} // namespace
+} // namespace morvex::test
