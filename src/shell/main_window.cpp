@@ -121,8 +121,11 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     setPalette(grey);
     setAutoFillBackground(true);
     menuBar()->setNativeMenuBar(false);
-    // The menu bar keeps the toolkit's own colours over the grey window.
-    menuBar()->setPalette(QApplication::palette());
+    // The menu bar keeps the desktop's own colours over the grey window.
+    QPalette menu_colours = menuBar()->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        menu_colours.setColor(role, QApplication::palette().color(role));
+    menuBar()->setPalette(menu_colours);
     menuBar()->setAutoFillBackground(true);
 
     build_menus();
