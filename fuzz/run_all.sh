@@ -3,7 +3,7 @@
 # corpus (fuzz/corpus/<target>). Fails on the first crash.
 # Usage: fuzz/run_all.sh BUILD TOTAL_SECONDS
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
 total="${2:-60}"
 here="$(cd "$(dirname "$0")" && pwd)"
 targets=()

@@ -1,7 +1,26 @@
 #include "cli_support.h"
 
+#include <QFile>
+#include <QString>
+
+#include "city_map.h"
+#include "city_map_render.h"
+#include "city_picture.h"
+
 namespace morvex::cli {
 
-int cmd_render_map(Args) { return fail("render-map: not built yet"); }
+// render-map MAP.CMP OUT: draws the city map's picture, as PNG when OUT ends in
+// .png and as BMP otherwise.
+int cmd_render_map(Args args) {
+    if (args.size() != 2) return usage_error("render-map MAP.CMP OUT.bmp");
+    const std::string& map_path = args[0];
+    const std::string& out_path = args[1];
+    const CityMapRead read = read_city_map(map_path);
+    if (!read) return fail("render-map: " + map_path + ": " + read.error);
+    const QImage picture = render_city_map(*read.map);
+    if (!write_city_picture(picture, QFile::decodeName(out_path.c_str())))
+        return fail("render-map: cannot write " + out_path);
+    return exit_ok;
+}
 
 } // namespace morvex::cli

@@ -1,9 +1,115 @@
+#include <charconv>
+#include <iostream>
+
 #include "cli_support.h"
+#include "level.h"
+#include "object_edits.h"
+#include "script_format.h"
 
 namespace morvex::cli {
 
-int cmd_insert(Args) { return fail("insert: not built yet"); }
-int cmd_delete(Args) { return fail("delete: not built yet"); }
-int cmd_move(Args) { return fail("move: not built yet"); }
+namespace {
+
+std::optional<InsertKind> insert_kind_argument(const std::string& text) {
+    if (text == "parked") return InsertKind::parked;
+    if (text == "powerup") return InsertKind::powerup;
+    if (text == "player") return InsertKind::player;
+    return std::nullopt;
+}
+
+// KIND as `objects` prints it: PARKED, POWERUP, PLAYER, TRIGGER or FUTURECAR.
+std::optional<int> kind_argument(const std::string& text) {
+    for (int kind = 1; kind <= kind_count; ++kind)
+        if (kind_keyword(kind) == text) return kind;
+    return std::nullopt;
+}
+
+std::optional<long long> whole_argument(const std::string& text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Reads FILE and loads level TAG as the editor does. Prints the failure and
+// returns nothing when either fails.
+std::optional<LevelState> load_or_report(MissionDocument& doc, const std::string& path,
+                                         const std::string& tag) {
+    if (!read_or_report(doc, path)) return std::nullopt;
+    LevelScan scan = scan_level(doc, tag);
+    if (!scan.level_line) {
+        fail("Level " + tag + " not found");
+        return std::nullopt;
+    }
+    LevelState level;
+    level.current_level = tag;
+    level.level_line = *scan.level_line;
+    level.object_tables = std::move(scan.object_tables);
+    return level;
+}
+
+// INDEX of KIND, 1-based; the failure message when the level has no such object.
+std::optional<std::string> missing_object(const LevelState& level, int kind, long long index) {
+    if (index >= 1 && index <= level.object_tables.count(kind)) return std::nullopt;
+    return "Level " + level.current_level + " has no " + std::string(kind_keyword(kind)) + " " +
+           std::to_string(index) + " (it has " + std::to_string(level.object_tables.count(kind)) + ")";
+}
+
+} // namespace
+
+int cmd_insert(Args args) {
+    const std::string usage = "insert FILE TAG parked|powerup|player [-o OUT]";
+    std::optional<std::string> out;
+    if (!take_output_option(args, out) || args.size() != 3 || !level_tag_argument(args[1]))
+        return usage_error(usage);
+    auto kind = insert_kind_argument(args[2]);
+    if (!kind) return usage_error(usage);
+    MissionDocument doc;
+    auto level = load_or_report(doc, args[0], args[1]);
+    if (!level) return exit_failure;
+    InsertOutcome outcome = insert_object(doc, *level, *kind);
+    if (!outcome.inserted) return fail(outcome.message.value_or("Nothing was inserted."));
+    if (outcome.message) std::cerr << *outcome.message << "\n";
+    return emit_document(doc, out);
+}
+
+int cmd_delete(Args args) {
+    const std::string usage = "delete FILE TAG KIND INDEX [-o OUT]";
+    std::optional<std::string> out;
+    if (!take_output_option(args, out) || args.size() != 4 || !level_tag_argument(args[1]))
+        return usage_error(usage);
+    auto kind = kind_argument(args[2]);
+    auto index = whole_argument(args[3]);
+    if (!kind || !index) return usage_error(usage);
+    MissionDocument doc;
+    auto level = load_or_report(doc, args[0], args[1]);
+    if (!level) return exit_failure;
+    if (auto missing = missing_object(*level, *kind, *index)) return fail(*missing);
+    delete_object(doc, *level, *kind, static_cast<int>(*index));
+    return emit_document(doc, out);
+}
+
+int cmd_move(Args args) {
+    const std::string usage = "move FILE TAG KIND INDEX X Y [-o OUT] (X and Y blocks 0..255)";
+    std::optional<std::string> out;
+    if (!take_output_option(args, out) || args.size() != 6 || !level_tag_argument(args[1]))
+        return usage_error(usage);
+    auto kind = kind_argument(args[2]);
+    auto index = whole_argument(args[3]);
+    auto x = whole_argument(args[4]);
+    auto y = whole_argument(args[5]);
+    // A drop always lands on a block of the 256 x 256 map.
+    auto on_map = [](std::optional<long long> v) { return v && *v >= 0 && *v <= 255; };
+    if (!kind || !index || !on_map(x) || !on_map(y)) return usage_error(usage);
+    MissionDocument doc;
+    auto level = load_or_report(doc, args[0], args[1]);
+    if (!level) return exit_failure;
+    if (auto missing = missing_object(*level, *kind, *index)) return fail(*missing);
+    const int line = level->object_tables.line_of(*kind, static_cast<int>(*index));
+    if (!rewrite_coordinates(doc, line, *x, *y))
+        return fail("Line " + std::to_string(line) + " has no co-ordinates to rewrite");
+    doc.document_modified = true;
+    return emit_document(doc, out);
+}
 
 } // namespace morvex::cli

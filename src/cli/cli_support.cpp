@@ -53,11 +53,8 @@ int emit_document(const MissionDocument& doc, const std::optional<std::string>& 
         }
         return exit_ok;
     }
-    for (int i = 1; i <= doc.line_count; ++i) {
-        const std::string& line = doc.line(i);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fwrite("\r\n", 1, 2, stdout);
-    }
+    const std::string bytes = serialize_mission(doc);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return std::fflush(stdout) == 0 ? exit_ok : exit_failure;
 }
 

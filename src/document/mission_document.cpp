@@ -101,12 +101,18 @@ ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
     doc.line_count = 0;
     std::optional<std::string> bytes = read_whole_file(path, outcome.failure);
     if (!bytes) return outcome;
-    if (bytes->empty()) {
+    return read_mission_bytes(doc, *bytes);
+}
+
+ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
+    ReadOutcome outcome;
+    doc.line_count = 0;
+    if (bytes.empty()) {
         outcome.failure = make_failure(FailureKind::empty_file);
         return outcome;
     }
-    const char* data = bytes->data();
-    const size_t size = bytes->size();
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
     size_t pos = 0;
     int i = 0;
     while (pos < size) {
@@ -182,6 +188,18 @@ std::string folder_of(const std::string& path) {
 
 } // namespace
 
+std::string serialize_mission(const MissionDocument& doc) {
+    std::string bytes;
+    size_t total = 0;
+    for (int i = 1; i <= doc.line_count; ++i) total += doc.line(i).size() + 2;
+    bytes.reserve(total);
+    for (int i = 1; i <= doc.line_count; ++i) {
+        bytes += doc.line(i);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const std::string& path) {
     const std::string target = resolve_target(path);
     struct stat target_stat {};
@@ -200,15 +218,7 @@ std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const 
         ::close(probe);
     }
 
-    std::string bytes;
-    size_t total = 0;
-    for (int i = 1; i <= doc.line_count; ++i) total += doc.line(i).size() + 2;
-    bytes.reserve(total);
-    for (int i = 1; i <= doc.line_count; ++i) {
-        bytes += doc.line(i);
-        bytes += "\r\n";
-    }
-
+    const std::string bytes = serialize_mission(doc);
     std::string temp = folder_of(target) + "/.morvex-save-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return write_failure(errno);

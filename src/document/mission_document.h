@@ -68,6 +68,12 @@ struct ReadOutcome {
 // whatever they held. On failure line_count is 0.
 ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path);
 
+// The same, from bytes already in memory.
+ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes);
+
+// Entries 1..line_count, each followed by CR LF: the bytes a save writes.
+std::string serialize_mission(const MissionDocument& doc);
+
 // Writes entries 1..line_count, each followed by CR LF. The old file is replaced
 // only once every byte of the new one is on disk, so a failed save never leaves
 // the user with half a file.

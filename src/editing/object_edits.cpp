@@ -1,9 +1,145 @@
-// Placeholder until insert and delete land.
 #include "object_edits.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string_view>
+
+#include "script_format.h"
 
 namespace morvex {
 
-InsertOutcome insert_object(MissionDocument&, LevelState&, InsertKind) { return {}; }
-void delete_object(MissionDocument&, LevelState&, int, int) {}
+namespace {
+
+// Written directly after the new object's number. The player's line has no
+// field between its number and its co-ordinates.
+constexpr std::array<std::string_view, 3> templates = {
+    " 1 (0,0,4) PARKED 0 0",
+    " 1 (0,0,4) POWERUP 1 20",
+    " (0,0,4) PLAYER 0 0",
+};
+
+size_t template_slot(InsertKind kind) { return static_cast<size_t>(kind); }
+
+// The next whole number above `highest`. Numbers the editor writes are whole, even
+// when a hand-edited line carries a fraction such as 55.5.
+long long next_number(double highest) {
+    const long long whole = whole_value(highest);
+    return whole == std::numeric_limits<long long>::max() ? whole : whole + 1;
+}
+
+bool number_in_use(const MissionDocument& doc, int first, int last, long long number) {
+    for (int i = first; i <= last; ++i) {
+        const std::string& entry = doc.line(i);
+        if (is_numbered_line(entry) && object_number(entry) == static_cast<double>(number)) return true;
+    }
+    return false;
+}
+
+// The numbers of the level: its object part, and its program part when an end
+// marker closes the object part.
+struct LevelNumbers {
+    HighestNumber objects;
+    std::optional<HighestNumber> program;
+    int last_line = 0; // the level's last line, program part included
+
+    double highest() const { return program ? std::max(objects.highest, program->highest) : objects.highest; }
+};
+
+LevelNumbers scan_numbers(const MissionDocument& doc, int level_line) {
+    LevelNumbers numbers{find_highest_number(doc, level_line, 0), std::nullopt, line_limit - 1};
+    if (!numbers.objects.marker) return numbers;
+    // The walk starts on the marker itself, which is never a numbered line.
+    numbers.program = find_highest_number(doc, *numbers.objects.marker, 0);
+    numbers.last_line = numbers.program->marker ? *numbers.program->marker - 1 : line_limit - 1;
+    return numbers;
+}
+
+std::string full_file_message(int line_count, int needed) {
+    if (line_count >= line_limit)
+        return "The file already holds " + std::to_string(line_count) +
+               " lines, the most a mission file may have. Nothing was inserted.";
+    return "The file holds " + std::to_string(line_count) + " lines and this insert needs " +
+           std::to_string(needed) + " more, but a mission file may have at most " +
+           std::to_string(line_limit) + " lines. Nothing was inserted.";
+}
+
+} // namespace
+
+int insert_kind_object_kind(InsertKind kind) {
+    switch (kind) {
+    case InsertKind::parked: return 1;
+    case InsertKind::powerup: return 2;
+    case InsertKind::player: return 3;
+    }
+    return 0;
+}
+
+std::string object_template_line(InsertKind kind, long long number) {
+    return std::to_string(number) + std::string(templates[template_slot(kind)]);
+}
+
+InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind) {
+    InsertOutcome outcome;
+    if (level.level_line < 1) {
+        outcome.message = "No level is loaded. Nothing was inserted.";
+        return outcome;
+    }
+    const LevelNumbers numbers = scan_numbers(doc, level.level_line);
+    const bool powerup = kind == InsertKind::powerup;
+    const int needed = powerup && numbers.objects.marker ? 2 : 1;
+    // Each new line pushes the table's last line out, so a full file takes no more.
+    if (doc.line_count + needed > line_limit) {
+        outcome.message = full_file_message(doc.line_count, needed);
+        return outcome;
+    }
+
+    // Objects and statements share one numbering: the number after the object
+    // part's highest is taken only while no line of the level carries it.
+    long long number = next_number(numbers.objects.highest);
+    if (number_in_use(doc, level.level_line, numbers.last_line, number))
+        number = next_number(numbers.highest());
+
+    // The new object goes below the line with the highest number, as a rule the
+    // level's last object; with no numbered line it goes below the header.
+    int position = (numbers.objects.holder ? *numbers.objects.holder : level.level_line) + 1;
+    // An unterminated level is scanned into lines past the document's end; the
+    // new line still belongs inside the document.
+    position = std::min(position, doc.line_count + 1);
+    insert_line_at(doc, level.object_tables, position, object_template_line(kind, number));
+
+    const int object_kind = insert_kind_object_kind(kind);
+    auto& table = level.object_tables.of(object_kind);
+    table.push_back(position);
+    doc.document_modified = true;
+    outcome.inserted = true;
+    outcome.kind = object_kind;
+    outcome.index = static_cast<int>(table.size());
+
+    if (!powerup) return outcome;
+    if (!numbers.objects.marker) {
+        outcome.message = "The level has no end marker (a line starting with -1) after its objects, "
+                          "so the powerup's POWERUP_ON statement was not written.";
+        return outcome;
+    }
+    // The marker moved down one line with the insert above. The statement's
+    // number must differ from every statement's and from the new powerup's.
+    const int marker = *numbers.objects.marker + 1;
+    const double program_highest = numbers.program ? numbers.program->highest : 0;
+    const long long statement = next_number(std::max(program_highest, static_cast<double>(number)));
+    insert_line_at(doc, level.object_tables, marker + 1,
+                   std::to_string(statement) + " POWERUP_ON " + std::to_string(number) + " 0 0 0");
+    return outcome;
+}
+
+void delete_object(MissionDocument& doc, LevelState& level, int kind, int index) {
+    if (kind < 1 || kind > kind_count || index < 1 || index > level.object_tables.count(kind)) return;
+    auto& table = level.object_tables.of(kind);
+    const int line = table[static_cast<size_t>(index - 1)];
+    table.erase(table.begin() + (index - 1));
+    remove_line_at(doc, level.object_tables, line);
+    level.selection.clear();
+    doc.document_modified = true;
+}
 
 } // namespace morvex

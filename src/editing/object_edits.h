@@ -19,12 +19,19 @@ struct InsertOutcome {
     std::optional<std::string> message;
 };
 
+// object_kind of what an Insert item adds: 1 parked car, 2 powerup, 3 player.
+int insert_kind_object_kind(InsertKind kind);
+
+// The line a new object gets: its number followed by the kind's template.
+std::string object_template_line(InsertKind kind, long long number);
+
 // Adds the object with the next free number and its template line; a powerup
 // also gets its POWERUP_ON statement. Keeps every table entry naming its line.
 InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind);
 
 // Removes object `index` of `kind`: its line and its table entry; later entries
 // of the kind move up one index, and every entry keeps naming its line.
+// An object that does not exist changes nothing.
 void delete_object(MissionDocument& doc, LevelState& level, int kind, int index);
 
 } // namespace morvex

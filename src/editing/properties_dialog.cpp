@@ -1,10 +1,178 @@
-// Placeholder until the Properties dialog lands.
 #include "properties_dialog.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace morvex {
 
-std::optional<std::pair<double, double>> view_prop(QWidget*, MissionDocument&, const LevelState&, int, int) {
-    return std::nullopt;
+namespace {
+
+// The dialog is laid out in twips at a fixed 15 twips per pixel.
+constexpr int px(int twips) { return twips / 15; }
+
+QRect twips_rect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// Lines are bytes the editor never decodes; Latin-1 maps each byte to one
+// character and back, so an untouched text is written back as it was read.
+QString shown(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+std::string bytes_of(const QString& text) { return text.toLatin1().toStdString(); }
+
+template <typename W>
+W* placed(QWidget* parent, const char* name, QRect geometry) {
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+    auto* box = placed<QGroupBox>(parent, name, geometry);
+    box->setTitle(QString::fromLatin1(caption));
+    return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+    auto* text = placed<QLabel>(parent, name, geometry);
+    text->setText(QString::fromLatin1(caption));
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return text;
+}
+
+} // namespace
+
+PropertiesDialog::PropertiesDialog(const PropertiesFields& fields, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Properties"));
+    setModal(true);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    // A sizable window without layouts: the controls keep their places.
+    resize(px(4935), px(2880));
+    move(px(1680), px(2355));
+    build_controls();
+    fill(fields);
+}
+
+void PropertiesDialog::build_controls() {
+    auto* coordinates = frame(this, "Frame1", "Co-ordinates", twips_rect(120, 120, 2895, 975));
+    label(coordinates, "Label1", "X Co-ord", twips_rect(120, 240, 855, 255));
+    label(coordinates, "Label2", "Y Co-ord", twips_rect(1080, 240, 855, 255));
+    label(coordinates, "Label3", "Z Co-ord", twips_rect(2040, 240, 735, 255));
+    x_box_ = placed<QLineEdit>(coordinates, "Text2", twips_rect(240, 600, 495, 315));
+    y_box_ = placed<QLineEdit>(coordinates, "Text3", twips_rect(1200, 600, 495, 315));
+    z_box_ = placed<QLineEdit>(coordinates, "Text4", twips_rect(2160, 600, 495, 315));
+
+    auto* type = frame(this, "Frame2", "Type", twips_rect(3240, 120, 1575, 975));
+    label(type, "Label7", "", twips_rect(120, 240, 1335, 495));
+
+    auto* class_frame = frame(this, "Frame3", "Class", twips_rect(120, 1320, 1935, 855));
+    class_box_ = placed<QComboBox>(class_frame, "Combo1", twips_rect(120, 360, 1695, 330));
+    class_box_->setEditable(true);
+    // Typed text stays text: it neither adds an item nor completes to one.
+    class_box_->setInsertPolicy(QComboBox::NoInsert);
+    class_box_->setCompleter(nullptr);
+
+    auto* amount = frame(this, "Frame4", "Angle/Amount", twips_rect(2280, 1320, 1575, 855));
+    amount_box_ = placed<QLineEdit>(amount, "Text1", twips_rect(240, 360, 1095, 315));
+
+    auto* ok = placed<QPushButton>(this, "Command1", twips_rect(2160, 2400, 1215, 375));
+    ok->setText(QStringLiteral("OK"));
+    cancel_ = placed<QPushButton>(this, "Command2", twips_rect(3600, 2400, 1215, 375));
+    cancel_->setText(QStringLiteral("Cancel"));
+    cancel_->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    apply_box_rule(x_box_, coordinate_limit);
+    apply_box_rule(y_box_, coordinate_limit);
+    apply_box_rule(z_box_, z_limit);
+    apply_box_rule(amount_box_, std::nullopt);
+    connect(class_box_, &QComboBox::activated, this, [this](int index) {
+        chosen_item_ = index;
+        props_changed_ = true;
+    });
+    // Typing in the Class box leaves no list item chosen; OK then writes the text.
+    connect(class_box_->lineEdit(), &QLineEdit::textEdited, this, [this] { chosen_item_.reset(); });
+    // The line edit takes Enter for itself; in this dialog Enter always means Cancel.
+    class_box_->installEventFilter(this);
+    class_box_->lineEdit()->installEventFilter(this);
+}
+
+void PropertiesDialog::fill(const PropertiesFields& fields) {
+    filling_ = true;
+    findChild<QLabel*>(QStringLiteral("Label7"))->setText(shown(fields.type_text));
+    x_box_->setText(shown(fields.x));
+    y_box_->setText(shown(fields.y));
+    z_box_->setText(shown(fields.z));
+    amount_box_->setText(shown(fields.rest_field));
+    for (const ClassList::Item& item : fields.class_list.items)
+        class_box_->addItem(shown(item.text), QByteArray::fromStdString(item.value));
+    chosen_item_ = fields.class_list.selected;
+    class_box_->setCurrentIndex(chosen_item_.value_or(-1));
+    class_box_->setEditText(shown(fields.class_list.box_text));
+    filling_ = false;
+}
+
+void PropertiesDialog::apply_box_rule(QLineEdit* box, std::optional<long long> limit) {
+    connect(box, &QLineEdit::textChanged, this, [this, box, limit](const QString& text) {
+        if (filling_) return;
+        props_changed_ = true;
+        // The normal form is its own normal form, so the change this makes ends here.
+        const QString normal = shown(normalise_box(bytes_of(text), limit));
+        if (normal != text) box->setText(normal);
+    });
+}
+
+PropertiesEdit PropertiesDialog::edited() const {
+    PropertiesEdit edit;
+    edit.x = bytes_of(x_box_->text());
+    edit.y = bytes_of(y_box_->text());
+    edit.z = bytes_of(z_box_->text());
+    edit.amount = bytes_of(amount_box_->text());
+    edit.class_text = bytes_of(class_box_->currentText());
+    edit.selected_item = chosen_item_;
+    edit.props_changed = props_changed_;
+    return edit;
+}
+
+void PropertiesDialog::keyPressEvent(QKeyEvent* event) {
+    // No button answers Escape.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool PropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cancel_->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<std::pair<double, double>> view_prop(QWidget* parent, MissionDocument& doc,
+                                                   const LevelState& level, int index, int kind) {
+    auto fields = read_properties(doc, level, index, kind);
+    if (!fields) return std::nullopt;
+    PropertiesDialog dialog(*fields, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return apply_properties(doc, *fields, dialog.edited());
 }
 
 } // namespace morvex

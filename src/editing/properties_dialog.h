@@ -3,9 +3,14 @@
 #include <optional>
 #include <utility>
 
-#include "level.h"
+#include <QDialog>
 
-class QWidget;
+#include "level.h"
+#include "properties_model.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 
 namespace morvex {
 
@@ -13,5 +18,34 @@ namespace morvex {
 // rebuilt the line, returns the block (x, y) the object's icon moves to.
 std::optional<std::pair<double, double>> view_prop(QWidget* parent, MissionDocument& doc,
                                                    const LevelState& level, int index, int kind);
+
+// The Properties dialog (`Form2`): shows one object's fields and hands back what
+// the user left in its boxes. OK accepts, Cancel rejects; the caller applies.
+class PropertiesDialog : public QDialog {
+public:
+    explicit PropertiesDialog(const PropertiesFields& fields, QWidget* parent = nullptr);
+
+    PropertiesEdit edited() const;
+    bool props_changed() const { return props_changed_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_controls();
+    void fill(const PropertiesFields& fields);
+    void apply_box_rule(QLineEdit* box, std::optional<long long> limit);
+
+    QLineEdit* x_box_ = nullptr;      // Text2
+    QLineEdit* y_box_ = nullptr;      // Text3
+    QLineEdit* z_box_ = nullptr;      // Text4
+    QLineEdit* amount_box_ = nullptr; // Text1
+    QComboBox* class_box_ = nullptr;  // Combo1
+    QPushButton* cancel_ = nullptr;   // Command2
+    std::optional<int> chosen_item_;
+    bool props_changed_ = false;
+    bool filling_ = false;
+};
 
 } // namespace morvex

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QDialog>
 #include <QString>
 
+#include "kill_frenzy.h"
 #include "level.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace morvex {
 
@@ -20,9 +29,72 @@ public:
     KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelState& level, QString install_dir,
                      Prompts& prompts);
 
+    int step() const { return step_; }
+    const KillFrenzyRequest& request() const { return request_; }
+    // The item whose value the value box shows in steps 3 and 4.
+    std::optional<int> combo1_selected() const { return combo1_selected_; }
+    // False while the value box holds text that cannot be stored.
+    bool value_box_valid() const { return value_box_valid_; }
+
+    // Esc: the same as Cancel.
+    void reject() override;
+
 signals:
     // Emitted after Finish wrote the frenzy: the objects to place icons for.
     void objectsAdded(const std::vector<morvex::ScannedObject>& objects);
+    // Emitted each time the status window was updated during Finish.
+    void statusUpdated();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_controls();
+    void build_step_1();
+    void build_step_2();
+    void build_step_3();
+    void build_step_4();
+    void lay_out(int step);
+    void set_step_texts(int step);
+    void fill_list(const QStringList& items, const QList<int>& values = {});
+
+    void next_clicked();
+    void back_clicked();
+    void cancel_clicked();
+    void finish_wizard();
+    void list_clicked();
+    void value_box_changed(const QString& text);
+    void store_value_box();
+    void show_style_picture(bool tank);
+
+    MissionDocument& doc_;
+    LevelState& level_;
+    QString install_dir_;
+    Prompts& prompts_;
+
+    int step_ = 1;
+    std::optional<int> combo1_selected_;
+    bool value_box_valid_ = true;
+    bool closing_ = false;
+    KillFrenzyRequest request_;
+
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QLabel* image1_ = nullptr;
+    QLabel* image2_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* text8_ = nullptr;
+    QLineEdit* text9_ = nullptr;
+    QLineEdit* text10_ = nullptr;
+    QFrame* line1_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
 };
 
 } // namespace morvex

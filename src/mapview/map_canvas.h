@@ -1,7 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 
 #include "level.h"
@@ -45,13 +49,26 @@ public:
     bool icon_visible(int kind, int index) const;
     // (kind, index) of the top-most visible icon under a point of the widget.
     std::optional<std::pair<int, int>> icon_at(QPoint widget_point) const;
+    // The widget pixels the icon covers in the current view (empty when there is
+    // no such icon).
+    QRect icon_rect(int kind, int index) const;
+    // A map-plane position (twips) in widget pixels under the current view, and back.
+    QPoint map_to_widget(QPointF twips) const;
+    QPointF widget_to_map(QPoint widget_point) const;
 
     // -- Selection (LevelState::selection of the attached level).
     void select_object(int kind, int index, Qt::MouseButton button);
     void select_none();
+    // The end of a drag over the map picture: the icon's top-left corner goes to
+    // `map_twips` unsnapped, comes to the front, and the selected object's line
+    // gets the block there. Sets document_modified.
+    void drop_object(int kind, int index, QPointF map_twips);
 
     // -- View menu.
     void set_kind_visible(int kind, bool visible); // also brings the kind's icons to the front
+    // What set_kind_visible last said about the kind (true at the start). A zoom
+    // or a scroll shows the kind's icons again only when it is true.
+    bool kind_visible(int kind) const;
     void set_grid_shown(bool shown);
     void set_background(const QImage& picture);    // stretched over the map
     void clear_background();
@@ -65,7 +82,9 @@ public:
     QScrollBar* vscroll() const; // objectName "VScroll1"
 
     // The main window's key preview hands every key here first. Returns true
-    // when the key was an arrow key that moved the selected object.
+    // when the key was an arrow key that moved the selected object. The window
+    // must still let the key go on to the focused control: a focused scroll bar
+    // moves the object a second time.
     bool handle_window_key(int key);
 
 signals:
@@ -83,6 +102,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Impl;

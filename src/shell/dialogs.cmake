@@ -1,13 +1,17 @@
 # The shell's small windows: map properties, program code, processing status, about.
 # Their pure models live in morvex_shell_core (no Qt GUI).
 add_library(morvex_shell_core STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/shell_core_placeholder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/map_properties_model.cpp
 )
 target_include_directories(morvex_shell_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(morvex_shell_core PUBLIC morvex_document)
 
 add_library(morvex_shell_dialogs STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/small_windows_stub.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/map_properties_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/program_code_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/status_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/about_box.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialogs.qrc
 )
 target_include_directories(morvex_shell_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(morvex_shell_dialogs PUBLIC morvex_shell_core morvex_prompts Qt6::Widgets)

@@ -1,0 +1,81 @@
+// Reading and rendering a full-size city map: every one of the 65536 squares
+// has a column of its own, as in the game's files, mixing water, roads,
+// pavements, fields and buildings of one to six levels. Rendering must stay
+// well under 50 ms so the editor can draw a picture when the user picks a file.
+#include <benchmark/benchmark.h>
+
+#include <span>
+#include <string>
+
+#include "../tests/citymap/city_map_writer.h"
+#include "city_map.h"
+#include "city_map_render.h"
+
+using namespace morvex;
+
+namespace {
+
+const std::string& full_map() {
+    static const std::string bytes = [] {
+        test::CityMapWriter writer;
+        std::uint16_t blocks[6];
+        for (int type = 0; type < 6; ++type)
+            blocks[type] = writer.add_block(test::cmp_block(type, type == 2 ? 0x80 : 0, 0x05));
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                const unsigned hash = unsigned(x * 7919 + y * 104729) % 97;
+                std::vector<std::uint16_t> column;
+                if (hash < 10) {
+                    column = {blocks[test::cmp_water]};
+                } else if (x % 8 == 0 || y % 8 == 0) {
+                    column = {blocks[test::cmp_road]};
+                } else if (x % 8 == 1 || y % 8 == 1) {
+                    column = {blocks[test::cmp_pavement]};
+                } else if (hash < 25) {
+                    column = {blocks[test::cmp_field]};
+                } else {
+                    column.assign(1 + hash % 6, blocks[test::cmp_building]);
+                    column.push_back(blocks[test::cmp_air]);
+                    if (column.size() > 6) column.resize(6);
+                }
+                writer.set_square(x, y, writer.add_column(column));
+            }
+        }
+        for (int i = 0; i < 40; ++i) writer.add_district(i, i, 10, 10, 1, "District");
+        return writer.bytes();
+    }();
+    return bytes;
+}
+
+std::span<const std::uint8_t> full_map_bytes() {
+    const std::string& bytes = full_map();
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+void BM_ReadCityMap(benchmark::State& state) {
+    const auto bytes = full_map_bytes();
+    for (auto _ : state) {
+        CityMapRead read = read_city_map_bytes(bytes);
+        if (!read) state.SkipWithError(read.error.c_str());
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_ReadCityMap)->Unit(benchmark::kMillisecond);
+
+void BM_RenderCityMap(benchmark::State& state) {
+    const CityMapRead read = read_city_map_bytes(full_map_bytes());
+    if (!read) {
+        state.SkipWithError(read.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        QImage picture = render_city_map(*read.map);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_RenderCityMap)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,74 @@
+#include "city_picture.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "city_map.h"
+#include "city_map_render.h"
+
+namespace morvex {
+
+namespace {
+
+// The last part of a path written with either separator: the editor keeps its
+// picture paths in the old "\images\nyc.cmp.bmp" form, mission files name maps
+// bare, and a file dialog gives a native path.
+QString file_part(const QString& path) {
+    const QString trimmed = path.trimmed();
+    const qsizetype cut = std::max(trimmed.lastIndexOf(u'/'), trimmed.lastIndexOf(u'\\'));
+    return trimmed.mid(cut + 1);
+}
+
+} // namespace
+
+std::optional<QString> city_picture_name(const QString& cmp_file_name) {
+    const QString name = file_part(cmp_file_name).toLower();
+    if (name == u"nyc.cmp" || name == u"sanb.cmp" || name == u"miami.cmp") return name + ".bmp";
+    return std::nullopt;
+}
+
+QString user_city_picture_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/images/";
+}
+
+std::optional<QString> user_city_picture(const QString& picture_name, const QString& folder) {
+    const QString name = file_part(picture_name);
+    if (name.isEmpty()) return std::nullopt;
+    const QString path = QDir(folder).filePath(name);
+    if (QFileInfo(path).isFile()) return path;
+    return std::nullopt;
+}
+
+bool write_city_picture(const QImage& picture, const QString& path) {
+    const bool png = path.endsWith(".png", Qt::CaseInsensitive);
+    return picture.save(path, png ? "PNG" : "BMP");
+}
+
+CityPictureImport import_city_map_picture(const QString& cmp_path, const QString& folder) {
+    CityPictureImport result;
+    const CityMapRead read = read_city_map(QFile::encodeName(cmp_path).toStdString());
+    if (!read) {
+        result.error = QString::fromStdString(read.error);
+        return result;
+    }
+    result.picture = render_city_map(*read.map);
+    const auto name = city_picture_name(QFileInfo(cmp_path).fileName());
+    if (!name) return result;
+    if (!QDir().mkpath(folder)) {
+        result.error = "cannot make the folder " + folder;
+        return result;
+    }
+    const QString path = QDir(folder).filePath(*name);
+    if (!write_city_picture(result.picture, path)) {
+        result.error = "cannot write " + path;
+        return result;
+    }
+    result.saved_path = path;
+    return result;
+}
+
+} // namespace morvex

@@ -1,0 +1,108 @@
+#include "properties_model.h"
+
+#include <array>
+
+#include "script_format.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> type_labels = {"Car", "Powerup", "Player", "Trigger",
+                                                         "Future Car"};
+
+// The text strictly between two cut positions; empty when the line cannot be cut there.
+std::string between(std::string_view line, size_t open, size_t close) {
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return {};
+    return std::string(line.substr(open + 1, close - open - 1));
+}
+
+} // namespace
+
+std::string_view type_label(int kind) {
+    return kind >= 1 && kind <= kind_count ? type_labels[static_cast<size_t>(kind - 1)] : std::string_view();
+}
+
+std::optional<PropertiesFields> read_properties_line(std::string_view line, int kind) {
+    const std::string_view keyword = kind_search_text(kind);
+    if (keyword.empty()) return std::nullopt;
+    const size_t at = line.find(keyword);
+    if (at == std::string_view::npos) return std::nullopt;
+
+    PropertiesFields fields;
+    fields.kind = kind;
+    fields.type_text = std::string(type_label(kind));
+    // The Y text ends at the first comma found from the second character after
+    // the first comma on; the texts are shown exactly as they stand.
+    const size_t open = line.find('(');
+    const size_t comma = line.find(',');
+    const size_t second = comma == std::string_view::npos ? comma : line.find(',', comma + 2);
+    const size_t close = line.find(')');
+    fields.x = between(line, open, comma);
+    fields.y = between(line, comma, second);
+    fields.z = between(line, second, close);
+
+    const size_t class_start = at + keyword.size();
+    const size_t space = line.find(' ', class_start);
+    fields.class_field = std::string(line.substr(class_start, space == std::string_view::npos
+                                                                  ? std::string_view::npos
+                                                                  : space - class_start));
+    fields.rest_separator = space != std::string_view::npos;
+    if (fields.rest_separator) fields.rest_field = std::string(line.substr(space + 1));
+    fields.edited_line_head = std::string(line.substr(0, class_start));
+    fields.class_list = fill_class_list(kind, fields.class_field);
+    return fields;
+}
+
+std::optional<PropertiesFields> read_properties(const MissionDocument& doc, const LevelState& level,
+                                                int index, int kind) {
+    if (kind < 1 || kind > kind_count || index < 1 || index > level.object_tables.count(kind))
+        return std::nullopt;
+    const int line = level.object_tables.line_of(kind, index);
+    auto fields = read_properties_line(doc.line(line), kind);
+    if (fields) fields->edited_line_index = line;
+    return fields;
+}
+
+std::string normalise_box(std::string_view text, std::optional<long long> limit) {
+    if (text.empty()) return "0";
+    long long value = floor_whole(text);
+    if (limit && value > *limit) value = *limit;
+    return std::to_string(value);
+}
+
+PropertiesEdit initial_edit(const PropertiesFields& fields) {
+    PropertiesEdit edit;
+    edit.x = fields.x;
+    edit.y = fields.y;
+    edit.z = fields.z;
+    edit.selected_item = fields.class_list.selected;
+    edit.class_text = fields.class_list.box_text;
+    edit.amount = fields.rest_field;
+    return edit;
+}
+
+std::string rebuilt_line(const PropertiesFields& fields, const PropertiesEdit& edit) {
+    const std::string triple = edit.x + "," + edit.y + "," + edit.z;
+    std::string line = replace_coordinates(fields.edited_line_head, triple).value_or(fields.edited_line_head);
+    const auto& items = fields.class_list.items;
+    if (edit.selected_item && *edit.selected_item >= 0 && *edit.selected_item < static_cast<int>(items.size()))
+        line += items[static_cast<size_t>(*edit.selected_item)].value;
+    else
+        line += edit.class_text;
+    // A line that ended with its class field gets no trailing space for an
+    // Angle/Amount box that stayed empty.
+    if (fields.rest_separator || !edit.amount.empty()) line += " " + edit.amount;
+    return line;
+}
+
+std::optional<std::pair<double, double>> apply_properties(MissionDocument& doc,
+                                                          const PropertiesFields& fields,
+                                                          const PropertiesEdit& edit) {
+    if (!edit.props_changed) return std::nullopt;
+    doc.line(fields.edited_line_index) = rebuilt_line(fields, edit);
+    doc.document_modified = true;
+    return std::make_pair(numeric_value(edit.x), numeric_value(edit.y));
+}
+
+} // namespace morvex

@@ -1,0 +1,297 @@
+#include "kill_frenzy.h"
+
+#include <algorithm>
+#include <set>
+#include <variant>
+
+#include "script_format.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr int powerup_statement_lines = 30;
+constexpr int tank_statement_lines = 40;
+
+// One piece of a generated line: literal text or a number in plain decimal.
+struct Piece {
+    std::string text;
+    Piece(const char* literal) : text(literal) {}
+    Piece(const std::string& literal) : text(literal) {}
+    Piece(double number) : text(format_number(number)) {}
+    Piece(int number) : text(std::to_string(number)) {}
+};
+
+std::string join(std::initializer_list<Piece> pieces) {
+    std::string line;
+    for (const Piece& piece : pieces) line += piece.text;
+    return line;
+}
+
+// The powerup style's statements, slots 1 to 24. Slot 3's DECCOUNT gets 0 in its
+// first field, as the tank style's DECCOUNT has, so that it keeps five arguments.
+std::vector<std::string> powerup_slots(const KillFrenzyRequest& r, const FrenzyTiming& t, double N,
+                                       double S) {
+    const int deccount_field = 0;
+    return {
+        join({S + 1, " DISABLE ", N + 1, " 0 0 0 0"}),
+        join({S + 2, " KF_PROCESS 0 0 -1 -1 0"}),
+        join({S + 3, " DECCOUNT ", deccount_field, " 0 0 0 0"}),
+        join({S + 4, " IS_POWERUP_DONE ", N, " 0 ", S + 11, " 200 0"}),
+        join({S + 5, " MESSAGE_BRIEF 0 0 0 0 ", r.frenzy_message}),
+        join({S + 6, " FRENZY_BRIEF 0 0 0 24 ", r.frenzy_brief}),
+        join({S + 7, " FRENZY_SET ", S + 12, " 0 -1 -1 0"}),
+        join({S + 8, " KICKSTART ", S + 12, " 0 -1 -1 0"}),
+        join({S + 9, " KICKSTART ", S + 17, " 0 -1 -1 0"}),
+        join({S + 10, " KICKSTART ", S + 21, " -1 -1 -1 0"}),
+        join({S + 11, " ENABLE ", N + 1, " -1 -1 0 0"}),
+        join({S + 12, " FRENZY_CHECK ", r.score_aim, " 0 ", S + 12, " 0 ", r.frenzy_score}),
+        join({S + 13, " MESSAGE_BRIEF 0 0 0 0 ", r.finished_frenzy}),
+        join({S + 14, " STOP_FRENZY ", N, " 0 0 0 0"}),
+        join({S + 15, " RESET_KF 0 0 0 0 0"}),
+        join({S + 16, " DROP_WANTED_LEVEL 0 -1 -1 0 0"}),
+        join({S + 17, " SURVIVE 0 0 0 ", t.survive_time, " 0"}),
+        join({S + 18, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message}),
+        join({S + 19, " STOP_FRENZY ", N, " 0 0 0 0"}),
+        join({S + 20, " RESET_KF 0 -1 -1 0 0"}),
+        join({S + 21, " DEAD_ARRESTED ", N, " 0 ", S + 21, " 0 0"}),
+        join({S + 22, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message}),
+        join({S + 23, " STOP_FRENZY ", N, " 0 0 0 0"}),
+        join({S + 24, " RESET_KF 0 -1 -1 0 0"}),
+    };
+}
+
+// The tank style's statements, slots 0 to 35; the game's script leaves gaps in
+// its numbering, written as empty lines. Most lines end in a blank.
+std::vector<std::string> tank_slots(const KillFrenzyRequest& r, const FrenzyTiming& t, double N,
+                                    double S, const std::string& P) {
+    return {
+        join({S, " DISABLE ", N + 1, " ", S + 30, " 0 0 0 "}),
+        join({S + 1, " KICKSTART ", S + 13, " 0 -1 -1 -1 "}),
+        join({S + 2, " MESSAGE_BRIEF 0 ", S + 26, " 0 0 ", r.frenzy_message}),
+        join({S + 3, " FRENZY_SET ", S + 6, " 0 -1 -1 0 "}),
+        join({S + 4, " KICKSTART ", S + 6, " 0 -1 -1 -1 "}),
+        join({S + 5, " KICKSTART ", S + 7, " -1 -1 -1 -1 "}),
+        join({S + 6, " FRENZY_CHECK ", r.score_aim, " ", S + 20, " ", S + 6, " 0 ", r.frenzy_score}),
+        join({S + 7, " KF_BRIEF_TIMED 0 0 0 ", r.time_fin, " 2502 "}),
+        join({S + 8, " SURVIVE 0 0 0 ", t.survive_time, " 0 "}),
+        join({S + 9, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message}),
+        join({S + 10, " RESET_KF 0 -1 -1 -1 0 "}),
+        "",
+        "",
+        join({S + 13, " DEAD_ARRESTED 85 0 ", S + 13, " 0 0 "}),
+        "",
+        join({S + 15, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message}),
+        join({S + 16, " KF_CANCEL_BRIEFING ", S + 7, " 0 0 0 0 "}),
+        "",
+        join({S + 18, " RESET_KF 0 -1 -1 -1 0 "}),
+        "",
+        join({S + 20, " MESSAGE_BRIEF 0 0 0 0 ", r.finished_frenzy}),
+        join({S + 21, " KF_CANCEL_BRIEFING ", S + 7, " 0 0 0 0 "}),
+        "",
+        join({S + 23, " RESET_KF 0 0 -1 -1 0 "}),
+        join({S + 24, " DROP_WANTED_LEVEL 0 0 0 0 0 "}),
+        join({S + 25, " DECCOUNT 0 0 -1 0 0 "}),
+        join({S + 26, " FRENZY_BRIEF 0 ", S + 3, " -1 0 ", r.frenzy_brief}),
+        "",
+        "",
+        "",
+        join({S + 30, " KF_PROCESS 0 0 -1 -1 0 "}),
+        "",
+        join({S + 32, " KICKSTART ", S + 35, " ", S + 1, " -1 -1 -1"}),
+        "",
+        "",
+        join({S + 35, " IS_PED_IN_CAR ", P, " ", S + 35, " ", S + 15, " -1 0 "}),
+    };
+}
+
+// What the scans found before anything is written.
+struct Plan {
+    FrenzyNumbers numbers;
+    int program_marker = 0; // the program part's end marker before the run
+    FrenzyTiming timing{};
+};
+
+// The game reads a player's number from the front of its line; a PLAYER keyword
+// within the first nine characters belongs to a line too short to carry one.
+std::string player_prefix(const MissionDocument& doc, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        const std::string& line = doc.line(i);
+        size_t at = line.find(" PLAYER ");
+        if (at != std::string::npos && at + 1 > 9) return line.substr(0, line.find(' ') + 1);
+    }
+    return {};
+}
+
+bool number_used(const MissionDocument& doc, int first, int last, double number) {
+    for (int i = first; i <= last; ++i)
+        if (is_numbered_line(doc.line(i)) && object_number(doc.line(i)) == number) return true;
+    return false;
+}
+
+std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const LevelState& level,
+                                            const KillFrenzyRequest& request) {
+    const int header = level.level_line;
+    if (header < 1 || header > doc.line_count) return std::string("No level is loaded.");
+
+    HighestNumber objects = find_highest_number(doc, header, 0);
+    if (!objects.marker || *objects.marker > doc.line_count)
+        return std::string("The level has no end marker (a line starting with -1) after its "
+                           "objects, so the Kill Frenzy cannot be added.");
+    const int s = *objects.marker;
+    if (s == header + 1)
+        return std::string("The level's end marker directly follows its header line, so the "
+                           "Kill Frenzy has no object line to go below.");
+    HighestNumber program = find_highest_number(doc, s, objects.highest);
+    if (!program.marker || *program.marker > doc.line_count)
+        return std::string("The level has no end marker (a line starting with -1) after its "
+                           "program statements, so the Kill Frenzy cannot be added.");
+
+    const FrenzyStyle style = request.style();
+    const int needed = frenzy_line_count(style);
+    if (doc.line_count + needed > line_limit)
+        return "The Kill Frenzy needs " + std::to_string(needed) +
+               " more lines, and the file can hold no more than " + std::to_string(line_limit) +
+               " lines.";
+
+    Plan plan;
+    plan.program_marker = *program.marker;
+    auto timing = frenzy_timing(request.time_fin);
+    if (!timing)
+        return "The Time Limit must lie between " + std::to_string(lowest_time_limit) + " and " +
+               std::to_string(highest_time_limit) +
+               ": the game cannot hold the times that a larger one gives.";
+    plan.timing = *timing;
+
+    FrenzyNumbers& n = plan.numbers;
+    n.s = s;
+    n.e = plan.program_marker + 2;
+    if (style == FrenzyStyle::tank) {
+        n.P = player_prefix(doc, header, s - 1);
+        if (n.P.empty())
+            return std::string("The Tank Kill Frenzy needs a PLAYER line in the level: its "
+                               "script checks that the player is in the tank.");
+    }
+    // Objects and statements share one numbering, so the new numbers must be
+    // free in both parts of the level.
+    n.N = objects.highest + 1;
+    const int program_last = plan.program_marker - 1;
+    if (number_used(doc, s + 1, program_last, n.N) || number_used(doc, s + 1, program_last, n.N + 1))
+        n.N = program.highest + 1;
+    n.S = std::max(program.highest, n.N + 1) + 1;
+    return plan;
+}
+
+ScannedObject register_object(const MissionDocument& doc, LevelState& level, int kind, int line) {
+    auto& table = level.object_tables.of(kind);
+    table.push_back(line);
+    auto [x, y] = object_block(doc.line(line));
+    return {kind, static_cast<int>(table.size()), line, x, y};
+}
+
+std::function<void(int, int)> reporter(const FrenzyProgress& progress, bool to_front) {
+    if (!progress.moved) return {};
+    return [&progress, to_front](int done, int total) { progress.moved(done, total, to_front); };
+}
+
+void announce(const FrenzyProgress& progress, const std::string& caption) {
+    if (progress.stage) progress.stage(caption);
+}
+
+} // namespace
+
+std::optional<FrenzyTiming> frenzy_timing(int time_fin) {
+    if (time_fin < lowest_time_limit || time_fin > highest_time_limit) return std::nullopt;
+    return FrenzyTiming{static_cast<std::int16_t>(time_fin),
+                        static_cast<std::int16_t>(time_fin * 25 + 125),
+                        static_cast<std::int16_t>(time_fin * 25)};
+}
+
+int frenzy_line_count(FrenzyStyle style) {
+    return 3 + (style == FrenzyStyle::tank ? tank_statement_lines : powerup_statement_lines);
+}
+
+KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
+                                      const KillFrenzyRequest& request,
+                                      const FrenzyProgress& progress) {
+    KillFrenzyResult result;
+    auto planned = plan_frenzy(doc, level, request);
+    if (auto* refusal = std::get_if<std::string>(&planned)) {
+        result.refusal = *refusal;
+        return result;
+    }
+    const Plan& plan = std::get<Plan>(planned);
+    const FrenzyNumbers& n = plan.numbers;
+    const bool tank = request.style() == FrenzyStyle::tank;
+    const int s = n.s, e = n.e;
+    ObjectTables& tables = level.object_tables;
+    doc.document_modified = true;
+
+    // The new objects go directly before the level's last object line.
+    announce(progress, "Inserting Objects");
+    open_lines_at(doc, tables, s - 1, 2, reporter(progress, false));
+    if (tank) {
+        doc.line(s - 1) = join({n.N, " 1 ", request.xyz, " PARKED 37 0 "});
+        result.objects.push_back(register_object(doc, level, 1, s - 1));
+    } else {
+        doc.line(s - 1) = join({n.N, " ", request.xyz, " POWERUP ", int(request.weapon), " ",
+                                plan.timing.ammo});
+        result.objects.push_back(register_object(doc, level, 2, s - 1));
+    }
+
+    // The first line of the program part: the powerup's switch, or a blank line.
+    open_lines_at(doc, tables, s + 3, 1);
+    if (!tank) doc.line(s + 3) = join({n.S, " POWERUP_ON ", n.N, " 0 0 0"});
+
+    announce(progress, "Inserting Program Statements");
+    open_lines_at(doc, tables, e, tank ? tank_statement_lines : powerup_statement_lines,
+                  reporter(progress, true));
+    if (tank) {
+        doc.line(s) = join({n.N + 1, " 1 (0,0,0) CARTRIGGER ", n.S, " ", n.N});
+        auto slots = tank_slots(request, plan.timing, n.N, n.S, n.P);
+        for (size_t i = 0; i < slots.size(); ++i) doc.line(e + static_cast<int>(i)) = std::move(slots[i]);
+    } else {
+        doc.line(s) = join({n.N + 1, " ", request.xyz, " TRIGGER ", n.S + 1, " 0"});
+        result.objects.push_back(register_object(doc, level, 4, s));
+        auto slots = powerup_slots(request, plan.timing, n.N, n.S);
+        for (size_t i = 0; i < slots.size(); ++i) doc.line(e + 1 + static_cast<int>(i)) = std::move(slots[i]);
+    }
+    result.numbers = n;
+    return result;
+}
+
+} // namespace morvex
+
+namespace morvex {
+
+std::optional<long long> parse_whole_number(std::string_view text, long long lowest, long long highest) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    if (value < lowest || value > highest) return std::nullopt;
+    return value;
+}
+
+} // namespace morvex
+
+namespace morvex {
+
+std::optional<std::string> kill_frenzy_refusal(const MissionDocument& doc, const LevelState& level,
+                                               const KillFrenzyRequest& request) {
+    auto planned = plan_frenzy(doc, level, request);
+    if (auto* refusal = std::get_if<std::string>(&planned)) return *refusal;
+    return std::nullopt;
+}
+
+} // namespace morvex

@@ -1,0 +1,211 @@
+#include "map_properties_model.h"
+
+#include <algorithm>
+
+#include "script_format.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr std::array<std::string_view, counter_count> keywords = {
+    "TARGET_SCORE", "SECRET_MISSION_COUNTER", "MISSION_COUNTER", "MISSION_TOTAL"};
+
+constexpr size_t npos = std::string_view::npos;
+
+// A field of a line as [begin, end): the characters an edit may replace.
+struct Span {
+    size_t begin;
+    size_t end;
+};
+
+std::string replaced(std::string_view line, Span span, std::string_view text) {
+    std::string result(line.substr(0, span.begin));
+    result += text;
+    result += line.substr(span.end);
+    return result;
+}
+
+// The n-th (1-based) occurrence of `c`, or npos.
+size_t nth(std::string_view line, char c, int n) {
+    size_t at = npos;
+    for (int i = 0; i < n; ++i) {
+        at = line.find(c, at == npos ? 0 : at + 1);
+        if (at == npos) return npos;
+    }
+    return at;
+}
+
+Span description_span(std::string_view map_line) { return {0, map_line.find(',')}; }
+
+// Between the second and the third comma; the leading space belongs to the field.
+std::optional<Span> map_file_span(std::string_view map_line) {
+    size_t second = nth(map_line, ',', 2);
+    if (second == npos) return std::nullopt;
+    size_t third = map_line.find(',', second + 1);
+    if (third == npos) return std::nullopt;
+    return Span{second + 1, third};
+}
+
+Span cars_span(std::string_view settings_line) {
+    return {0, std::min(settings_line.find(' '), settings_line.size())};
+}
+
+// The fifth number: after the fourth space, up to the fifth space or the line's end.
+std::optional<Span> cops_span(std::string_view settings_line) {
+    size_t fourth = nth(settings_line, ' ', 4);
+    if (fourth == npos) return std::nullopt;
+    size_t fifth = settings_line.find(' ', fourth + 1);
+    return Span{fourth + 1, fifth == npos ? settings_line.size() : fifth};
+}
+
+// The value after " KEYWORD ", up to the next space or the line's end.
+std::optional<Span> counter_span(std::string_view line, std::string_view keyword) {
+    std::string search = " " + std::string(keyword) + " ";
+    size_t at = line.find(search);
+    if (at == npos) return std::nullopt;
+    size_t begin = at + search.size();
+    return Span{begin, std::min(line.find(' ', begin), line.size())};
+}
+
+std::string_view text_of(std::string_view line, Span span) {
+    return line.substr(span.begin, span.end - span.begin);
+}
+
+// The Cops? box shows only a plain 0 or 1; anything else is kept as it stands.
+std::optional<bool> cops_of(std::string_view settings_line) {
+    auto span = cops_span(settings_line);
+    if (!span) return std::nullopt;
+    std::string_view field = text_of(settings_line, *span);
+    if (field.empty()) return std::nullopt;
+    long long value = floor_whole(field);
+    if (value != 0 && value != 1) return std::nullopt;
+    return value == 1;
+}
+
+std::optional<int> mission_id_of(std::string_view tag) {
+    size_t open = tag.find('[');
+    size_t close = tag.find(']');
+    if (open == npos || close == npos || close < open) return std::nullopt;
+    std::string_view number = tag.substr(open + 1, close - open - 1);
+    const auto& ids = mission_ids();
+    for (int i = 0; i < level_count; ++i)
+        if (ids[static_cast<size_t>(i)] == number) return i;
+    return std::nullopt;
+}
+
+void read_map_line(const MissionDocument& doc, int i, MapPropertiesForm& form) {
+    const std::string& map = doc.line(i);
+    const std::string& settings = doc.line(i + 1);
+    form.map_line = i;
+    form.description = std::string(text_of(map, description_span(map)));
+    if (auto span = map_file_span(map)) form.map_file = std::string(text_of(map, *span));
+    form.cars_to_track = std::string(text_of(settings, cars_span(settings)));
+    form.cops = cops_of(settings);
+}
+
+// Replaces one field of line `i`, cut afresh from the line as it stands now.
+template <typename Cut>
+void rewrite_field(MissionDocument& doc, int i, Cut cut, std::string_view text) {
+    std::string& line = doc.line(i);
+    std::optional<Span> span = cut(line);
+    if (span) line = replaced(line, *span, text);
+}
+
+void write_counters(MissionDocument& doc, const MapPropertiesForm& found,
+                    const MapPropertiesForm& edited) {
+    for (int c = 0; c < counter_count; ++c) {
+        const CounterBox& was = found.counters[static_cast<size_t>(c)];
+        const CounterBox& now = edited.counters[static_cast<size_t>(c)];
+        if (!was.line || now.value == was.value) continue;
+        std::string_view keyword = keywords[static_cast<size_t>(c)];
+        rewrite_field(doc, *was.line, [&](std::string_view l) { return counter_span(l, keyword); },
+                      now.value);
+    }
+}
+
+// Each field is cut again after the one behind it was replaced, so a typed
+// comma or space cannot shift the next field's place: the later field goes first.
+void write_map_and_settings(MissionDocument& doc, const MapPropertiesForm& found,
+                            const MapPropertiesForm& edited) {
+    if (!found.map_line) return;
+    const int map = *found.map_line;
+    if (found.cops && edited.cops && *edited.cops != *found.cops)
+        rewrite_field(doc, map + 1, cops_span, *edited.cops ? "1" : "0");
+    if (edited.cars_to_track != found.cars_to_track)
+        rewrite_field(doc, map + 1, [](std::string_view l) { return std::optional(cars_span(l)); },
+                      edited.cars_to_track);
+    if (found.map_file && edited.map_file && *edited.map_file != *found.map_file)
+        rewrite_field(doc, map, map_file_span, *edited.map_file);
+    if (edited.description != found.description)
+        rewrite_field(doc, map,
+                      [](std::string_view l) { return std::optional(description_span(l)); },
+                      edited.description);
+}
+
+// The tag is replaced where it stands, so a comment after it survives. A header
+// line that has lost the tag becomes the tag alone, as the editor writes
+// headers, unless it is also the map line whose name the user has just typed.
+void write_header(MissionDocument& doc, LevelState& level, const MapPropertiesForm& found,
+                  const MapPropertiesForm& edited) {
+    if (!found.mission_id || !edited.mission_id) return;
+    if (*edited.mission_id < 0 || *edited.mission_id >= level_count) return;
+    std::string tag = "[" + mission_ids()[static_cast<size_t>(*edited.mission_id)] + "]";
+    if (tag == level.current_level) return;
+    if (level.level_line >= 1 && level.level_line <= line_limit) {
+        std::string& header = doc.line(level.level_line);
+        size_t at = header.find(level.current_level);
+        if (at != npos)
+            header.replace(at, level.current_level.size(), tag);
+        else if (found.map_line != level.level_line)
+            header = tag;
+    }
+    level.current_level = tag;
+}
+
+} // namespace
+
+std::string_view counter_keyword(Counter counter) { return keywords[static_cast<size_t>(counter)]; }
+
+const std::array<std::string, level_count>& mission_ids() {
+    static const std::array<std::string, level_count> ids = [] {
+        std::array<std::string, level_count> numbers;
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            std::string_view tag = level_tags[i];
+            numbers[i] = std::string(tag.substr(1, tag.size() - 2));
+        }
+        return numbers;
+    }();
+    return ids;
+}
+
+MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelState& level) {
+    MapPropertiesForm form;
+    form.mission_id = mission_id_of(level.current_level);
+    // The game's header is never entry 0, and the scan reads one line past the
+    // map line, which the table's spare room always holds.
+    for (int i = std::max(level.level_line, 1); i <= line_limit; ++i) {
+        const std::string& entry = doc.line(i);
+        if (!form.map_line && contains(entry, ",")) read_map_line(doc, i, form);
+        for (int c = 0; c < counter_count; ++c) {
+            std::string_view keyword = keywords[static_cast<size_t>(c)];
+            if (auto span = counter_span(entry, keyword)) {
+                CounterBox& box = form.counters[static_cast<size_t>(c)];
+                box.line = i;
+                box.value = std::string(text_of(entry, *span));
+            }
+        }
+        if (is_end_marker(entry)) break;
+    }
+    return form;
+}
+
+void apply_map_properties(MissionDocument& doc, LevelState& level, const MapPropertiesForm& edited) {
+    const MapPropertiesForm found = read_map_properties(doc, level);
+    doc.document_modified = true;
+    write_counters(doc, found, edited);
+    write_map_and_settings(doc, found, edited);
+    write_header(doc, level, found, edited);
+}
+
+} // namespace morvex

@@ -1,0 +1,93 @@
+// Black-box tests of morvex2-cli's document commands.
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "test_files.h"
+
+namespace morvex {
+namespace {
+
+using test::quoted;
+
+class DocumentCliTest : public testing::Test {
+protected:
+    std::string sample() const { return quoted(std::string(MORVEX_EXAMPLES) + "/Mission.ini"); }
+    test::TempDir dir;
+};
+
+TEST_F(DocumentCliTest, LevelsListsThePresentTagsInChooserOrder) {
+    test::write_bytes(dir.file("m.ini"), test::crlf({"[1204]", "-1", "[1]", "x [102]", "-1"}));
+    test::CliRun run = test::run_cli("levels " + quoted(dir.file("m.ini")), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "[1]\n[102]\n[1204]\n");
+}
+
+TEST_F(DocumentCliTest, ObjectsPrintsKindIndexLineAndBlock) {
+    test::write_bytes(dir.file("m.ini"),
+                      test::crlf({"[2]", "a, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "1 1 (10.5,20,4) PARKED 0 0",
+                                  "2 (3,4,4) PLAYER 0 0", "3 1 (7,8,4) PARKED 1 0", "-1", "-1"}));
+    test::CliRun run = test::run_cli("objects " + quoted(dir.file("m.ini")) + " '[2]'", dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "PARKED 1 4 10.5 20\nPLAYER 1 5 3 4\nPARKED 2 6 7 8\n");
+}
+
+TEST_F(DocumentCliTest, ProgramListsTheStatementsRaw) {
+    test::write_bytes(dir.file("m.ini"), test::crlf({"[1]", "-1", "", "0 DONOWT 0 0 0 0 0", "\tx\xe9", "-1"}));
+    test::CliRun run = test::run_cli("program " + quoted(dir.file("m.ini")) + " '[1]'", dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\n0 DONOWT 0 0 0 0 0\n\tx\xe9\n");
+}
+
+TEST_F(DocumentCliTest, ResaveWritesExactlyWhatSaveWrites) {
+    test::write_bytes(dir.file("m.ini"), "[1]\r\nlone\rlf\ninside\r\nlast");
+    test::CliRun run = test::run_cli("resave " + quoted(dir.file("m.ini")) + " " + quoted(dir.file("out.ini")), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(test::read_bytes(dir.file("out.ini")), "[1]\r\nlone\r\nlf\ninside\r\nlast\r\n");
+}
+
+TEST_F(DocumentCliTest, ErrorsAndUsage) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    };
+    test::write_bytes(dir.file("empty.ini"), "");
+    test::write_bytes(dir.file("m.ini"), test::crlf({"[1]", "-1"}));
+    const std::vector<Case> cases = {
+        {"levels " + quoted(dir.file("missing.ini")), 1, "Error 53 has occured"},
+        {"levels " + quoted(dir.file("empty.ini")), 1, "Error 62 has occured"},
+        {"objects " + quoted(dir.file("m.ini")) + " '[2]'", 1, "Level [2] not found\n"},
+        {"objects " + quoted(dir.file("m.ini")) + " '[7]'", 2, "usage: morvex2-cli objects FILE TAG\n"},
+        {"levels", 2, "usage: morvex2-cli levels FILE\n"},
+        {"no-such-command", 2, "usage: morvex2-cli COMMAND"},
+    };
+    for (const Case& c : cases) {
+        test::CliRun run = test::run_cli(c.args, dir);
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.args;
+    }
+}
+
+TEST_F(DocumentCliTest, TooLargeFilePrintsBothMessages) {
+    std::string bytes;
+    for (int i = 0; i <= 60000; ++i) bytes += "x\r\n";
+    test::write_bytes(dir.file("big.ini"), bytes);
+    test::CliRun run = test::run_cli("levels " + quoted(dir.file("big.ini")), dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Sorry, the file " + dir.file("big.ini") + " is too large for Morvex2\n"), std::string::npos);
+    EXPECT_NE(run.err.find("web site"), std::string::npos);
+}
+
+TEST_F(DocumentCliTest, SampleFileHoldsThreeLevelsOfDifferentCities) {
+    test::CliRun run = test::run_cli("levels " + sample(), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "[1]\n[102]\n[1204]\n");
+    const std::string bytes = test::read_bytes(std::string(MORVEX_EXAMPLES) + "/Mission.ini");
+    EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << "CR LF line ends";
+    for (const char* keyword : {" PARKED ", " POWERUP ", " PLAYER ", " TRIGGER ", " FUTURECAR ", " CARTRIGGER ",
+                                " TARGET_SCORE "})
+        EXPECT_NE(bytes.find(keyword), std::string::npos) << keyword;
+}
+
+} // namespace
+} // namespace morvex

@@ -1,0 +1,247 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "level.h"
+#include "object_edits.h"
+#include "script_format.h"
+#include "test_files.h"
+
+namespace morvex {
+namespace {
+
+const std::string data_dir = std::string(MORVEX_TEST_DATA) + "/editing/";
+
+LevelState load(const MissionDocument& doc, const std::string& tag) {
+    LevelScan scan = scan_level(doc, tag);
+    LevelState level;
+    level.current_level = tag;
+    level.level_line = scan.level_line.value_or(0);
+    level.object_tables = scan.object_tables;
+    return level;
+}
+
+// Every entry must still name a line of its own kind, and the tables must hold
+// exactly the objects a fresh load of the edited document finds.
+void expect_tables_name_their_lines(const MissionDocument& doc, const LevelState& level) {
+    const ObjectTables fresh = load(doc, level.current_level).object_tables;
+    for (int kind = 1; kind <= kind_count; ++kind) {
+        std::vector<int> kept = level.object_tables.of(kind);
+        for (int line : kept)
+            EXPECT_EQ(object_kind_of(doc.line(line)), kind) << "line " << line << ": " << doc.line(line);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, fresh.of(kind)) << "kind " << kind;
+    }
+}
+
+struct Golden {
+    MissionDocument doc;
+    LevelState level;
+    test::TempDir dir;
+
+    Golden(const std::string& input, const std::string& tag) {
+        EXPECT_TRUE(read_mission_file(doc, data_dir + input).ok()) << input;
+        level = load(doc, tag);
+    }
+    // The document as Save writes it, against the expected file byte for byte.
+    void expect_saved_as(const std::string& expected) {
+        const std::string out = dir.file("saved.ini");
+        ASSERT_FALSE(write_mission_file(doc, out));
+        EXPECT_EQ(test::read_bytes(out), test::read_bytes(data_dir + expected)) << expected;
+        expect_tables_name_their_lines(doc, level);
+    }
+};
+
+struct InsertCase {
+    const char* name;
+    const char* input;
+    InsertKind kind;
+    const char* expected;
+    int added_lines;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+
+class InsertGoldenTest : public testing::TestWithParam<InsertCase> {};
+
+TEST_P(InsertGoldenTest, WritesTheExpectedFile) {
+    const InsertCase& c = GetParam();
+    Golden golden(c.input, "[1]");
+    const int lines_before = golden.doc.line_count;
+    const int count_before = golden.level.object_tables.count(insert_kind_object_kind(c.kind));
+
+    InsertOutcome outcome = insert_object(golden.doc, golden.level, c.kind);
+
+    ASSERT_TRUE(outcome.inserted);
+    EXPECT_FALSE(outcome.message);
+    EXPECT_TRUE(golden.doc.document_modified);
+    EXPECT_EQ(golden.doc.line_count, lines_before + c.added_lines);
+    EXPECT_EQ(outcome.kind, insert_kind_object_kind(c.kind));
+    EXPECT_EQ(outcome.index, count_before + 1);
+    EXPECT_EQ(golden.level.object_tables.count(outcome.kind), count_before + 1);
+    EXPECT_EQ(object_block(golden.doc.line(golden.level.object_tables.line_of(outcome.kind, outcome.index))),
+              std::make_pair(0.0, 0.0));
+    golden.expect_saved_as(c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, InsertGoldenTest,
+    testing::Values(
+        InsertCase{"ParkedCarBelowObject55", "parked_below_55.ini", InsertKind::parked,
+                   "parked_below_55.expected.ini", 1},
+        InsertCase{"HeaderLineNumbered100", "header_100.ini", InsertKind::player,
+                   "header_100.expected.ini", 1},
+        InsertCase{"TwoLinesWithTheHighestNumber", "tied_highest.ini", InsertKind::parked,
+                   "tied_highest.expected.ini", 1},
+        InsertCase{"PowerupAfterStatement200", "powerup_200.ini", InsertKind::powerup,
+                   "powerup_200.expected.ini", 2},
+        InsertCase{"PowerupWithEmptyProgramPart", "powerup_empty_program.ini", InsertKind::powerup,
+                   "powerup_empty_program.expected.ini", 2},
+        InsertCase{"ParkedCarNumberTakenByStatement", "number_collision.ini", InsertKind::parked,
+                   "number_collision.parked.expected.ini", 1},
+        InsertCase{"PowerupNumberTakenByStatement", "number_collision.ini", InsertKind::powerup,
+                   "number_collision.powerup.expected.ini", 2}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(DeleteObject, KeepsEveryOtherObjectOnItsOwnLine) {
+    Golden golden("delete_and_move.ini", "[1001]");
+    auto& tables = golden.level.object_tables;
+    golden.level.selection = {1, 1};
+
+    delete_object(golden.doc, golden.level, 1, 1);
+    EXPECT_TRUE(golden.doc.document_modified);
+    EXPECT_FALSE(golden.level.selection.has());
+    ASSERT_EQ(tables.count(1), 2);
+    // The two remaining parked cars are now 1 and 2, and moving them rewrites their own lines.
+    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(1, 1), 10, 20));
+    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(1, 2), 30, 40));
+
+    const int lines_before = golden.doc.line_count;
+    delete_object(golden.doc, golden.level, 5, 1);
+    EXPECT_EQ(golden.doc.line_count, lines_before - 1);
+    EXPECT_EQ(tables.count(5), 0);
+    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(3, 1), 5, 6));
+
+    golden.expect_saved_as("delete_and_move.expected.ini");
+}
+
+TEST(DeleteObject, OfAnObjectThatDoesNotExistChangesNothing) {
+    Golden golden("delete_and_move.ini", "[1001]");
+    const std::vector<std::string> before = golden.doc.mission_lines;
+    for (auto [kind, index] : {std::pair{1, 0}, {1, 4}, {0, 1}, {6, 1}, {5, 2}})
+        delete_object(golden.doc, golden.level, kind, index);
+    EXPECT_EQ(golden.doc.mission_lines, before);
+    EXPECT_FALSE(golden.doc.document_modified);
+}
+
+TEST(InsertThenDelete, KeepTheTablesTogether) {
+    Golden golden("powerup_200.ini", "[1]");
+    insert_object(golden.doc, golden.level, InsertKind::powerup);
+    insert_object(golden.doc, golden.level, InsertKind::parked);
+    delete_object(golden.doc, golden.level, 1, 1);
+    insert_object(golden.doc, golden.level, InsertKind::player);
+    expect_tables_name_their_lines(golden.doc, golden.level);
+    // The new parked car (57) is now parked car 2 and a move reaches its line.
+    ASSERT_TRUE(rewrite_coordinates(golden.doc, golden.level.object_tables.line_of(1, 2), 9, 9));
+    EXPECT_EQ(golden.doc.line(golden.level.object_tables.line_of(1, 2)), "57 1 (9,9,4) PARKED 0 0");
+    EXPECT_EQ(golden.doc.line(golden.level.object_tables.line_of(3, 2)), "58 (0,0,4) PLAYER 0 0");
+}
+
+MissionDocument document_of(const std::vector<std::string>& lines) {
+    MissionDocument doc;
+    for (const std::string& line : lines) doc.line(++doc.line_count) = line;
+    return doc;
+}
+
+TEST(InsertObject, WithNoNumberedLineGoesBelowTheHeader) {
+    MissionDocument doc = document_of({"[1]", "Easy, 22, nyc.cmp, 0,", "-1", "-1"});
+    LevelState level = load(doc, "[1]");
+    InsertOutcome outcome = insert_object(doc, level, InsertKind::powerup);
+    ASSERT_TRUE(outcome.inserted);
+    EXPECT_EQ(doc.line_count, 6);
+    EXPECT_EQ(doc.line(2), "1 1 (0,0,4) POWERUP 1 20");
+    EXPECT_EQ(doc.line(3), "Easy, 22, nyc.cmp, 0,");
+    EXPECT_EQ(doc.line(5), "2 POWERUP_ON 1 0 0 0");
+    expect_tables_name_their_lines(doc, level);
+}
+
+TEST(InsertObject, PowerupWithoutEndMarkerSaysTheStatementWasLeftOut) {
+    MissionDocument doc = document_of({"[1]", "Easy, 22, nyc.cmp, 0,", "4 1 1 1 1 0", "3 (1,1,4) PLAYER 0 0"});
+    LevelState level = load(doc, "[1]");
+    InsertOutcome outcome = insert_object(doc, level, InsertKind::powerup);
+    ASSERT_TRUE(outcome.inserted);
+    ASSERT_TRUE(outcome.message);
+    EXPECT_NE(outcome.message->find("POWERUP_ON"), std::string::npos);
+    EXPECT_EQ(doc.line_count, 5);
+    EXPECT_EQ(doc.line(4), "5 1 (0,0,4) POWERUP 1 20");
+    EXPECT_EQ(doc.line(5), "3 (1,1,4) PLAYER 0 0");
+    expect_tables_name_their_lines(doc, level);
+}
+
+TEST(InsertObject, NumberedFromTheLinesItFindsEvenWithFractions) {
+    MissionDocument doc = document_of({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "9.5 (1,1,4) PLAYER 0 0", "-1", "-1"});
+    LevelState level = load(doc, "[1]");
+    ASSERT_TRUE(insert_object(doc, level, InsertKind::player).inserted);
+    EXPECT_EQ(doc.line(5), "10 (0,0,4) PLAYER 0 0");
+}
+
+// A document of `total` lines whose level [1] sits at the top.
+MissionDocument full_document(int total) {
+    MissionDocument doc = document_of({"[1]", "Easy, 22, nyc.cmp, 0,", "1 1 1 1 1 0",
+                                       "2 1 (5,5,4) PARKED 0 0", "-1", "3 DONOWT 0 0 0 0 0", "-1"});
+    while (doc.line_count < total) {
+        ++doc.line_count;
+        doc.line(doc.line_count) = "; filler " + std::to_string(doc.line_count);
+    }
+    return doc;
+}
+
+struct FullCase {
+    int lines;
+    InsertKind kind;
+    bool inserted;
+};
+
+class FullFileTest : public testing::TestWithParam<FullCase> {};
+
+TEST_P(FullFileTest, RefusesAnInsertThatWouldPushTheLastLineOut) {
+    const FullCase& c = GetParam();
+    MissionDocument doc = full_document(c.lines);
+    LevelState level = load(doc, "[1]");
+    const std::vector<std::string> before = doc.mission_lines;
+    const ObjectTables tables_before = level.object_tables;
+
+    InsertOutcome outcome = insert_object(doc, level, c.kind);
+
+    EXPECT_EQ(outcome.inserted, c.inserted);
+    if (c.inserted) {
+        EXPECT_EQ(doc.line(doc.line_count), before[static_cast<size_t>(c.lines)]);
+        return;
+    }
+    ASSERT_TRUE(outcome.message);
+    EXPECT_NE(outcome.message->find("Nothing was inserted"), std::string::npos);
+    EXPECT_EQ(doc.mission_lines, before);
+    EXPECT_EQ(doc.line_count, c.lines);
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_EQ(level.object_tables.lines, tables_before.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheLineLimit, FullFileTest,
+                         testing::Values(FullCase{line_limit, InsertKind::parked, false},
+                                         FullCase{line_limit, InsertKind::player, false},
+                                         FullCase{line_limit - 1, InsertKind::powerup, false},
+                                         FullCase{line_limit - 1, InsertKind::parked, true},
+                                         FullCase{line_limit - 2, InsertKind::powerup, true}));
+
+TEST(InsertObject, FullFileMessageNamesTheLimit) {
+    MissionDocument doc = full_document(line_limit);
+    LevelState level = load(doc, "[1]");
+    EXPECT_EQ(insert_object(doc, level, InsertKind::parked).message,
+              "The file already holds 60000 lines, the most a mission file may have. Nothing was inserted.");
+}
+
+} // namespace
+} // namespace morvex

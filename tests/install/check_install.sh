@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, runs the installed morvex2-cli on
+# the installed sample and checks that the installed tree holds every file a
+# desktop installation needs.
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected=(
+    bin/morvex2
+    bin/morvex2-cli
+    share/morvex2/images/nyc.cmp.bmp
+    share/morvex2/images/sanb.cmp.bmp
+    share/morvex2/images/miami.cmp.bmp
+    share/morvex2/images/powerup.bmp
+    share/morvex2/images/tank.bmp
+    share/morvex2/examples/Mission.ini
+    share/applications/morvex2.desktop
+    share/icons/hicolor/48x48/apps/morvex2.png
+    share/icons/hicolor/256x256/apps/morvex2.png
+    share/icons/hicolor/scalable/apps/morvex2.svg
+)
+status=0
+for f in "${expected[@]}"; do
+    [ -e "$prefix/$f" ] || { echo "missing from the installed tree: $f"; status=1; }
+done
+ls "$prefix"/share/morvex2/help/*.html >/dev/null 2>&1 || { echo "missing from the installed tree: the help page"; status=1; }
+grep -q '^Exec=morvex2 %f$' "$prefix/share/applications/morvex2.desktop" || { echo "desktop entry: wrong Exec"; status=1; }
+grep -q '^Categories=Game;Development;$' "$prefix/share/applications/morvex2.desktop" || { echo "desktop entry: wrong Categories"; status=1; }
+
+# Run the installed tool from an unrelated folder.
+levels="$(cd / && "$prefix/bin/morvex2-cli" levels "$prefix/share/morvex2/examples/Mission.ini")"
+if [ "$levels" != $'[1]\n[102]\n[1204]' ]; then
+    echo "installed morvex2-cli printed: $levels"
+    status=1
+fi
+exit $status

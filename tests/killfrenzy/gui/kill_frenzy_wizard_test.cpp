@@ -1,0 +1,401 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "kill_frenzy_wizard.h"
+#include "scripted_prompts.h"
+#include "status_window.h"
+#include "test_files.h"
+
+namespace morvex {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string data_dir = MORVEX_TEST_DATA "/killfrenzy/";
+
+class WizardTest : public ::testing::Test {
+protected:
+    MissionDocument doc;
+    LevelState level;
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<KillFrenzyWizard> wizard;
+    std::vector<std::string> original;
+
+    void SetUp() override { open(MORVEX_SOURCE_DIR); }
+
+    void open(const QString& install_dir, const std::string& file = data_dir + "frenzy_level.ini") {
+        wizard.reset();
+        doc = MissionDocument{};
+        ASSERT_TRUE(read_mission_file(doc, file).ok());
+        LevelScan scan = scan_level(doc, "[1]");
+        level = LevelState{};
+        level.current_level = "[1]";
+        level.level_line = *scan.level_line;
+        level.object_tables = scan.object_tables;
+        original = doc.mission_lines;
+        wizard = std::make_unique<KillFrenzyWizard>(nullptr, doc, level, install_dir, prompts);
+        wizard->show();
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* found = wizard->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QComboBox* list() { return child<QComboBox>("Combo1"); }
+    QLineEdit* value_box() { return child<QLineEdit>("Text1"); }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void next() { click("Command1"); }
+    void back() { click("Command3"); }
+    void type_value(const QString& text) {
+        value_box()->selectAll();
+        QTest::keyClicks(value_box(), text);
+    }
+    void expect_untouched() {
+        EXPECT_EQ(doc.mission_lines, original);
+        EXPECT_FALSE(doc.document_modified);
+    }
+    std::string saved() {
+        test::TempDir dir;
+        EXPECT_FALSE(write_mission_file(doc, dir.file("out.ini")));
+        return test::read_bytes(dir.file("out.ini"));
+    }
+};
+
+TEST_F(WizardTest, LaysOutTheControlsOfTheForm) {
+    EXPECT_EQ(wizard->objectName(), "Form12");
+    EXPECT_EQ(wizard->size(), QSize(472, 325));
+    EXPECT_FALSE(wizard->isModal());
+    EXPECT_FALSE(wizard->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(wizard->windowFlags() & Qt::WindowCloseButtonHint);
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
+    for (const Place& p : {Place{"Label1", {144, 24, 249, 33}}, Place{"Label2", {144, 56, 73, 25}},
+                           Place{"Label3", {168, 96, 265, 41}}, Place{"Image2", {16, 16, 114, 254}},
+                           Place{"Combo1", {168, 152, 161, 22}}, Place{"Image1", {352, 152, 57, 57}},
+                           Place{"Frame1", {168, 184, 161, 81}}, Place{"Label4", {8, 16, 145, 57}},
+                           Place{"Frame2", {168, 184, 193, 65}}, Place{"Label5", {8, 16, 57, 17}},
+                           Place{"Label6", {72, 16, 57, 17}}, Place{"Label7", {136, 16, 49, 17}},
+                           Place{"Text8", {16, 32, 33, 21}}, Place{"Text9", {80, 32, 33, 21}},
+                           Place{"Text10", {144, 32, 33, 21}}, Place{"Text1", {168, 192, 81, 21}},
+                           Place{"Command3", {216, 296, 73, 25}}, Place{"Command1", {304, 296, 73, 25}},
+                           Place{"Command2", {392, 296, 65, 25}}, Place{"Line1", {8, 280, 457, 1}}}) {
+        QWidget* widget = child<QWidget>(p.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), p.rect) << p.name;
+    }
+    EXPECT_EQ(child<QLabel>("Label1")->text(), "Morvex2 Kill Frenzy Wizard");
+    EXPECT_EQ(child<QLabel>("Label1")->font().pointSizeF(), 18);
+    EXPECT_TRUE(child<QLabel>("Label1")->font().bold());
+    EXPECT_EQ(child<QLabel>("Label2")->font().pointSizeF(), 9.75);
+    const QPixmap side = child<QLabel>("Image2")->pixmap();
+    EXPECT_EQ(side.size(), QSize(110, 250));
+    EXPECT_TRUE(child<QPushButton>("Command1")->isDefault());
+    EXPECT_EQ(child<QPushButton>("Command2")->text(), "Cancel");
+    EXPECT_EQ(child<QPushButton>("Command3")->text(), "< &Back");
+}
+
+TEST_F(WizardTest, EachStepShowsItsOwnControlsAndTexts) {
+    struct Step {
+        QString caption, instruction, next;
+        bool back, image, list, frame1, frame2, value_box;
+        QStringList items;
+    };
+    const std::vector<Step> steps = {
+        {"Kill Frenzy Wizard - Step 1 of 4", "First, select what style of Kill Frenzy you wish to create:",
+         "&Next >", false, true, true, true, false, false,
+         {"Machine Gun", "Rocket Launcher", "Flame Thrower", "Tank!"}},
+        {"Kill Frenzy Wizard - Step 2 of 4", "Now enter the co-ordinates that you want the Kill Frenzy to start at:",
+         "&Next >", true, false, false, false, true, false, {}},
+        {"Kill Frenzy Wizard - Step 3 of 4", "Now enter the message codes for your Kill Frenzy:", "&Next >",
+         true, false, true, false, false, true,
+         {"Frenzy Start Message", "Frenzy Brief", "Finished Message", "Failed Message"}},
+        {"Kill Frenzy Wizard - Step 4 of 4", "Finally, enter the required scores and time:", "&Finish >", true,
+         false, true, false, false, true, {"Score Required", "Reward Score", "Time Limit"}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE(s.caption.toStdString());
+        EXPECT_EQ(wizard->step(), static_cast<int>(i) + 1);
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->windowTitle(), s.caption);
+        EXPECT_EQ(child<QLabel>("Label3")->text(), s.instruction);
+        EXPECT_EQ(child<QLabel>("Label2")->text(), QString("Step %1").arg(i + 1));
+        EXPECT_EQ(child<QPushButton>("Command1")->text(), s.next);
+        EXPECT_EQ(child<QWidget>("Command3")->isVisible(), s.back);
+        EXPECT_EQ(child<QWidget>("Image1")->isVisible(), s.image);
+        EXPECT_EQ(list()->isVisible(), s.list);
+        EXPECT_EQ(child<QWidget>("Frame1")->isVisible(), s.frame1);
+        EXPECT_EQ(child<QWidget>("Frame2")->isVisible(), s.frame2);
+        EXPECT_EQ(value_box()->isVisible(), s.value_box);
+        if (s.list) {
+            QStringList items;
+            for (int k = 0; k < list()->count(); ++k) items << list()->itemText(k);
+            EXPECT_EQ(items, s.items);
+            EXPECT_EQ(list()->currentIndex(), 0);
+            EXPECT_EQ(list()->pos(), QPoint(168, 152));
+        }
+        if (s.frame2) {
+            EXPECT_EQ(child<QWidget>("Frame2")->pos(), QPoint(168, 152));
+        }
+        if (i + 1 < steps.size()) next();
+    }
+    EXPECT_EQ(value_box()->text(), "1000");
+}
+
+TEST_F(WizardTest, DefaultsWriteAMachineGunFrenzy) {
+    QSignalSpy added(wizard.get(), &KillFrenzyWizard::objectsAdded);
+    for (int i = 0; i < 3; ++i) next();
+    next(); // Finish
+    EXPECT_EQ(saved(), test::read_bytes(data_dir + "frenzy_level.powerup.ini"));
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(added.count(), 1);
+    auto objects = added.at(0).at(0).value<std::vector<ScannedObject>>();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].kind, 2);
+    EXPECT_EQ(objects[1].kind, 4);
+    EXPECT_EQ(level.object_tables.line_of(2, level.object_tables.count(2)), objects[0].line);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WizardTest, EnterStepsAndFinishesEscCancels) {
+    for (int i = 0; i < 3; ++i) QTest::keyClick(wizard.get(), Qt::Key_Return);
+    EXPECT_EQ(wizard->step(), 4);
+    QTest::keyClick(wizard.get(), Qt::Key_Return);
+    EXPECT_EQ(saved(), test::read_bytes(data_dir + "frenzy_level.powerup.ini"));
+
+    open(MORVEX_SOURCE_DIR);
+    QTest::keyClick(wizard.get(), Qt::Key_Return);
+    QTest::keyClick(wizard.get(), Qt::Key_Escape);
+    EXPECT_FALSE(wizard->isVisible());
+    expect_untouched();
+}
+
+TEST_F(WizardTest, TankChoiceWritesTheTankFrenzy) {
+    list()->setCurrentIndex(3);
+    next();
+    EXPECT_EQ(wizard->request().kf_type, 2);
+    EXPECT_EQ(wizard->request().weapon, 37);
+    next();
+    next();
+    next();
+    EXPECT_EQ(saved(), test::read_bytes(data_dir + "frenzy_level.tank.ini"));
+}
+
+TEST_F(WizardTest, StylePictureAndDescriptionFollowTheList) {
+    auto picture = [this] { return child<QLabel>("Image1")->pixmap().toImage(); };
+    const QImage tank(QString(MORVEX_SOURCE_DIR) + "/images/tank.bmp");
+    const QImage powerup(QString(MORVEX_SOURCE_DIR) + "/images/powerup.bmp");
+    ASSERT_FALSE(tank.isNull());
+    ASSERT_FALSE(powerup.isNull());
+    EXPECT_EQ(picture(), powerup);
+    list()->setCurrentIndex(3);
+    EXPECT_EQ(picture(), tank);
+    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Tank");
+    EXPECT_EQ(child<QLabel>("Label4")->text(), "The player must finish the Kill Frenzy in a Tank, complete with rockets!");
+    list()->setCurrentIndex(1);
+    EXPECT_EQ(picture(), powerup);
+    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Powerup");
+    EXPECT_EQ(child<QLabel>("Label4")->text(),
+              "A standard Powerup Kill Frenzy, will usually use a Machine Gun with a points reward.");
+    next();
+    EXPECT_EQ(wizard->request().kf_type, 1);
+    EXPECT_EQ(wizard->request().weapon, 3);
+}
+
+TEST_F(WizardTest, MissingPictureLeavesAnEmptyFramedBox) {
+    test::TempDir empty;
+    open(QString::fromStdString(empty.path().string()));
+    QLabel* image = child<QLabel>("Image1");
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_TRUE(image->pixmap().isNull());
+    EXPECT_NE(image->frameShape(), QFrame::NoFrame);
+    list()->setCurrentIndex(3);
+    EXPECT_TRUE(image->pixmap().isNull());
+    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Tank");
+}
+
+TEST_F(WizardTest, BackToStepOneSelectsMachineGunAgain) {
+    list()->setCurrentIndex(3);
+    next();
+    back();
+    EXPECT_EQ(wizard->step(), 1);
+    EXPECT_EQ(list()->currentText(), "Machine Gun");
+    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Powerup");
+    next();
+    EXPECT_EQ(wizard->request().kf_type, 1);
+    EXPECT_EQ(wizard->request().weapon, 2);
+}
+
+TEST_F(WizardTest, CoordinatesGoInAsTypedAndSurviveBack) {
+    next();
+    child<QLineEdit>("Text8")->setText("17");
+    child<QLineEdit>("Text9")->setText(" 9");
+    child<QLineEdit>("Text10")->setText("x");
+    next();
+    EXPECT_EQ(wizard->request().xyz, "(17, 9,x)");
+    back();
+    EXPECT_EQ(child<QLineEdit>("Text9")->text(), " 9");
+}
+
+TEST_F(WizardTest, EmptiedValueBoxShowsAndStoresZero) {
+    next();
+    next();
+    list()->setCurrentIndex(2);
+    value_box()->selectAll();
+    QTest::keyClick(value_box(), Qt::Key_Backspace);
+    EXPECT_EQ(value_box()->text(), "0");
+    EXPECT_EQ(wizard->request().finished_frenzy, 0);
+}
+
+TEST_F(WizardTest, TypedValueSurvivesSwitchingItemsAndBackNext) {
+    next();
+    next();
+    list()->setCurrentIndex(1);
+    EXPECT_EQ(value_box()->text(), "1426");
+    type_value("2600");
+    list()->setCurrentIndex(3);
+    EXPECT_EQ(value_box()->text(), "2504");
+    list()->setCurrentIndex(1);
+    EXPECT_EQ(value_box()->text(), "2600");
+    back();
+    next();
+    list()->setCurrentIndex(1);
+    EXPECT_EQ(value_box()->text(), "2600");
+    next();
+    // Step 4's first item is shown, not step 3's last value.
+    EXPECT_EQ(value_box()->text(), "1000");
+    EXPECT_EQ(wizard->request().frenzy_brief, 2600);
+    next();
+    EXPECT_THAT(saved(), HasSubstr("\r\n207 FRENZY_BRIEF 0 0 0 24 2600\r\n"));
+}
+
+TEST_F(WizardTest, TextThatIsNoNumberOfTheFieldIsMarkedAndNotStored) {
+    next();
+    next();
+    struct Case {
+        int item;
+        QString text;
+        bool stored, marked;
+    };
+    // Message codes are 16-bit.
+    for (const Case& c : {Case{0, "abc", false, true}, Case{0, "40000", false, true}, Case{0, "1.5", false, true},
+                          Case{0, "-", false, false}, Case{0, "-12", true, false}, Case{0, "32767", true, false}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        list()->setCurrentIndex(c.item);
+        const std::int16_t before = wizard->request().frenzy_message;
+        value_box()->setText(c.text);
+        EXPECT_EQ(wizard->request().frenzy_message, c.stored ? c.text.toInt() : before);
+        EXPECT_EQ(!wizard->value_box_valid(), c.marked);
+        EXPECT_EQ(value_box()->palette().color(QPalette::Text) == QColor(Qt::red), c.marked);
+    }
+    // Switching items with a bad text keeps the last good value and clears the mark.
+    value_box()->setText("zz");
+    list()->setCurrentIndex(1);
+    list()->setCurrentIndex(0);
+    EXPECT_EQ(value_box()->text(), "32767");
+    EXPECT_TRUE(wizard->value_box_valid());
+
+    next();
+    value_box()->setText("40000"); // scores are 32-bit
+    EXPECT_EQ(wizard->request().score_aim, 40000);
+    value_box()->setText("99999999999");
+    EXPECT_EQ(wizard->request().score_aim, 40000);
+    EXPECT_FALSE(wizard->value_box_valid());
+}
+
+TEST_F(WizardTest, TimeLimitTheGameCannotHoldIsRefusedAndTheWizardStays) {
+    for (int i = 0; i < 3; ++i) next();
+    list()->setCurrentIndex(2);
+    type_value("1306");
+    next();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_THAT(prompts.messages[0].text.toStdString(), HasSubstr("Time Limit"));
+    EXPECT_EQ(prompts.messages[0].title, "Morvex2");
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->step(), 4);
+    expect_untouched();
+    type_value("1305");
+    next();
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_THAT(saved(), HasSubstr("\r\n51 (0,0,4) POWERUP 2 32750\r\n"));
+}
+
+TEST_F(WizardTest, LevelWithoutProgramMarkerIsRefused) {
+    test::TempDir dir;
+    test::write_bytes(dir.file("m.ini"), test::crlf({"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "20 1 (1,2,4) PARKED 1 0", "-1"}));
+    open(MORVEX_SOURCE_DIR, dir.file("m.ini"));
+    for (int i = 0; i < 4; ++i) next();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_THAT(prompts.messages[0].text.toStdString(), HasSubstr("end marker"));
+    expect_untouched();
+    click("Command2");
+    EXPECT_FALSE(wizard->isVisible());
+}
+
+TEST_F(WizardTest, CancelAtEveryStepLeavesTheDocumentAlone) {
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        open(MORVEX_SOURCE_DIR);
+        QSignalSpy added(wizard.get(), &KillFrenzyWizard::objectsAdded);
+        for (int i = 1; i < step; ++i) next();
+        if (step >= 3) type_value("7");
+        ASSERT_EQ(wizard->step(), step);
+        click("Command2");
+        EXPECT_FALSE(wizard->isVisible());
+        EXPECT_EQ(added.count(), 0);
+        expect_untouched();
+        EXPECT_EQ(doc.line_count, 25);
+    }
+}
+
+TEST_F(WizardTest, StatusWindowIsModalToTheApplicationDuringTheRun) {
+    struct Seen {
+        bool wizard_visible;
+        bool status_visible;
+        Qt::WindowModality modality;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(wizard.get(), &KillFrenzyWizard::statusUpdated, [&] {
+        StatusWindow* status = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<StatusWindow*>(w)) status = s;
+        ASSERT_NE(status, nullptr);
+        seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality()});
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    });
+    for (int i = 0; i < 4; ++i) next();
+    ASSERT_FALSE(seen.empty());
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.wizard_visible);
+        EXPECT_TRUE(s.status_visible);
+        EXPECT_EQ(s.modality, Qt::ApplicationModal);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<StatusWindow*>(w), nullptr);
+}
+
+TEST_F(WizardTest, ClosedWizardDeletesItselfWhenAskedTo) {
+    KillFrenzyWizard* own = wizard.release();
+    QPointer<KillFrenzyWizard> watch(own);
+    own->setAttribute(Qt::WA_DeleteOnClose);
+    QTest::mouseClick(own->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
+
+} // namespace
+} // namespace morvex

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+#include "level.h"
+#include "map_canvas.h"
+
+namespace morvex::test {
+
+// A canvas over a small document, with objects added the way the level loader
+// adds them: line, table entry and icon together.
+class CanvasFixture : public testing::Test {
+protected:
+    MissionDocument doc;
+    LevelState level;
+    MapCanvas canvas;
+
+    CanvasFixture() { canvas.attach(&doc, &level); }
+
+    int add_object(int kind, double x, double y, const std::string& text) {
+        const int line = ++doc.line_count;
+        doc.line(line) = text;
+        level.object_tables.of(kind).push_back(line);
+        const int index = level.object_tables.count(kind);
+        canvas.place_icon(kind, index, x, y);
+        return index;
+    }
+    int add_parked(double x, double y, int z = 4) {
+        return add_object(1, x, y,
+                          "11 1 (" + num(x) + "," + num(y) + "," + std::to_string(z) + ") PARKED 22 90");
+    }
+    static std::string num(double v) { return std::to_string(static_cast<long long>(v)); }
+
+    const std::string& line_of(int kind, int index) const {
+        return doc.line(level.object_tables.line_of(kind, index));
+    }
+    // The text between the parentheses of the object's line.
+    std::string coords(int kind, int index) const {
+        const std::string& l = line_of(kind, index);
+        const auto open = l.find('(');
+        return l.substr(open + 1, l.find(')') - open - 1);
+    }
+    QPoint pixel_of(int kind, int index) const { return canvas.icon_rect(kind, index).topLeft(); }
+    QImage shot() { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QScrollBar* bar(const char* name) { return canvas.findChild<QScrollBar*>(name); }
+
+    void show_canvas() {
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    }
+};
+
+} // namespace morvex::test

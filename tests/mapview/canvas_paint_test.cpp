@@ -1,0 +1,296 @@
+// What the canvas paints: the icon pictures, the grid, the edge lines, the
+// background and the stacking of icons.
+#include <map>
+#include <vector>
+
+#include <QPainter>
+
+#include "canvas_fixture.h"
+
+namespace morvex::test {
+namespace {
+
+const QRgb grey = qRgb(128, 128, 128);
+const QRgb yellow = qRgb(255, 255, 0);
+const QRgb black = qRgb(0, 0, 0);
+
+using CanvasPaint = CanvasFixture;
+
+// The pictures as the editor's users know them: row by row, K black, W white,
+// R red, D dark red, Y yellow, C cyan.
+std::vector<std::string> square(char inside) {
+    const std::string edge = "KKKKKK";
+    const std::string middle = std::string("K") + std::string(4, inside) + "K";
+    return {edge, middle, middle, middle, middle, edge};
+}
+
+const std::vector<std::string> player_rows = {"WWRRWW", "WRRRRW", "WRRRRW", "WWRRWW",
+                                              "WWKKWW", "KWKKWK", "WKKKKW", "WWKKWW",
+                                              "WWKKWW", "WWKKWW", "WKWWKW", "KWWWWK"};
+
+QRgb colour_of(char c) {
+    static const std::map<char, QRgb> colours = {
+        {'K', qRgb(0, 0, 0)},   {'W', qRgb(255, 255, 255)}, {'R', qRgb(255, 0, 0)},
+        {'D', qRgb(128, 0, 0)}, {'Y', qRgb(255, 255, 0)},   {'C', qRgb(0, 255, 255)}};
+    return colours.at(c);
+}
+
+void expect_picture(const QImage& shot, QPoint at, const std::vector<std::string>& rows, int kind) {
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(shot.pixel(at + QPoint(x, y)), colour_of(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]))
+                << "kind " << kind << " pixel " << x << "," << y;
+}
+
+TEST_F(CanvasPaint, EachKindShowsItsPicturePixelForPixelAtItsBlock) {
+    const std::vector<std::vector<std::string>> pictures = {square('D'), square('Y'), player_rows,
+                                                            square('C'), square('R')};
+    for (int kind = 1; kind <= kind_count; ++kind)
+        add_object(kind, 20 + 10 * kind, 30, "1 (0,0,4) X");
+    const QImage image = shot();
+    for (int kind = 1; kind <= kind_count; ++kind) {
+        const QPoint at(40 + 20 * kind, 60);
+        EXPECT_EQ(pixel_of(kind, 1), at);
+        expect_picture(image, at, pictures[static_cast<size_t>(kind - 1)], kind);
+        const QSize size = kind == 3 ? QSize(6, 12) : QSize(6, 6);
+        EXPECT_EQ(canvas.icon_rect(kind, 1).size(), size);
+        // Nothing of the icon spills beyond its picture.
+        EXPECT_EQ(image.pixel(at + QPoint(6, 0)), grey);
+        EXPECT_EQ(image.pixel(at + QPoint(0, size.height())), grey);
+    }
+}
+
+TEST_F(CanvasPaint, IconsKeepTheirSizeAtEveryZoom) {
+    add_object(3, 10, 10, "1 (10,10,4) PLAYER 0 0");
+    for (int zoom : {2, 4, 1}) {
+        canvas.apply_zoom(zoom);
+        EXPECT_EQ(canvas.icon_rect(3, 1), QRect(QPoint(20 * zoom, 20 * zoom), QSize(6, 12))) << zoom;
+        expect_picture(shot(), QPoint(20 * zoom, 20 * zoom), player_rows, 3);
+    }
+}
+
+TEST_F(CanvasPaint, GridLinesLabelsAndEdgesLieWhereTheWindowPutsThem) {
+    const QImage on = shot();
+    // Vertical lines at the left edges of blocks 64, 128 and 192.
+    for (int x : {128, 256, 384}) {
+        EXPECT_EQ(on.pixel(x, 300), yellow) << x;
+        EXPECT_EQ(on.pixel(x - 1, 300), grey) << x;
+        EXPECT_EQ(on.pixel(x + 1, 300), grey) << x;
+    }
+    // The horizontal lines sit a fraction of a pixel above their marks.
+    for (int y : {127, 255, 383}) {
+        EXPECT_EQ(on.pixel(300, y), yellow) << y;
+        EXPECT_EQ(on.pixel(300, y + 1), grey) << y;
+    }
+    // Edge lines along the top and the left.
+    EXPECT_EQ(on.pixel(300, 0), black);
+    EXPECT_EQ(on.pixel(0, 300), black);
+
+    auto has_red_text = [](const QImage& image, QRect box) {
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 100 && c.blue() < 100) return true;
+            }
+        return false;
+    };
+    // Labels of 33 x 17 pixels at the top edge (vertical lines) and the left
+    // edge (horizontal lines).
+    for (int x : {128, 256, 384}) EXPECT_TRUE(has_red_text(on, QRect(x + 1, 1, 32, 16))) << x;
+    for (int y : {127, 255, 383}) EXPECT_TRUE(has_red_text(on, QRect(1, y + 1, 32, 16))) << y;
+    EXPECT_FALSE(has_red_text(on, QRect(40, 40, 80, 80)));
+
+    canvas.set_grid_shown(false);
+    EXPECT_FALSE(canvas.view().grid_shown);
+    const QImage off = shot();
+    for (int x : {128, 256, 384}) {
+        EXPECT_EQ(off.pixel(x, 300), grey);
+        EXPECT_FALSE(has_red_text(off, QRect(x + 1, 1, 32, 16)));
+    }
+    for (int y : {127, 255, 383}) EXPECT_EQ(off.pixel(300, y), grey);
+    // The edge lines are not part of the grid.
+    EXPECT_EQ(off.pixel(300, 0), black);
+    EXPECT_EQ(off.pixel(0, 300), black);
+
+    canvas.set_grid_shown(true);
+    EXPECT_EQ(shot().pixel(256, 300), yellow);
+}
+
+TEST_F(CanvasPaint, BackgroundIsStretchedOverTheMapAndFollowsIt) {
+    // Left half blue, right half green: the split is at the map's middle.
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(32, 0, 32, 64, Qt::green);
+    canvas.set_background(picture);
+    canvas.set_grid_shown(false);
+    EXPECT_TRUE(canvas.has_background());
+    QImage image = shot();
+    EXPECT_EQ(image.pixel(255, 300), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(257, 300), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(511, 511), qRgb(0, 255, 0));
+
+    canvas.apply_zoom(2);
+    image = shot();
+    EXPECT_EQ(image.pixel(480, 300), qRgb(0, 0, 255)); // map pixel 480 of 1024
+    bar("HScroll1")->setValue(264);                    // view's left edge at map pixel 528
+    image = shot();
+    EXPECT_EQ(image.pixel(2, 300), qRgb(0, 255, 0));
+    // The map's last column lies just left of the vertical bar.
+    EXPECT_EQ(image.pixel(495, 300), qRgb(0, 255, 0));
+
+    canvas.clear_background();
+    EXPECT_FALSE(canvas.has_background());
+    EXPECT_EQ(shot().pixel(2, 300), grey);
+}
+
+TEST_F(CanvasPaint, ZoomedViewShowsBarsAndGreyPanelsInTheCorner) {
+    EXPECT_EQ(shot().pixel(505, 505), grey);
+    canvas.apply_zoom(2);
+    EXPECT_EQ(bar("VScroll1")->geometry(), QRect(496, 0, 17, 498));
+    EXPECT_EQ(bar("HScroll1")->geometry(), QRect(1, 496, 498, 17));
+    EXPECT_EQ(shot().pixel(505, 505), qRgb(192, 192, 192));
+    // Panels lie below the icons.
+    add_object(2, 250, 250, "1 (250,250,4) POWERUP 1 0");
+    // Block 250 at 200 % is map pixel 1000; with the view at map pixel 504 the
+    // icon stands in the corner between the bars, over the panels.
+    bar("HScroll1")->setValue(252);
+    bar("VScroll1")->setValue(252);
+    EXPECT_EQ(pixel_of(2, 1), QPoint(496, 496));
+    EXPECT_EQ(shot().pixel(501, 501), qRgb(0, 0, 0)); // the icon's frame over the panel corner
+}
+
+TEST_F(CanvasPaint, LaterIconsLieOnTopAndAreHitFirst) {
+    add_parked(50, 50);
+    add_object(2, 50, 50, "2 1 (50,50,4) POWERUP 1 0");
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(2, 1));
+    EXPECT_EQ(shot().pixel(102, 102), yellow);
+    // Outside both icons nothing is hit; the icon reaches 6 pixels.
+    EXPECT_EQ(canvas.icon_at(QPoint(106, 102)), std::nullopt);
+    EXPECT_EQ(canvas.icon_at(QPoint(105, 105)), std::make_pair(2, 1));
+}
+
+TEST_F(CanvasPaint, SwitchingAKindOffAndOnBringsItsIconsAboveTheOthersInIndexOrder) {
+    add_parked(50, 50);
+    add_parked(50, 50);
+    add_object(2, 50, 50, "3 1 (50,50,4) POWERUP 1 0");
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(2, 1));
+
+    canvas.set_kind_visible(2, false);
+    EXPECT_FALSE(canvas.icon_visible(2, 1));
+    EXPECT_FALSE(canvas.kind_visible(2));
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(1, 2));
+
+    canvas.set_kind_visible(1, false);
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::nullopt);
+    EXPECT_EQ(shot().pixel(102, 102), grey);
+
+    canvas.set_kind_visible(2, true);
+    canvas.set_kind_visible(1, true);
+    // Parked cars came to the front last, index 2 above index 1.
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(1, 2));
+    EXPECT_EQ(shot().pixel(102, 102), qRgb(128, 0, 0));
+    canvas.set_kind_visible(1, false);
+    canvas.set_kind_visible(1, true);
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(1, 2));
+    // A kind with no icons just keeps what it was told.
+    canvas.set_kind_visible(4, false);
+    EXPECT_FALSE(canvas.kind_visible(4));
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(1, 2));
+}
+
+TEST_F(CanvasPaint, RemovingAnIconMovesTheLaterOnesUpOneIndex) {
+    add_parked(10, 10);
+    add_parked(20, 20);
+    add_parked(30, 30);
+    canvas.remove_icon(1, 1);
+    EXPECT_EQ(canvas.icon_count(1), 2);
+    EXPECT_EQ(pixel_of(1, 1), QPoint(40, 40));
+    EXPECT_EQ(pixel_of(1, 2), QPoint(60, 60));
+    EXPECT_EQ(canvas.icon_at(QPoint(61, 61)), std::make_pair(1, 2));
+    EXPECT_EQ(shot().pixel(22, 22), grey);
+    canvas.clear_icons();
+    EXPECT_EQ(canvas.icon_count(1), 0);
+    EXPECT_EQ(canvas.icon_at(QPoint(41, 41)), std::nullopt);
+}
+
+TEST_F(CanvasPaint, MoveToBlockUsesTheCurrentZoom) {
+    add_parked(10, 10);
+    canvas.apply_zoom(2);
+    canvas.move_icon_to_block(1, 1, 30, 40);
+    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(1800, 2400));
+    EXPECT_EQ(pixel_of(1, 1), QPoint(120, 160));
+}
+
+TEST_F(CanvasPaint, SelectedIconHasABorderThatGoesWithTheSelection) {
+    add_parked(100, 100);
+    canvas.set_grid_shown(false);
+    EXPECT_EQ(shot().pixel(199, 199), grey);
+    canvas.select_object(1, 1, Qt::LeftButton);
+    QImage image = shot();
+    for (QPoint p : {QPoint(199, 199), QPoint(206, 199), QPoint(199, 206), QPoint(206, 206), QPoint(202, 199)})
+        EXPECT_EQ(image.pixel(p), black) << p.x() << "," << p.y();
+    EXPECT_EQ(image.pixel(202, 202), qRgb(128, 0, 0));
+    canvas.select_none();
+    image = shot();
+    EXPECT_EQ(image.pixel(199, 199), grey);
+    EXPECT_EQ(image.pixel(206, 206), grey);
+}
+
+} // namespace
+} // namespace morvex::test
+
+namespace morvex::test {
+namespace {
+
+// What the screen shows after the canvas repainted only the places that changed.
+class CanvasOnScreen : public CanvasFixture {
+protected:
+    void SetUp() override {
+        show_canvas();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    QImage screen() {
+        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(CanvasOnScreen, MovedIconsLeaveNoTrailsBehind) {
+    add_parked(100, 100);
+    add_object(2, 101, 101, "2 1 (101,101,4) POWERUP 1 0");
+    canvas.select_object(1, 1, Qt::LeftButton);
+    settle();
+    const QImage before = screen();
+    ASSERT_EQ(before.size(), QSize(512, 512));
+    EXPECT_EQ(before.pixel(199, 199), qRgb(0, 0, 0)); // the border
+    canvas.handle_window_key(Qt::Key_Right);
+    canvas.handle_window_key(Qt::Key_Right);
+    canvas.select_object(2, 1, Qt::LeftButton);
+    settle();
+    const QImage after = screen();
+    EXPECT_EQ(after, shot());
+    EXPECT_EQ(after.pixel(199, 199), qRgb(128, 128, 128));
+    EXPECT_EQ(after.pixel(200, 201), qRgb(128, 128, 128));
+}
+
+TEST_F(CanvasOnScreen, TheDragOutlineIsGoneOnceTheDragEnds) {
+    add_parked(100, 100);
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(202, 202));
+    for (QPoint p : {QPoint(250, 240), QPoint(300, 260), QPoint(330, 300)}) {
+        QTest::mouseMove(&canvas, p);
+        settle();
+    }
+    // The outline shows where the icon's top-left corner would land.
+    EXPECT_NE(screen().pixel(330, 300), grey);
+    EXPECT_NE(screen().pixel(335, 305), grey);
+    EXPECT_EQ(screen().pixel(332, 302), grey);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(600, 300));
+    settle();
+    EXPECT_EQ(screen(), shot());
+    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 200));
+}
+
+} // namespace
+} // namespace morvex::test
