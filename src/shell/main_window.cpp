@@ -821,7 +821,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     // A key the focus widget ignores travels up to its parents; it is previewed once.
-    if (event == previewed_event_ && previewed_receiver_ && widget->isAncestorOf(previewed_receiver_))
+    if (event == previewed_event_ && previewed_receiver_ && widget != previewed_receiver_ &&
+        widget->isAncestorOf(previewed_receiver_))
         return false;
     previewed_event_ = event;
     previewed_receiver_ = widget;
