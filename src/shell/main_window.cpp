@@ -260,7 +260,7 @@ void MainWindow::build_menus() {
 
 // Everything a fresh window starts with; Close runs it again in place.
 void MainWindow::build_window() {
-    if (canvas_) canvas_->deleteLater();
+    // Replacing the central widget deletes the old canvas with its icons.
     canvas_ = new MapCanvas(this);
     canvas_->setObjectName(QStringLiteral("map_canvas"));
     canvas_->attach(&doc_, &level_);

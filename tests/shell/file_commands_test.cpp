@@ -1,6 +1,7 @@
 // New, Open, Save, Save As, Close, Exit and the save question.
 #include <QCloseEvent>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
 
@@ -51,6 +52,25 @@ TEST_F(FileCommandsTest, NewAfterBackgroundNoneMarksOnlyLibertyCity) {
     EXPECT_TRUE(item("nyc_back_view_menu")->isChecked());
     for (const char* off : {"sanb_back_view_menu", "miami_back_view_menu", "none_back_view_menu"})
         EXPECT_FALSE(item(off)->isChecked()) << off;
+}
+
+TEST_F(FileCommandsTest, NewKeepsTheZoomAndPutsTheScrolledViewBackAtTheCorner) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    item("two_zoom_view_menu")->trigger();
+    window->canvas()->hscroll()->setValue(100);
+    window->canvas()->vscroll()->setValue(50);
+    window->new_file();
+    EXPECT_TRUE(item("two_zoom_view_menu")->isChecked());
+    EXPECT_EQ(window->canvas()->hscroll()->value(), 0);
+    EXPECT_EQ(window->canvas()->vscroll()->value(), 0);
+    EXPECT_EQ(window->canvas()->view().last_hscroll_value, 0);
+    EXPECT_EQ(window->canvas()->view().last_vscroll_value, 0);
+    if (canvas_has_icons()) {
+        EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
+        EXPECT_EQ(window->canvas()->map_to_widget(QPointF(0, 0)), QPoint(0, 0));
+    }
 }
 
 TEST_F(FileCommandsTest, NewOnAFreshWindowKeepsSaveDisabled) {
@@ -165,7 +185,10 @@ TEST_F(FileCommandsTest, CloseBringsTheWindowBackToItsStartWhereItStands) {
     item("parked_objects_view_menu")->trigger();
     window->move(120, 80);
     const QPoint place = window->pos();
+    QPointer<MapCanvas> old_canvas = window->canvas();
     ASSERT_TRUE(window->close_file());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old_canvas.isNull());
     EXPECT_EQ(window->pos(), place);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2"));
     EXPECT_EQ(doc.line_count, 0);
