@@ -112,7 +112,11 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
       doc_(doc), level_(level), app_(app) {
     init_shell_resources();
     setObjectName(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(QStringLiteral(":/morvex2/morvex2_icon.xpm")));
+    // The same picture as the desktop entry's icon.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/morvex2/app/morvex2-48.png"));
+    icon.addFile(QStringLiteral(":/morvex2/app/morvex2-256.png"));
+    setWindowIcon(icon);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
     setFont(font);
