@@ -99,6 +99,35 @@ TEST_F(FileCommandsTest, OpeningAMissingFileChangesNothing) {
     EXPECT_EQ(prompts.file_requests[1].mode, FileRequest::Mode::open);
 }
 
+TEST_F(FileCommandsTest, AFailedReadLeavesNoDocumentAndNoChooser) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    const int choosers = choosers_seen;
+    prompts.chosen_files.push_back(QString::fromStdString(write_file("empty.ini", "")));
+    window->open_file();
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 62 has occured")});
+    EXPECT_EQ(doc.line_count, 0);
+    EXPECT_EQ(choosers_seen, choosers);
+    EXPECT_FALSE(item("edit_menu")->isEnabled());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2"));
+}
+
+TEST_F(FileCommandsTest, OpeningATooLargeFileShowsBothMessagesAndGoesOn) {
+    std::string bytes;
+    for (int i = 0; i < 60001; ++i) bytes += "x\r\n";
+    const std::string path = write_file("huge.ini", bytes);
+    make_window();
+    prompts.chosen_files.push_back(QString::fromStdString(path));
+    window->open_file();
+    const auto expected = too_large_messages(path, "Morvex");
+    EXPECT_EQ(prompts.texts(), (QStringList{QString::fromStdString(expected[0]), QString::fromStdString(expected[1])}));
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_EQ(doc.line_count, 0);
+    EXPECT_EQ(choosers_seen, 0);
+    EXPECT_TRUE(item("new_file_menu")->isEnabled());
+}
+
 TEST_F(FileCommandsTest, ACancelledOpenDialogIsSilent) {
     make_window();
     prompts.chosen_files.push_back(std::nullopt);
