@@ -1,5 +1,6 @@
 #include "kill_frenzy_wizard.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QApplication>
@@ -122,6 +123,11 @@ KillFrenzyWizard::KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelS
 void KillFrenzyWizard::build_controls() {
     label1_ = label(this, "Label1", "Morvex2 Kill Frenzy Wizard", twips_rect(2160, 360, 3735, 495));
     label1_->setFont(arial(18, true));
+    // The heading in 18-point bold is wider than its box; it may grow up to the
+    // form's right margin rather than lose its last word.
+    const int heading = label1_->fontMetrics().horizontalAdvance(label1_->text()) + 2;
+    label1_->resize(std::clamp(heading, label1_->width(), px(7080) - px(120) - label1_->x()),
+                    label1_->height());
     label2_ = label(this, "Label2", "Step 1", twips_rect(2160, 840, 1095, 375));
     label2_->setFont(arial(9.75, true));
     label3_ = label(this, "Label3", QString(), twips_rect(2520, 1440, 3975, 615));
@@ -138,13 +144,23 @@ void KillFrenzyWizard::build_controls() {
 
     image1_ = picture(this, "Image1", twips_rect(5280, 2280, 855, 855));
 
+    // The frames' captions sit on their border line, so the controls placed in
+    // them clear the line.
+    const QString frame_style =
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px 2px; }"
+        // A style sheet hands its widgets the application's font unless it names one.
+        "QGroupBox, QGroupBox * { font-family: Arial; font-size: 8.25pt; }";
     frame1_ = new QGroupBox("Description", this);
+    frame1_->setStyleSheet(frame_style);
     frame1_->setObjectName("Frame1");
     frame1_->setGeometry(twips_rect(2520, 2760, 2415, 1215));
     label4_ = label(frame1_, "Label4", "Description", twips_rect(120, 240, 2175, 855));
     label4_->setWordWrap(true);
 
     frame2_ = new QGroupBox("Co-ordinates", this);
+    frame2_->setStyleSheet(frame_style);
     frame2_->setObjectName("Frame2");
     frame2_->setGeometry(twips_rect(2520, 2760, 2895, 975));
     label(frame2_, "Label5", "X Co-ord", twips_rect(120, 240, 855, 255));

@@ -50,8 +50,18 @@ const QColor panel_grey(192, 192, 192);
 const QColor grid_yellow(255, 255, 0);
 const QColor label_red(255, 0, 0);
 
-int pixel_x(double twips) { return static_cast<int>(std::floor(twips / twips_per_pixel_x)); }
-int pixel_y(double twips) { return static_cast<int>(std::floor(twips / twips_per_pixel_y)); }
+// Screen pixels of a distance in twips, rounded down. Far-off positions (a
+// file may hold any number as a co-ordinate) are held well outside the window
+// so that rectangles built from them never overflow.
+int to_pixel(double twips, double per_pixel) {
+    constexpr double far_off = 1e7;
+    const double pixels = std::floor(twips / per_pixel);
+    if (!(pixels > -far_off)) return static_cast<int>(-far_off); // NaN included
+    if (pixels > far_off) return static_cast<int>(far_off);
+    return static_cast<int>(pixels);
+}
+int pixel_x(double twips) { return to_pixel(twips, twips_per_pixel_x); }
+int pixel_y(double twips) { return to_pixel(twips, twips_per_pixel_y); }
 
 QRect twips_rect(double left, double top, double width, double height) {
     return QRect(pixel_x(left), pixel_y(top), pixel_x(width), pixel_y(height));

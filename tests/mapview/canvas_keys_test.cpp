@@ -1,5 +1,6 @@
 // The arrow keys: the window's handling, a focused bar's second handling, the
 // focus hand-over between the bars, and the lines they write.
+#include <cmath>
 #include <vector>
 
 #include <QKeyEvent>
@@ -113,6 +114,21 @@ TEST_F(CanvasKeys, TheSelectedObjectOfItsOwnKindMoves) {
     EXPECT_EQ(coords(1, 1), "10,10,4");
     EXPECT_EQ(coords(1, 2), "21,20,4");
     EXPECT_EQ(coords(2, 1), "30,30,4");
+}
+
+TEST_F(CanvasKeys, AnObjectFarOffTheMapCanStillBeShownAndMoved) {
+    // "1E400" in a file reads as infinity.
+    add_object(1, HUGE_VAL, -1e300, "11 1 (1E400,-1E300,4) PARKED 22 90");
+    add_object(2, 1e12, 5, "12 1 (1000000000000,5,4) POWERUP 1 0");
+    EXPECT_EQ(canvas.icon_at(QPoint(10, 10)), std::nullopt);
+    EXPECT_EQ(shot().pixel(300, 300), qRgb(128, 128, 128));
+    canvas.select_object(2, 1, Qt::LeftButton);
+    canvas.handle_window_key(Qt::Key_Down);
+    EXPECT_EQ(coords(2, 1), "1000000000000,6,4");
+    canvas.select_object(1, 1, Qt::LeftButton);
+    canvas.handle_window_key(Qt::Key_Left);
+    canvas.apply_zoom(4);
+    EXPECT_EQ(shot().pixel(300, 300), qRgb(128, 128, 128));
 }
 
 class CanvasFocusedBar : public CanvasFixture {

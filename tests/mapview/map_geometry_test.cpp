@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "map_geometry.h"
@@ -45,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(Mapping, TwipsToBlock,
                                          TwipsCase{-1, 1, -1}, TwipsCase{-30, 1, -1},
                                          TwipsCase{-31, 1, -2}, TwipsCase{7679, 1, 255},
                                          TwipsCase{5970, 2, 99}, TwipsCase{6029, 2, 100},
-                                         TwipsCase{6030, 2, 100}, TwipsCase{7.5, 1, 0}));
+                                         TwipsCase{6030, 2, 100}, TwipsCase{7.5, 1, 0},
+                                         // Numbers no map holds saturate.
+                                         TwipsCase{1e300, 1, std::numeric_limits<long long>::max()},
+                                         TwipsCase{-HUGE_VAL, 1, std::numeric_limits<long long>::min()}));
 
 } // namespace
 } // namespace morvex

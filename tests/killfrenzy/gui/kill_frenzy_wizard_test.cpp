@@ -82,7 +82,14 @@ TEST_F(WizardTest, LaysOutTheControlsOfTheForm) {
         const char* name;
         QRect rect;
     };
-    for (const Place& p : {Place{"Label1", {144, 24, 249, 33}}, Place{"Label2", {144, 56, 73, 25}},
+    // The heading keeps its place and grows to the right only as far as its text needs.
+    QLabel* heading = child<QLabel>("Label1");
+    EXPECT_EQ(heading->pos(), QPoint(144, 24));
+    EXPECT_EQ(heading->height(), 33);
+    EXPECT_GE(heading->width(), 249);
+    EXPECT_LE(heading->geometry().right(), 472 - 8);
+    EXPECT_GE(heading->width(), heading->fontMetrics().horizontalAdvance(heading->text()));
+    for (const Place& p : {Place{"Label2", {144, 56, 73, 25}},
                            Place{"Label3", {168, 96, 265, 41}}, Place{"Image2", {16, 16, 114, 254}},
                            Place{"Combo1", {168, 152, 161, 22}}, Place{"Image1", {352, 152, 57, 57}},
                            Place{"Frame1", {168, 184, 161, 81}}, Place{"Label4", {8, 16, 145, 57}},
@@ -368,6 +375,8 @@ TEST_F(WizardTest, StatusWindowIsModalToTheApplicationDuringTheRun) {
         bool wizard_visible;
         bool status_visible;
         Qt::WindowModality modality;
+        QString caption;
+        int value, maximum;
     };
     std::vector<Seen> seen;
     QObject::connect(wizard.get(), &KillFrenzyWizard::statusUpdated, [&] {
@@ -375,16 +384,26 @@ TEST_F(WizardTest, StatusWindowIsModalToTheApplicationDuringTheRun) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* s = qobject_cast<StatusWindow*>(w)) status = s;
         ASSERT_NE(status, nullptr);
-        seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality()});
+        // Every other window, the main window included, takes no input meanwhile.
+        EXPECT_EQ(QApplication::activeModalWidget(), status);
+        seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality(),
+                        status->status_text(), status->value(), status->maximum()});
         EXPECT_NE(QApplication::overrideCursor(), nullptr);
     });
     for (int i = 0; i < 4; ++i) next();
     ASSERT_FALSE(seen.empty());
+    QStringList captions;
     for (const Seen& s : seen) {
         EXPECT_FALSE(s.wizard_visible);
         EXPECT_TRUE(s.status_visible);
         EXPECT_EQ(s.modality, Qt::ApplicationModal);
+        EXPECT_LE(s.value, s.maximum);
+        if (captions.isEmpty() || captions.back() != s.caption) captions << s.caption;
     }
+    EXPECT_EQ(captions, QStringList({"Inserting Objects", "Inserting Program Statements"}));
+    // The statements' opening runs from the program part's end marker to the file's end.
+    EXPECT_EQ(seen.back().maximum, doc.line_count - 18 + 1); // e = 18
+    EXPECT_EQ(seen.back().value, seen.back().maximum);
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<StatusWindow*>(w), nullptr);
 }
 
