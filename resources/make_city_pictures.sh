@@ -10,9 +10,9 @@ draw() { # file sheet street name
         -draw "line 0,96 511,96" -draw "line 0,250 511,262" -draw "line 0,420 511,400" \
         -draw "line 120,0 110,511" -draw "line 300,0 320,511" -draw "line 450,0 430,511" \
         -strokewidth 3 -draw "line 0,0 511,511" \
-        -stroke none -fill "#202020" -font DejaVu-Sans-Bold -pointsize 40 \
-        -gravity center -annotate +0-20 "$4" \
-        -font DejaVu-Sans -pointsize 18 -annotate +0+30 "Morvex2 placeholder picture" \
+        -stroke none -fill "#303030" -font DejaVu-Sans-Bold -pointsize 26 \
+        -gravity southeast -annotate +14+34 "$4" \
+        -font DejaVu-Sans -pointsize 12 -annotate +14+14 "Morvex2 placeholder picture" \
         -type Palette -compress None "BMP3:images/$1"
 }
 draw nyc.cmp.bmp   "#6f7f8f" "#c8ccd0" "Liberty City"

@@ -112,7 +112,11 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
       doc_(doc), level_(level), app_(app) {
     init_shell_resources();
     setObjectName(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(QStringLiteral(":/morvex2/morvex2_icon.xpm")));
+    // The same picture as the desktop entry's icon.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/morvex2/app/morvex2-48.png"));
+    icon.addFile(QStringLiteral(":/morvex2/app/morvex2-256.png"));
+    setWindowIcon(icon);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
     setFont(font);
@@ -121,8 +125,11 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     setPalette(grey);
     setAutoFillBackground(true);
     menuBar()->setNativeMenuBar(false);
-    // The menu bar keeps the toolkit's own colours over the grey window.
-    menuBar()->setPalette(QApplication::palette());
+    // The menu bar keeps the desktop's own colours over the grey window.
+    QPalette menu_colours = menuBar()->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        menu_colours.setColor(role, QApplication::palette().color(role));
+    menuBar()->setPalette(menu_colours);
     menuBar()->setAutoFillBackground(true);
 
     build_menus();
@@ -257,7 +264,7 @@ void MainWindow::build_menus() {
 
 // Everything a fresh window starts with; Close runs it again in place.
 void MainWindow::build_window() {
-    if (canvas_) canvas_->deleteLater();
+    // Replacing the central widget deletes the old canvas with its icons.
     canvas_ = new MapCanvas(this);
     canvas_->setObjectName(QStringLiteral("map_canvas"));
     canvas_->attach(&doc_, &level_);
@@ -818,7 +825,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     // A key the focus widget ignores travels up to its parents; it is previewed once.
-    if (event == previewed_event_ && previewed_receiver_ && widget->isAncestorOf(previewed_receiver_))
+    if (event == previewed_event_ && previewed_receiver_ && widget != previewed_receiver_ &&
+        widget->isAncestorOf(previewed_receiver_))
         return false;
     previewed_event_ = event;
     previewed_receiver_ = widget;

@@ -1,6 +1,7 @@
 // New, Open, Save, Save As, Close, Exit and the save question.
 #include <QCloseEvent>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
 
@@ -53,6 +54,25 @@ TEST_F(FileCommandsTest, NewAfterBackgroundNoneMarksOnlyLibertyCity) {
         EXPECT_FALSE(item(off)->isChecked()) << off;
 }
 
+TEST_F(FileCommandsTest, NewKeepsTheZoomAndPutsTheScrolledViewBackAtTheCorner) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    item("two_zoom_view_menu")->trigger();
+    window->canvas()->hscroll()->setValue(100);
+    window->canvas()->vscroll()->setValue(50);
+    window->new_file();
+    EXPECT_TRUE(item("two_zoom_view_menu")->isChecked());
+    EXPECT_EQ(window->canvas()->hscroll()->value(), 0);
+    EXPECT_EQ(window->canvas()->vscroll()->value(), 0);
+    EXPECT_EQ(window->canvas()->view().last_hscroll_value, 0);
+    EXPECT_EQ(window->canvas()->view().last_vscroll_value, 0);
+    if (canvas_has_icons()) {
+        EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
+        EXPECT_EQ(window->canvas()->map_to_widget(QPointF(0, 0)), QPoint(0, 0));
+    }
+}
+
 TEST_F(FileCommandsTest, NewOnAFreshWindowKeepsSaveDisabled) {
     make_window();
     window->new_file();
@@ -77,6 +97,35 @@ TEST_F(FileCommandsTest, OpeningAMissingFileChangesNothing) {
     EXPECT_EQ(prompts.file_requests[1].title, QStringLiteral("Open A File"));
     EXPECT_EQ(prompts.file_requests[1].filter, QStringLiteral("Mission.ini files (*.ini)|*.ini"));
     EXPECT_EQ(prompts.file_requests[1].mode, FileRequest::Mode::open);
+}
+
+TEST_F(FileCommandsTest, AFailedReadLeavesNoDocumentAndNoChooser) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    const int choosers = choosers_seen;
+    prompts.chosen_files.push_back(QString::fromStdString(write_file("empty.ini", "")));
+    window->open_file();
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 62 has occured")});
+    EXPECT_EQ(doc.line_count, 0);
+    EXPECT_EQ(choosers_seen, choosers);
+    EXPECT_FALSE(item("edit_menu")->isEnabled());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2"));
+}
+
+TEST_F(FileCommandsTest, OpeningATooLargeFileShowsBothMessagesAndGoesOn) {
+    std::string bytes;
+    for (int i = 0; i < 60001; ++i) bytes += "x\r\n";
+    const std::string path = write_file("huge.ini", bytes);
+    make_window();
+    prompts.chosen_files.push_back(QString::fromStdString(path));
+    window->open_file();
+    const auto expected = too_large_messages(path, "Morvex");
+    EXPECT_EQ(prompts.texts(), (QStringList{QString::fromStdString(expected[0]), QString::fromStdString(expected[1])}));
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_EQ(doc.line_count, 0);
+    EXPECT_EQ(choosers_seen, 0);
+    EXPECT_TRUE(item("new_file_menu")->isEnabled());
 }
 
 TEST_F(FileCommandsTest, ACancelledOpenDialogIsSilent) {
@@ -165,7 +214,10 @@ TEST_F(FileCommandsTest, CloseBringsTheWindowBackToItsStartWhereItStands) {
     item("parked_objects_view_menu")->trigger();
     window->move(120, 80);
     const QPoint place = window->pos();
+    QPointer<MapCanvas> old_canvas = window->canvas();
     ASSERT_TRUE(window->close_file());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old_canvas.isNull());
     EXPECT_EQ(window->pos(), place);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2"));
     EXPECT_EQ(doc.line_count, 0);

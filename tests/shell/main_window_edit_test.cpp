@@ -1,6 +1,8 @@
 // The Edit menu's wiring: selection items, Delete, Insert, the pop-up, the
 // modeless wizard, and the help window.
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTextBrowser>
 
 #include "help_window.h"
@@ -141,6 +143,48 @@ TEST_F(EditMenuTest, KillFrenzyOpensOneModelessWizardAndBringsItForward) {
         EXPECT_EQ(window->canvas()->icon_count(1), 4);
     }
     wizard->close();
+}
+
+// Hands the next modal dialog to `drive`, then closes whatever is left open.
+void on_next_modal(std::function<void(QWidget&)> drive, QString* seen_name) {
+    QTimer::singleShot(0, [drive = std::move(drive), seen_name] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        *seen_name = modal->objectName();
+        drive(*modal);
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
+    });
+}
+
+TEST_F(EditMenuTest, PropertiesOkMovesTheIconToTheTypedBlock) {
+    select(1, 1);
+    QString seen;
+    on_next_modal([](QWidget& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("30"));
+        dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    }, &seen);
+    app.pending_level = QStringLiteral("[1]");
+    item("prop_edit_menu")->trigger();
+    EXPECT_EQ(seen, QStringLiteral("Form2"));
+    EXPECT_EQ(doc.line(5), "5 1 (30,20,4) PARKED 3 0");
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(app.pending_level.isEmpty());
+    if (canvas_has_icons()) {
+        EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(30 * 2 * 15, 20 * 2 * 15));
+    }
+    EXPECT_EQ(level.selection.kind, 1);
+}
+
+TEST_F(EditMenuTest, MapPropertiesProgramCodeAndAboutOpenTheirWindows) {
+    const std::vector<std::pair<const char*, const char*>> windows = {
+        {"map_prop_edit_menu", "Form6"}, {"program_code_edit_menu", "Form11"}, {"about_help_menu", "Form4"}};
+    for (const auto& [menu_item, form] : windows) {
+        QString seen;
+        on_next_modal([](QWidget&) {}, &seen);
+        item(menu_item)->trigger();
+        EXPECT_EQ(seen, QLatin1String(form)) << menu_item;
+    }
+    EXPECT_FALSE(doc.document_modified);
 }
 
 TEST_F(EditMenuTest, HelpContentsShowsTheProgramsOwnHelpPage) {

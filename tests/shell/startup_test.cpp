@@ -27,7 +27,7 @@ TEST_F(StartupTest, ClientAreaIsTheMapUnderTheMenuBarAndTheWindowCannotBeResized
     EXPECT_EQ(w.font().family(), QStringLiteral("Arial"));
     EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 8.25);
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(128, 128, 128));
-    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(w.windowIcon().pixmap(48, 48).isNull());
 }
 
 struct PlaceCase {
