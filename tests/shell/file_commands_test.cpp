@@ -67,10 +67,8 @@ TEST_F(FileCommandsTest, NewKeepsTheZoomAndPutsTheScrolledViewBackAtTheCorner) {
     EXPECT_EQ(window->canvas()->vscroll()->value(), 0);
     EXPECT_EQ(window->canvas()->view().last_hscroll_value, 0);
     EXPECT_EQ(window->canvas()->view().last_vscroll_value, 0);
-    if (canvas_has_icons()) {
-        EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
-        EXPECT_EQ(window->canvas()->map_to_widget(QPointF(0, 0)), QPoint(0, 0));
-    }
+    EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
+    EXPECT_EQ(window->canvas()->map_to_widget(QPointF(0, 0)), QPoint(0, 0));
 }
 
 TEST_F(FileCommandsTest, NewOnAFreshWindowKeepsSaveDisabled) {

@@ -100,16 +100,12 @@ TEST_F(ChooserInWindowTest, EditSetsThePendingLevelAndTheCityPictureAndLoadsOnce
     EXPECT_EQ(level.object_tables.count(2), 1);
     EXPECT_TRUE(item("sanb_back_view_menu")->isChecked());
     EXPECT_FALSE(item("nyc_back_view_menu")->isChecked());
-    if (canvas_has_icons()) {
-        EXPECT_TRUE(window->canvas()->has_background());
-        EXPECT_EQ(window->canvas()->icon_count(2), 1);
-    }
+    EXPECT_TRUE(window->canvas()->has_background());
+    EXPECT_EQ(window->canvas()->icon_count(2), 1);
     window->window_deactivated();
     activate();
     EXPECT_EQ(level.object_tables.count(2), 1);
-    if (canvas_has_icons()) {
-        EXPECT_EQ(window->canvas()->icon_count(2), 1);
-    }
+    EXPECT_EQ(window->canvas()->icon_count(2), 1);
 }
 
 TEST_F(ChooserInWindowTest, ExitInTheChooserEndsTheProgram) {

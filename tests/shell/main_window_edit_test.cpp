@@ -8,25 +8,9 @@
 #include "help_window.h"
 #include "kill_frenzy_wizard.h"
 #include "main_window_fixture.h"
-#include "object_edits.h"
 
 namespace morvex::test {
 namespace {
-
-// Insert and delete come from the editing library; until they change lines
-// there is nothing to see in the document.
-bool edits_change_lines() {
-    MissionDocument d;
-    d.line(1) = "[1]";
-    d.line(2) = "1 (0,0,4) PLAYER 0 0";
-    d.line(3) = "-1";
-    d.line_count = 3;
-    LevelState l;
-    l.level_line = 1;
-    l.object_tables.of(3) = {2};
-    delete_object(d, l, 3, 1);
-    return d.line_count == 2;
-}
 
 class EditMenuTest : public WindowTest {
 protected:
@@ -90,18 +74,13 @@ TEST_F(EditMenuTest, DeleteFromThePopupRemovesTheObjectAndClearsTheSelection) {
     EXPECT_FALSE(level.selection.has());
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
-    if (edits_change_lines()) {
-        EXPECT_EQ(doc.line_count, lines - 1);
-        EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5, 7}));
-        EXPECT_EQ(doc.line(6), "7 (128,128,4) PLAYER 0 256");
-    }
-    if (canvas_has_icons()) {
-        EXPECT_EQ(window->canvas()->icon_count(1), 2);
-    }
+    EXPECT_EQ(doc.line_count, lines - 1);
+    EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5, 7}));
+    EXPECT_EQ(doc.line(6), "7 (128,128,4) PLAYER 0 256");
+    EXPECT_EQ(window->canvas()->icon_count(1), 2);
 }
 
 TEST_F(EditMenuTest, InsertedObjectsGetTheirIconWithoutTouchingTheSelection) {
-    if (!edits_change_lines()) GTEST_SKIP() << "insert and delete change no lines yet";
     select(3, 1);
     item("powerup_insert_edit_menu")->trigger();
     item("parked_insert_edit_menu")->trigger();
@@ -112,10 +91,8 @@ TEST_F(EditMenuTest, InsertedObjectsGetTheirIconWithoutTouchingTheSelection) {
     EXPECT_TRUE(doc.document_modified);
     EXPECT_EQ(level.selection.kind, 3);
     EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
-    if (canvas_has_icons()) {
-        EXPECT_EQ(window->canvas()->icon_count(1), 4);
-        EXPECT_EQ(window->canvas()->icon_position(1, 4), QPointF(0, 0));
-    }
+    EXPECT_EQ(window->canvas()->icon_count(1), 4);
+    EXPECT_EQ(window->canvas()->icon_position(1, 4), QPointF(0, 0));
 }
 
 TEST_F(EditMenuTest, TheEditCommandsStayQuietWhileTheMenuIsDisabled) {
@@ -139,9 +116,7 @@ TEST_F(EditMenuTest, KillFrenzyOpensOneModelessWizardAndBringsItForward) {
     // Icons for what Finish wrote.
     std::vector<ScannedObject> added{{1, 4, 8, 30.0, 40.0}};
     emit wizard->objectsAdded(added);
-    if (canvas_has_icons()) {
-        EXPECT_EQ(window->canvas()->icon_count(1), 4);
-    }
+    EXPECT_EQ(window->canvas()->icon_count(1), 4);
     wizard->close();
 }
 
@@ -169,9 +144,7 @@ TEST_F(EditMenuTest, PropertiesOkMovesTheIconToTheTypedBlock) {
     EXPECT_EQ(doc.line(5), "5 1 (30,20,4) PARKED 3 0");
     EXPECT_TRUE(doc.document_modified);
     EXPECT_TRUE(app.pending_level.isEmpty());
-    if (canvas_has_icons()) {
-        EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(30 * 2 * 15, 20 * 2 * 15));
-    }
+    EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(30 * 2 * 15, 20 * 2 * 15));
     EXPECT_EQ(level.selection.kind, 1);
 }
 

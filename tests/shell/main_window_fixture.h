@@ -39,23 +39,13 @@ inline bool wait_until(const std::function<bool()>& condition, int ms = 1000) {
     return true;
 }
 
-// The map canvas comes from its own library; until it draws real icons the
-// tests that look at icons have nothing to look at.
-inline bool canvas_has_icons() {
-    MapCanvas probe;
-    probe.place_icon(1, 1, 0, 0);
-    return probe.icon_count(1) == 1;
-}
-
-#define REQUIRE_REAL_CANVAS()                                                                  \
-    if (!::morvex::test::canvas_has_icons()) GTEST_SKIP() << "the map canvas draws no icons yet"
-
 // A small level file: level 1 with three parked cars, a player and a trigger
-// (the second car on the same block as the first), and level 1104.
+// (the second car on the same block as the first, the trigger half over them),
+// and level 1104.
 inline std::string two_level_file() {
     return crlf({"[1]", "Test Run, 22, nyc.cmp, 0,", "100 1 1 1 1 0",
                  "1 (0,0,0) TARGET_SCORE 5000 0", "5 1 (10,20,4) PARKED 3 0", "6 1 (10,20,4) PARKED 4 0",
-                 "7 (128,128,4) PLAYER 0 256", "8 1 (200,40,2) PARKED 7 270", "9 (64,192,4) TRIGGER 40 2",
+                 "7 (128,128,4) PLAYER 0 256", "8 1 (200,40,2) PARKED 7 270", "9 (11,21,4) TRIGGER 40 2",
                  "-1", "20 DONOWT 0 0 0 0 0", "-1", "[1104]", "Beach, 22, sanb.cmp, 0,", "80 1 1 1 0 0",
                  "2 1 (5,5,4) POWERUP 3 1", "-1", "30 DONOWT 0 0 0 0 0", "-1"});
 }

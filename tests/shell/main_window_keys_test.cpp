@@ -18,7 +18,6 @@ protected:
 };
 
 TEST_F(KeyPreviewTest, AnArrowKeyMovesTheSelectedObjectOncePerPress) {
-    REQUIRE_REAL_CANVAS();
     window->canvas()->select_object(1, 1, Qt::MiddleButton);
     window->canvas()->setFocus();
     QTest::keyClick(window->canvas(), Qt::Key_Left);
@@ -32,7 +31,6 @@ TEST_F(KeyPreviewTest, AnArrowKeyMovesTheSelectedObjectOncePerPress) {
 }
 
 TEST_F(KeyPreviewTest, WithAScrollBarFocusedAtTwoHundredPercentOnePressMovesOneBlock) {
-    REQUIRE_REAL_CANVAS();
     item("two_zoom_view_menu")->trigger();
     window->canvas()->select_object(1, 1, Qt::MiddleButton);
     QScrollBar* bar = window->canvas()->hscroll();

@@ -133,7 +133,6 @@ TEST_F(WindowTest, LoadingALevelPutsTheWindowIntoItsEditingState) {
 }
 
 TEST_F(WindowTest, IconsStandOnTheirBlocksAndTheLaterLineLiesOnTop) {
-    REQUIRE_REAL_CANVAS();
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
     open_level(path, 1);
@@ -188,44 +187,37 @@ TEST_F(WindowTest, ZoomItemsKeepExactlyOneCheckAndTheCheckedOneChangesNothing) {
     EXPECT_EQ(checks(), (std::vector<bool>{false, false, true}));
     item("two_zoom_view_menu")->trigger();
     EXPECT_EQ(checks(), (std::vector<bool>{false, true, false}));
-    if (canvas_has_icons()) {
-        EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
-        EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(block_to_twips_x(10, 2), block_to_twips_y(20, 2)));
-    }
+    EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
+    EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(block_to_twips_x(10, 2), block_to_twips_y(20, 2)));
 }
 
 TEST_F(WindowTest, ObjectItemsSwitchTheirKindAndAllAndNoneWalkTheMenu) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
     open_level(path, 1);
-    const bool real = canvas_has_icons();
     MapCanvas* canvas = window->canvas();
     item("parked_objects_view_menu")->trigger();
     EXPECT_FALSE(item("parked_objects_view_menu")->isChecked());
-    if (real) {
-        EXPECT_FALSE(canvas->icon_visible(1, 1));
-        EXPECT_TRUE(canvas->icon_visible(3, 1));
-    }
+    EXPECT_FALSE(canvas->icon_visible(1, 1));
+    EXPECT_TRUE(canvas->icon_visible(3, 1));
     item("none_objects_view_menu")->trigger();
     for (const char* kind : {"parked_objects_view_menu", "future_objects_view_menu", "powerups_objects_view_menu",
                              "players_objects_view_menu", "triggers_objects_view_menu"})
         EXPECT_FALSE(item(kind)->isChecked()) << kind;
-    if (real) {
-        EXPECT_FALSE(canvas->icon_visible(3, 1));
-    }
+    EXPECT_FALSE(canvas->icon_visible(3, 1));
     EXPECT_FALSE(item("none_objects_view_menu")->isChecked());
     item("all_objects_view_menu")->trigger();
     for (const char* kind : {"parked_objects_view_menu", "future_objects_view_menu", "powerups_objects_view_menu",
                              "players_objects_view_menu", "triggers_objects_view_menu"})
         EXPECT_TRUE(item(kind)->isChecked()) << kind;
-    if (real) {
-        EXPECT_TRUE(canvas->icon_visible(1, 3));
-        EXPECT_TRUE(canvas->icon_visible(4, 1));
-        // Shown last, the triggers lie above the cars: switching a kind brings it to the front.
-        item("parked_objects_view_menu")->trigger();
-        item("parked_objects_view_menu")->trigger();
-        EXPECT_EQ(canvas->icon_at(QPoint(21, 41)), std::make_optional(std::make_pair(1, 2)));
-    }
+    EXPECT_TRUE(canvas->icon_visible(1, 3));
+    EXPECT_TRUE(canvas->icon_visible(4, 1));
+    // The trigger's line comes after the cars', so it lies over them until the
+    // cars are switched off and on again, which brings them to the front.
+    EXPECT_EQ(canvas->icon_at(QPoint(23, 43)), std::make_optional(std::make_pair(4, 1)));
+    item("parked_objects_view_menu")->trigger();
+    item("parked_objects_view_menu")->trigger();
+    EXPECT_EQ(canvas->icon_at(QPoint(23, 43)), std::make_optional(std::make_pair(1, 2)));
 }
 
 TEST_F(WindowTest, GridItemSwitchesTheGrid) {
@@ -253,16 +245,11 @@ TEST_F(WindowTest, CityAndNoneItemsMarkExactlyOneAndOtherKeepsTheMark) {
     open_level(path, 12);
     EXPECT_EQ(level.current_level, "[1104]");
     EXPECT_EQ(background_marks(*window), (std::vector<bool>{false, true, false, false}));
-    const bool real = canvas_has_icons();
-    if (real) {
-        EXPECT_TRUE(window->canvas()->has_background());
-    }
+    EXPECT_TRUE(window->canvas()->has_background());
 
     item("none_back_view_menu")->trigger();
     EXPECT_EQ(background_marks(*window), (std::vector<bool>{false, false, false, true}));
-    if (real) {
-        EXPECT_FALSE(window->canvas()->has_background());
-    }
+    EXPECT_FALSE(window->canvas()->has_background());
     item("miami_back_view_menu")->trigger();
     EXPECT_EQ(background_marks(*window), (std::vector<bool>{false, false, true, false}));
 
@@ -279,9 +266,7 @@ TEST_F(WindowTest, CityAndNoneItemsMarkExactlyOneAndOtherKeepsTheMark) {
                              "Metafiles(*.Wmf;*.Emf)|*.wmf;*.emf|Icons(*.Ico;*.Cur)|*.ico;*.cur|All Files(*.*)|*.*"));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(background_marks(*window), (std::vector<bool>{false, false, true, false}));
-    if (real) {
-        EXPECT_TRUE(window->canvas()->has_background());
-    }
+    EXPECT_TRUE(window->canvas()->has_background());
 }
 
 TEST_F(WindowTest, OtherPicturesThatCannotBeReadGiveTheirMessageAndChangeNothing) {
@@ -299,9 +284,7 @@ TEST_F(WindowTest, OtherPicturesThatCannotBeReadGiveTheirMessageAndChangeNothing
               (QStringList{"An error has occured while trying to load that picture(481). Try loading it in to paintbrush before trying again",
                            "An error has occured while trying to load that picture(53). Try loading it in to paintbrush before trying again"}));
     EXPECT_EQ(background_marks(*window), (std::vector<bool>{true, false, false, false}));
-    if (canvas_has_icons()) {
-        EXPECT_TRUE(window->canvas()->has_background());
-    }
+    EXPECT_TRUE(window->canvas()->has_background());
 }
 
 TEST_F(WindowTest, AMissingCityPictureLeavesTheGreyMapAndStillMovesTheMark) {
