@@ -19,6 +19,7 @@
 #include "help_window.h"
 #include "kill_frenzy_wizard.h"
 #include "level_chooser.h"
+#include "city_picture.h"
 #include "map_canvas.h"
 #include "map_geometry.h"
 #include "mission_document.h"
@@ -245,6 +246,8 @@ void MainWindow::build_menus() {
     back->addSeparator();
     connect(add_item(back, "other_back_view_menu", QStringLiteral("&Other...")), &QAction::triggered, this,
             &MainWindow::other_background_command);
+    connect(add_item(back, "game_map_back_view_menu", QStringLiteral("Game &Map File...")), &QAction::triggered,
+            this, &MainWindow::game_map_background_command);
 
     QMenu* help = add_menu(this, nullptr, bar, "help_menu", QStringLiteral("&Help"));
     connect(add_item(help, "contents_help_menu", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1)),
@@ -634,8 +637,10 @@ void MainWindow::set_background_marks(QAction* marked) {
 }
 
 void MainWindow::set_city_background(const QString& picture) {
-    // A missing or unreadable city picture leaves the map on the window's grey.
-    const QImage image(install_path(app_.install_dir, picture));
+    // A picture rendered from the user's own copy of the game's city map comes
+    // before the placeholder we ship. A missing or unreadable picture leaves
+    // the map on the window's grey.
+    const QImage image(user_city_picture(picture).value_or(install_path(app_.install_dir, picture)));
     if (image.isNull()) canvas_->clear_background();
     else canvas_->set_background(image);
     const char* name = picture == sanb_picture    ? "sanb_back_view_menu"
@@ -672,6 +677,26 @@ void MainWindow::other_background_command() {
         return;
     }
     canvas_->set_background(image);
+}
+
+void MainWindow::game_map_background_command() {
+    FileRequest request;
+    request.mode = FileRequest::Mode::open;
+    request.title = QStringLiteral("Open A Game Map File");
+    request.filter = QStringLiteral("City map files (*.cmp)|*.cmp");
+    const std::optional<QString> chosen = app_.prompts->choose_file(this, request);
+    if (!chosen) return;
+    CityPictureImport imported;
+    {
+        BusyPointer busy(Qt::WaitCursor);
+        imported = import_city_map_picture(*chosen);
+    }
+    if (!imported.ok()) {
+        inform(QStringLiteral("That city map file could not be read: %1").arg(imported.error));
+        return;
+    }
+    // As with Other..., no mark changes: the picture is shown as it is.
+    canvas_->set_background(imported.picture);
 }
 
 void MainWindow::apply_zoom_marks() {

@@ -76,6 +76,7 @@ public:
     void no_objects_command();
     void no_background_command();
     void other_background_command();
+    void game_map_background_command();
 
     // Edit and Help menus.
     void delete_command();

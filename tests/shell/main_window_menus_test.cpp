@@ -104,7 +104,7 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(entries(menu("objects_view_menu")),
               (QStringList{"&Parked Cars", "&Future Cars", "Power &Ups", "P&layers", "&Triggers", "-", "&None", "&All"}));
     EXPECT_EQ(entries(menu("back_view_menu")),
-              (QStringList{"&Liberty City", "San &Andreas", "&Vice City", "&None", "-", "&Other..."}));
+              (QStringList{"&Liberty City", "San &Andreas", "&Vice City", "&None", "-", "&Other...", "Game &Map File..."}));
     EXPECT_EQ(entries(menu("help_menu")), (QStringList{"&Contents", "-", "&About"}));
     EXPECT_EQ(w.car_popup()->title(), QStringLiteral("Car Popup"));
     EXPECT_EQ(entries(w.car_popup()), (QStringList{"&Properties", "&Delete"}));

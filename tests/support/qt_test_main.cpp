@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::string pattern = (std::filesystem::temp_directory_path() / "morvex-home-XXXXXX").string();
     const std::string home = ::mkdtemp(pattern.data());
+    // Qt's test mode keeps data under $HOME/.qttest: that home is ours too.
+    qputenv("HOME", QByteArray::fromStdString(home));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/config"));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home + "/data"));
     QStandardPaths::setTestModeEnabled(true);
