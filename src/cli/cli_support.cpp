@@ -21,9 +21,7 @@ std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::str
     if (outcome.failure->kind == FailureKind::too_large) {
         for (const std::string& message : too_large_messages(path, "Morvex2")) std::cerr << message << "\n";
     } else {
-        std::cerr << error_message(*outcome.failure);
-        if (!outcome.failure->detail.empty()) std::cerr << " (" << outcome.failure->detail << ")";
-        std::cerr << "\n";
+        std::cerr << error_message(*outcome.failure) << "\n";
     }
     return std::nullopt;
 }
@@ -47,9 +45,7 @@ bool take_output_option(Args& args, std::optional<std::string>& out) {
 int emit_document(const MissionDocument& doc, const std::optional<std::string>& out) {
     if (out) {
         if (auto failure = write_mission_file(doc, *out)) {
-            std::string message = error_message(*failure);
-            if (!failure->detail.empty()) message += " (" + failure->detail + ")";
-            return fail(message);
+            return fail(error_message(*failure));
         }
         return exit_ok;
     }
