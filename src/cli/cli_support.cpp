@@ -26,6 +26,24 @@ std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::str
     return std::nullopt;
 }
 
+std::optional<LevelScan> scan_or_report(MissionDocument& doc, const std::string& path, const std::string& tag) {
+    if (!read_or_report(doc, path)) return std::nullopt;
+    LevelScan scan = scan_level(doc, tag);
+    if (!scan.level_line) {
+        fail("Level " + tag + " not found");
+        return std::nullopt;
+    }
+    return scan;
+}
+
+LevelState level_state(LevelScan scan, const std::string& tag) {
+    LevelState level;
+    level.current_level = tag;
+    level.level_line = scan.level_line.value_or(0);
+    level.object_tables = std::move(scan.object_tables);
+    return level;
+}
+
 std::optional<std::string> level_tag_argument(const std::string& text) {
     if (level_tag_index(text)) return text;
     return std::nullopt;
