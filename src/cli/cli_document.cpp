@@ -18,10 +18,9 @@ int cmd_levels(Args args) {
 int cmd_objects(Args args) {
     if (args.size() != 2 || !level_tag_argument(args[1])) return usage_error("objects FILE TAG");
     MissionDocument doc;
-    if (!read_or_report(doc, args[0])) return exit_failure;
-    LevelScan scan = scan_level(doc, args[1]);
-    if (!scan.level_line) return fail("Level " + args[1] + " not found");
-    for (const ScannedObject& object : scan.objects)
+    auto scan = scan_or_report(doc, args[0], args[1]);
+    if (!scan) return exit_failure;
+    for (const ScannedObject& object : scan->objects)
         print_line(std::string(kind_keyword(object.kind)) + " " + std::to_string(object.index) + " " +
                    std::to_string(object.line) + " " + format_number(object.x) + " " +
                    format_number(object.y));
@@ -31,10 +30,9 @@ int cmd_objects(Args args) {
 int cmd_program(Args args) {
     if (args.size() != 2 || !level_tag_argument(args[1])) return usage_error("program FILE TAG");
     MissionDocument doc;
-    if (!read_or_report(doc, args[0])) return exit_failure;
-    LevelScan scan = scan_level(doc, args[1]);
-    if (!scan.level_line) return fail("Level " + args[1] + " not found");
-    for (int line : program_listing(doc, *scan.level_line)) print_line(doc.line(line));
+    auto scan = scan_or_report(doc, args[0], args[1]);
+    if (!scan) return exit_failure;
+    for (int line : program_listing(doc, *scan->level_line)) print_line(doc.line(line));
     return exit_ok;
 }
 

@@ -31,21 +31,11 @@ std::optional<long long> whole_argument(const std::string& text) {
     return value;
 }
 
-// Reads FILE and loads level TAG as the editor does. Prints the failure and
-// returns nothing when either fails.
 std::optional<LevelState> load_or_report(MissionDocument& doc, const std::string& path,
                                          const std::string& tag) {
-    if (!read_or_report(doc, path)) return std::nullopt;
-    LevelScan scan = scan_level(doc, tag);
-    if (!scan.level_line) {
-        fail("Level " + tag + " not found");
-        return std::nullopt;
-    }
-    LevelState level;
-    level.current_level = tag;
-    level.level_line = *scan.level_line;
-    level.object_tables = std::move(scan.object_tables);
-    return level;
+    auto scan = scan_or_report(doc, path, tag);
+    if (!scan) return std::nullopt;
+    return level_state(std::move(*scan), tag);
 }
 
 // INDEX of KIND, 1-based; the failure message when the level has no such object.

@@ -70,13 +70,9 @@ int cmd_kill_frenzy(Args args) {
     if (!read_options(Args(args.begin() + 2, args.end()), request)) return usage_error(kill_frenzy_usage);
 
     MissionDocument doc;
-    if (!read_or_report(doc, args[0])) return exit_failure;
-    LevelScan scan = scan_level(doc, args[1]);
-    if (!scan.level_line) return fail("Level " + args[1] + " not found");
-    LevelState level;
-    level.current_level = args[1];
-    level.level_line = *scan.level_line;
-    level.object_tables = scan.object_tables;
+    auto scan = scan_or_report(doc, args[0], args[1]);
+    if (!scan) return exit_failure;
+    LevelState level = level_state(std::move(*scan), args[1]);
 
     KillFrenzyResult result = generate_kill_frenzy(doc, level, request);
     if (!result.ok()) return fail(*result.refusal);

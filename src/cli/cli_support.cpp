@@ -21,11 +21,27 @@ std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::str
     if (outcome.failure->kind == FailureKind::too_large) {
         for (const std::string& message : too_large_messages(path, "Morvex2")) std::cerr << message << "\n";
     } else {
-        std::cerr << error_message(*outcome.failure);
-        if (!outcome.failure->detail.empty()) std::cerr << " (" << outcome.failure->detail << ")";
-        std::cerr << "\n";
+        std::cerr << error_message(*outcome.failure) << "\n";
     }
     return std::nullopt;
+}
+
+std::optional<LevelScan> scan_or_report(MissionDocument& doc, const std::string& path, const std::string& tag) {
+    if (!read_or_report(doc, path)) return std::nullopt;
+    LevelScan scan = scan_level(doc, tag);
+    if (!scan.level_line) {
+        fail("Level " + tag + " not found");
+        return std::nullopt;
+    }
+    return scan;
+}
+
+LevelState level_state(LevelScan scan, const std::string& tag) {
+    LevelState level;
+    level.current_level = tag;
+    level.level_line = scan.level_line.value_or(0);
+    level.object_tables = std::move(scan.object_tables);
+    return level;
 }
 
 std::optional<std::string> level_tag_argument(const std::string& text) {
@@ -47,9 +63,7 @@ bool take_output_option(Args& args, std::optional<std::string>& out) {
 int emit_document(const MissionDocument& doc, const std::optional<std::string>& out) {
     if (out) {
         if (auto failure = write_mission_file(doc, *out)) {
-            std::string message = error_message(*failure);
-            if (!failure->detail.empty()) message += " (" + failure->detail + ")";
-            return fail(message);
+            return fail(error_message(*failure));
         }
         return exit_ok;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "level.h"
 #include "mission_document.h"
 
 namespace morvex::cli {
@@ -22,6 +23,12 @@ int fail(const std::string& message);
 // Reads FILE as the editor's Open does. On failure prints the editor's message(s)
 // and returns nothing.
 std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path);
+
+// Reads FILE and scans level TAG as the editor loads it. On failure prints the
+// editor's message (or "Level TAG not found") and returns nothing.
+std::optional<LevelScan> scan_or_report(MissionDocument& doc, const std::string& path, const std::string& tag);
+// The loaded level's state, as the editor holds it after the load.
+LevelState level_state(LevelScan scan, const std::string& tag);
 
 // A tag argument: one of the 18 level tags, or nothing.
 std::optional<std::string> level_tag_argument(const std::string& text);

@@ -28,7 +28,8 @@ double numeric_value(std::string_view text) {
             seen_point = true;
             continue;
         }
-        if ((c == 'E' || c == 'e') && seen_digit && !in_exponent) {
+        // Only a capital E starts an exponent: "1e3" reads as 1.
+        if (c == 'E' && seen_digit && !in_exponent) {
             number += 'e';
             in_exponent = true;
             continue;
@@ -129,7 +130,10 @@ std::optional<std::string_view> y_text(std::string_view line) {
 
 std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple) {
     size_t open = line.find(" (");
-    size_t close = line.find(')');
+    // The closing parenthesis is looked for after the opening one: a ")" earlier
+    // in the line (in a field before the co-ordinates) would otherwise make the
+    // rewrite repeat half the line.
+    size_t close = open == std::string_view::npos ? open : line.find(')', open + 2);
     if (open == std::string_view::npos || close == std::string_view::npos) return std::nullopt;
     std::string result(line.substr(0, open + 2));
     result += triple;

@@ -41,7 +41,7 @@ std::string_view kind_search_text(int kind);    // " PARKED " ...
 std::optional<std::string_view> x_text(std::string_view line);
 std::optional<std::string_view> y_text(std::string_view line);
 
-// The line with the text between its first " (" and its first ")" replaced by
+// The line with the text between its first " (" and the next ")" replaced by
 // `triple`. Nothing when the line lacks either.
 std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple);
 

@@ -143,6 +143,16 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     if (s == header + 1)
         return std::string("The level's end marker directly follows its header line, so the "
                            "Kill Frenzy has no object line to go below.");
+    // The new objects go above the object part's last line; when that line is
+    // the map line or the settings line after it, they would split the level's
+    // header, which the game reads as two lines in a row.
+    for (int i = header; i < s; ++i) {
+        if (!contains(doc.line(i), ",")) continue;
+        if (s - 1 <= i + 1)
+            return std::string("The level has no object lines after its map and settings lines, so "
+                               "the Kill Frenzy has no object line to go below.");
+        break;
+    }
     HighestNumber program = find_highest_number(doc, s, objects.highest);
     if (!program.marker || *program.marker > doc.line_count)
         return std::string("The level has no end marker (a line starting with -1) after its "

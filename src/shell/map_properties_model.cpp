@@ -59,8 +59,15 @@ std::optional<Span> cops_span(std::string_view settings_line) {
     return Span{fourth + 1, fifth == npos ? settings_line.size() : fifth};
 }
 
+// A counter line that ends with its keyword has an empty value, to be written
+// after the keyword and a space.
+bool counter_ends_line(std::string_view line, std::string_view keyword) {
+    return line.ends_with(" " + std::string(keyword)) && line.find(" " + std::string(keyword) + " ") == npos;
+}
+
 // The value after " KEYWORD ", up to the next space or the line's end.
 std::optional<Span> counter_span(std::string_view line, std::string_view keyword) {
+    if (counter_ends_line(line, keyword)) return Span{line.size(), line.size()};
     std::string search = " " + std::string(keyword) + " ";
     size_t at = line.find(search);
     if (at == npos) return std::nullopt;
@@ -78,9 +85,9 @@ std::optional<bool> cops_of(std::string_view settings_line) {
     if (!span) return std::nullopt;
     std::string_view field = text_of(settings_line, *span);
     if (field.empty()) return std::nullopt;
-    long long value = floor_whole(field);
-    if (value != 0 && value != 1) return std::nullopt;
-    return value == 1;
+    const double value = numeric_value(field);
+    if (value != 0.0 && value != 1.0) return std::nullopt;
+    return value == 1.0;
 }
 
 std::optional<int> mission_id_of(std::string_view tag) {
@@ -119,6 +126,10 @@ void write_counters(MissionDocument& doc, const MapPropertiesForm& found,
         const CounterBox& now = edited.counters[static_cast<size_t>(c)];
         if (!was.line || now.value == was.value) continue;
         std::string_view keyword = keywords[static_cast<size_t>(c)];
+        if (counter_ends_line(doc.line(*was.line), keyword)) {
+            if (!now.value.empty()) doc.line(*was.line) += " " + now.value;
+            continue;
+        }
         rewrite_field(doc, *was.line, [&](std::string_view l) { return counter_span(l, keyword); },
                       now.value);
     }

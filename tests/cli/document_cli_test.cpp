@@ -54,8 +54,8 @@ TEST_F(DocumentCliTest, ErrorsAndUsage) {
     test::write_bytes(dir.file("empty.ini"), "");
     test::write_bytes(dir.file("m.ini"), test::crlf({"[1]", "-1"}));
     const std::vector<Case> cases = {
-        {"levels " + quoted(dir.file("missing.ini")), 1, "Error 53 has occured"},
-        {"levels " + quoted(dir.file("empty.ini")), 1, "Error 62 has occured"},
+        {"levels " + quoted(dir.file("missing.ini")), 1, "Error 53 has occured\n"},
+        {"levels " + quoted(dir.file("empty.ini")), 1, "Error 62 has occured\n"},
         {"objects " + quoted(dir.file("m.ini")) + " '[2]'", 1, "Level [2] not found\n"},
         {"objects " + quoted(dir.file("m.ini")) + " '[7]'", 2, "usage: morvex2-cli objects FILE TAG\n"},
         {"levels", 2, "usage: morvex2-cli levels FILE\n"},
@@ -64,7 +64,8 @@ TEST_F(DocumentCliTest, ErrorsAndUsage) {
     for (const Case& c : cases) {
         test::CliRun run = test::run_cli(c.args, dir);
         EXPECT_EQ(run.status, c.status) << c.args;
-        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.args;
+        if (c.status == 2) EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.args;
+        else EXPECT_EQ(run.err, c.err) << c.args;
     }
 }
 

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Rule, NumericValueTest,
                                          NumericCase{"1E3", 1000}, NumericCase{"2E-1", 0.2},
                                          NumericCase{"5E", 5}, NumericCase{"5E+", 5},
                                          NumericCase{"3,4", 3}, NumericCase{"--1", 0},
-                                         NumericCase{"0 DONOWT", 0}));
+                                         NumericCase{"0 DONOWT", 0}, NumericCase{"1e3", 1},
+                                         NumericCase{"2E+2x", 200}));
 
 TEST(NumericValue, HugeExponentsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(floor_whole("1E400"), std::numeric_limits<long long>::max());
@@ -111,6 +112,8 @@ TEST(LineForms, CoordinateRewriteKeepsEverythingOutsideTheParentheses) {
     EXPECT_EQ(replace_coordinates("12 1 (5,6,2) PARKED 14 90", "10,20,4").value(),
               "12 1 (10,20,4) PARKED 14 90");
     EXPECT_FALSE(replace_coordinates("12 1(5,6,2) PARKED", "1,2,4").has_value());
+    // A ")" before the co-ordinates does not count as their end.
+    EXPECT_EQ(replace_coordinates("5 a) (1,2,3) PARKED 7 1", "1,2,8").value(), "5 a) (1,2,8) PARKED 7 1");
 }
 
 } // namespace

@@ -325,8 +325,10 @@ TEST(KillFrenzyRefusal, NothingIsWrittenWhenAPreconditionFails) {
     const std::vector<Case> cases = {
         {"no level loaded", {"[2]", "Town, 22, nyc.cmp, 0,", "20 1 (1,2,4) PARKED 1 0", "-1", "-1"}, {}, "No level"},
         {"no end marker at all", {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "20 1 (1,2,4) PARKED 1 0"}, {}, "after its objects"},
-        {"no second end marker", {"[1]", "Town, 22, nyc.cmp, 0,", "20 1 (1,2,4) PARKED 1 0", "-1", "30 DONOWT 0 0 0 0 0"}, {}, "after its program"},
+        {"no second end marker", {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "20 1 (1,2,4) PARKED 1 0", "-1", "30 DONOWT 0 0 0 0 0"}, {}, "after its program"},
         {"end marker right below the header", {"[1]", "-1", "-1"}, {}, "directly follows its header"},
+        {"no object line below the settings line", {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "-1", "-1"}, {}, "no object lines"},
+        {"no object line below the map line", {"[1]", "Town, 22, nyc.cmp, 0,", "-1", "-1"}, tank_request(), "no object lines"},
         {"time limit above 1305", example_level(), late, "Time Limit"},
         {"time limit below -1310", example_level(), early, "Time Limit"},
         {"tank style, time limit above 1305", example_level(), tank_late, "Time Limit"},

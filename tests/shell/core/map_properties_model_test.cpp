@@ -119,6 +119,7 @@ TEST(MapPropertiesModel, CopsBoxIsDisabledWhenTheFifthNumberCannotBeShown) {
         {"100 1 1 1", std::nullopt},  // four numbers
         {"100", std::nullopt},        {"100 1 1 1 2 0", std::nullopt},
         {"100 1 1 1 -1 0", std::nullopt}, {"100 1 1 1  0", std::nullopt}, // empty fifth field
+        {"100 1 1 1 1.5 0", std::nullopt}, {"100 1 1 1 0.5 0", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -216,6 +217,17 @@ TEST(MapPropertiesModel, CounterKeywordEndingItsLineTakesTheTypedValue) {
     t.ok(form);
     EXPECT_EQ(t.doc.line(4), "3 (0,0,0) MISSION_COUNTER 4");
     EXPECT_EQ(t.doc.line(5), "4 (0,0,0) TARGET_SCORE 950");
+
+    // The keyword as the very last thing on its line, with no space after it.
+    Level bare(with(new_template, 4, "6 (0,0,0) MISSION_TOTAL"));
+    MapPropertiesForm total = bare.read();
+    EXPECT_EQ(total.counter(Counter::total_missions).line, 4);
+    EXPECT_EQ(total.counter(Counter::total_missions).value, "");
+    bare.ok(total);
+    EXPECT_EQ(bare.doc.line(4), "6 (0,0,0) MISSION_TOTAL");
+    total.counter(Counter::total_missions).value = "12";
+    bare.ok(total);
+    EXPECT_EQ(bare.doc.line(4), "6 (0,0,0) MISSION_TOTAL 12");
 }
 
 TEST(MapPropertiesModel, CountersOfTheProgramPartAreNotFound) {
