@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes through reading, the level scan of every tag, the
 // program listing, the line edits and writing. One document is reused across
 // inputs, so lines left by an earlier, longer input are scanned as well.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,13 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             LevelState level;
             level.object_tables = scan.object_tables;
             const int first = scan.objects.front().line;
-            insert_line_at(doc, level.object_tables, highest.holder.value_or(*scan.level_line) + 1, "1 (0,0,4) PLAYER 0 0");
-            remove_line_at(doc, level.object_tables, highest.holder.value_or(*scan.level_line) + 1);
-            // Entries in lines left by an earlier file (a level without its end
-            // marker) are outside the document; only document lines are checked.
+            // As the editor does, a new line goes inside the document even when
+            // the level runs on into lines an earlier file left above line_count.
+            const int lines_before = doc.line_count;
+            const int at = std::min(highest.holder.value_or(*scan.level_line) + 1, doc.line_count + 1);
+            insert_line_at(doc, level.object_tables, at, "1 (0,0,4) PLAYER 0 0");
+            check(doc.line_count == lines_before + 1);
+            check(remove_line_at(doc, level.object_tables, at));
+            check(doc.line_count == lines_before);
+            // Entries naming those leftover lines must still name a line of
+            // their kind as well.
             for (int kind = 1; kind <= kind_count; ++kind)
-                for (int line : level.object_tables.of(kind))
-                    if (line <= doc.line_count) check(object_kind_of(doc.line(line)) == kind);
+                for (int line : level.object_tables.of(kind)) check(object_kind_of(doc.line(line)) == kind);
+            // A line above line_count cannot be removed.
+            check(!remove_line_at(doc, level.object_tables, doc.line_count + 1));
+            check(doc.line_count == lines_before);
             rewrite_coordinates(doc, first, whole_value(scan.objects.front().x), 7);
         }
     }

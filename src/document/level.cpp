@@ -59,12 +59,19 @@ void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::stri
     tables.shift_from(p, 1);
 }
 
-void remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
+bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
+    if (p < 1 || p > doc.line_count) return false;
     auto& lines = doc.mission_lines;
-    for (int i = p; i < doc.line_count; ++i) lines[static_cast<size_t>(i)] = std::move(lines[static_cast<size_t>(i + 1)]);
-    lines[static_cast<size_t>(doc.line_count)].clear();
+    const int last = doc.line_count;
+    for (int i = p; i < last; ++i) lines[static_cast<size_t>(i)] = std::move(lines[static_cast<size_t>(i + 1)]);
+    lines[static_cast<size_t>(last)].clear();
     doc.line_count -= 1;
-    tables.shift_from(p + 1, -1);
+    // Lines above the old line_count (left by an earlier file) did not move, so
+    // entries naming them stay.
+    for (auto& kind : tables.lines)
+        for (int& line : kind)
+            if (line > p && line <= last) line -= 1;
+    return true;
 }
 
 bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,

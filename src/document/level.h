@@ -77,7 +77,9 @@ std::vector<int> program_listing(const MissionDocument& doc, int level_line);
 // line p becomes `text`, line_count grows by one.
 void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text);
 // Lines after p up to line_count move up one place; line_count shrinks by one.
-void remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
+// Lines above line_count stay where they are. False, with nothing changed, when
+// p is not a line of the document.
+bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
 // Lines p..line_count move to p+k.., lines p..p+k-1 become empty, line_count grows
 // by k. One pass; `progress(done, total)` is called as lines move. False, with
 // nothing changed, when the lines would not fit below line_limit.

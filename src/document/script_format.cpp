@@ -73,10 +73,14 @@ long long whole_value(double value) {
 long long floor_whole(std::string_view text) { return whole_value(numeric_value(text)); }
 
 std::string format_number(double value) {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e18)
-        return std::to_string(static_cast<long long>(value));
-    std::array<char, 64> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    const bool whole = std::isfinite(value) && value == std::floor(value);
+    if (whole && std::fabs(value) < 1e18) return std::to_string(static_cast<long long>(value));
+    // Larger whole numbers are written out in full as well, never with an
+    // exponent. The largest double has 309 digits.
+    std::array<char, 400> buffer{};
+    auto [end, ec] = whole ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                           std::chars_format::fixed)
+                           : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     (void)ec;
     return std::string(buffer.data(), end);
 }

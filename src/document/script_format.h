@@ -19,8 +19,8 @@ double numeric_value(std::string_view text);
 long long whole_value(double value);
 long long floor_whole(std::string_view text);
 
-// A number in plain decimal: whole numbers without a point, others in their
-// shortest exact form (10.5).
+// A number in plain decimal: whole numbers without a point, however large
+// (1e20 is written with all its 21 digits), others in their shortest exact form (10.5).
 std::string format_number(double value);
 
 // The game ends a part at any line whose first two characters are "-1", so a

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string_view>
 
+#include "numbering.h"
 #include "script_format.h"
 
 namespace morvex {
@@ -21,17 +21,10 @@ constexpr std::array<std::string_view, 3> templates = {
 
 size_t template_slot(InsertKind kind) { return static_cast<size_t>(kind); }
 
-// The next whole number above `highest`. Numbers the editor writes are whole, even
-// when a hand-edited line carries a fraction such as 55.5.
-long long next_number(double highest) {
-    const long long whole = whole_value(highest);
-    return whole == std::numeric_limits<long long>::max() ? whole : whole + 1;
-}
-
-bool number_in_use(const MissionDocument& doc, int first, int last, long long number) {
+bool number_in_use(const MissionDocument& doc, int first, int last, double number) {
     for (int i = first; i <= last; ++i) {
         const std::string& entry = doc.line(i);
-        if (is_numbered_line(entry) && object_number(entry) == static_cast<double>(number)) return true;
+        if (is_numbered_line(entry) && object_number(entry) == number) return true;
     }
     return false;
 }
@@ -46,14 +39,28 @@ struct LevelNumbers {
     double highest() const { return program ? std::max(objects.highest, program->highest) : objects.highest; }
 };
 
+// A level without its end marker is scanned on into lines an earlier, longer
+// file left above line_count. Those lines are not part of the document: a holder
+// or marker found among them counts as none, so nothing is written next to it.
+void drop_leftover(std::optional<int>& line, int line_count) {
+    if (line && *line > line_count) line.reset();
+}
+
 LevelNumbers scan_numbers(const MissionDocument& doc, int level_line) {
     LevelNumbers numbers{find_highest_number(doc, level_line, 0), std::nullopt, line_limit - 1};
+    drop_leftover(numbers.objects.holder, doc.line_count);
+    drop_leftover(numbers.objects.marker, doc.line_count);
     if (!numbers.objects.marker) return numbers;
     // The walk starts on the marker itself, which is never a numbered line.
     numbers.program = find_highest_number(doc, *numbers.objects.marker, 0);
+    drop_leftover(numbers.program->holder, doc.line_count);
+    drop_leftover(numbers.program->marker, doc.line_count);
     numbers.last_line = numbers.program->marker ? *numbers.program->marker - 1 : line_limit - 1;
     return numbers;
 }
+
+constexpr const char* too_large_message =
+    "The level's highest number is too large to number a new line. Nothing was inserted.";
 
 std::string full_file_message(int line_count, int needed) {
     if (line_count >= line_limit)
@@ -75,8 +82,8 @@ int insert_kind_object_kind(InsertKind kind) {
     return 0;
 }
 
-std::string object_template_line(InsertKind kind, long long number) {
-    return std::to_string(number) + std::string(templates[template_slot(kind)]);
+std::string object_template_line(InsertKind kind, double number) {
+    return format_number(number) + std::string(templates[template_slot(kind)]);
 }
 
 InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind) {
@@ -96,9 +103,19 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
 
     // Objects and statements share one numbering: the number after the object
     // part's highest is taken only while no line of the level carries it.
-    long long number = next_number(numbers.objects.highest);
-    if (number_in_use(doc, level.level_line, numbers.last_line, number))
-        number = next_number(numbers.highest());
+    std::optional<double> number = number_after(numbers.objects.highest);
+    if (number && number_in_use(doc, level.level_line, numbers.last_line, *number))
+        number = number_after(numbers.highest());
+    // The statement's number must differ from every statement's and from the
+    // new powerup's.
+    std::optional<double> statement;
+    const bool with_statement = powerup && numbers.objects.marker;
+    if (number && with_statement)
+        statement = number_after(std::max(numbers.program ? numbers.program->highest : 0.0, *number));
+    if (!number || (with_statement && !statement)) {
+        outcome.message = too_large_message;
+        return outcome;
+    }
 
     // The new object goes below the line with the highest number, as a rule the
     // level's last object; with no numbered line it goes below the header.
@@ -106,7 +123,7 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     // An unterminated level is scanned into lines past the document's end; the
     // new line still belongs inside the document.
     position = std::min(position, doc.line_count + 1);
-    insert_line_at(doc, level.object_tables, position, object_template_line(kind, number));
+    insert_line_at(doc, level.object_tables, position, object_template_line(kind, *number));
 
     const int object_kind = insert_kind_object_kind(kind);
     auto& table = level.object_tables.of(object_kind);
@@ -122,13 +139,10 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
                           "so the powerup's POWERUP_ON statement was not written.";
         return outcome;
     }
-    // The marker moved down one line with the insert above. The statement's
-    // number must differ from every statement's and from the new powerup's.
+    // The marker moved down one line with the insert above.
     const int marker = *numbers.objects.marker + 1;
-    const double program_highest = numbers.program ? numbers.program->highest : 0;
-    const long long statement = next_number(std::max(program_highest, static_cast<double>(number)));
     insert_line_at(doc, level.object_tables, marker + 1,
-                   std::to_string(statement) + " POWERUP_ON " + std::to_string(number) + " 0 0 0");
+                   format_number(*statement) + " POWERUP_ON " + format_number(*number) + " 0 0 0");
     return outcome;
 }
 
@@ -137,9 +151,10 @@ void delete_object(MissionDocument& doc, LevelState& level, int kind, int index)
     auto& table = level.object_tables.of(kind);
     const int line = table[static_cast<size_t>(index - 1)];
     table.erase(table.begin() + (index - 1));
-    remove_line_at(doc, level.object_tables, line);
     level.selection.clear();
-    doc.document_modified = true;
+    // An object scanned from a line left above line_count has no line in the
+    // document to remove: only its entry goes, and the file stays as it was.
+    if (remove_line_at(doc, level.object_tables, line)) doc.document_modified = true;
 }
 
 } // namespace morvex

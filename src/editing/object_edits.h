@@ -23,15 +23,18 @@ struct InsertOutcome {
 int insert_kind_object_kind(InsertKind kind);
 
 // The line a new object gets: its number followed by the kind's template.
-std::string object_template_line(InsertKind kind, long long number);
+std::string object_template_line(InsertKind kind, double number);
 
-// Adds the object with the next free number and its template line; a powerup
-// also gets its POWERUP_ON statement. Keeps every table entry naming its line.
+// Adds the object with the next free number (the highest plus one) and its
+// template line; a powerup also gets its POWERUP_ON statement. Keeps every table
+// entry naming its line. Nothing is inserted when the file is full or the
+// highest number is too large to count on from.
 InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind);
 
 // Removes object `index` of `kind`: its line and its table entry; later entries
 // of the kind move up one index, and every entry keeps naming its line.
-// An object that does not exist changes nothing.
+// An object that does not exist changes nothing; one whose line lies above
+// line_count (left by an earlier file) loses only its entry.
 void delete_object(MissionDocument& doc, LevelState& level, int kind, int index);
 
 } // namespace morvex

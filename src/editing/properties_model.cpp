@@ -100,7 +100,20 @@ std::optional<std::pair<double, double>> apply_properties(MissionDocument& doc,
                                                           const PropertiesFields& fields,
                                                           const PropertiesEdit& edit) {
     if (!edit.props_changed) return std::nullopt;
-    doc.line(fields.edited_line_index) = rebuilt_line(fields, edit);
+    std::string& line = doc.line(fields.edited_line_index);
+    const std::string triple = edit.x + "," + edit.y + "," + edit.z;
+    if (!replace_coordinates(fields.edited_line_head, triple)) {
+        // The co-ordinates cannot be written back into a line without " (" (such
+        // as "5(1,2,3) PARKED 0 0", which the loader still reads at 1,2), so the
+        // icon must stay on the block the line gives. Only a changed class or
+        // Angle/Amount reaches the file.
+        std::string rebuilt = rebuilt_line(fields, edit);
+        if (rebuilt == line) return std::nullopt;
+        line = std::move(rebuilt);
+        doc.document_modified = true;
+        return object_block(line);
+    }
+    line = rebuilt_line(fields, edit);
     doc.document_modified = true;
     return std::make_pair(numeric_value(edit.x), numeric_value(edit.y));
 }

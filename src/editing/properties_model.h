@@ -63,7 +63,10 @@ std::string rebuilt_line(const PropertiesFields& fields, const PropertiesEdit& e
 
 // OK: without a change the line is left as it was and nothing is returned.
 // Otherwise the line is rebuilt, the document is marked modified and the block
-// the object's icon moves to is returned (the X and Y boxes' values).
+// the object's icon moves to is returned (the X and Y boxes' values). A line
+// whose co-ordinates cannot be rebuilt keeps them: only a changed class or
+// Angle/Amount is written, and the block returned is the line's own; with no
+// such change the line and the document are left alone and nothing is returned.
 std::optional<std::pair<double, double>> apply_properties(MissionDocument& doc,
                                                           const PropertiesFields& fields,
                                                           const PropertiesEdit& edit);

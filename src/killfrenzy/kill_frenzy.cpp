@@ -4,6 +4,7 @@
 #include <set>
 #include <variant>
 
+#include "numbering.h"
 #include "script_format.h"
 
 namespace morvex {
@@ -184,11 +185,22 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     }
     // Objects and statements share one numbering, so the new numbers must be
     // free in both parts of the level.
-    n.N = objects.highest + 1;
+    // N and N + 1 go to the new objects; the statements run from S to S + 35 at
+    // the most. Every one of them must be an exact, distinct number.
     const int program_last = plan.program_marker - 1;
-    if (number_used(doc, s + 1, program_last, n.N) || number_used(doc, s + 1, program_last, n.N + 1))
-        n.N = program.highest + 1;
-    n.S = std::max(program.highest, n.N + 1) + 1;
+    std::optional<double> first_object = number_after(objects.highest, 2);
+    if (first_object && (number_used(doc, s + 1, program_last, *first_object) ||
+                         number_used(doc, s + 1, program_last, *first_object + 1)))
+        first_object = number_after(program.highest, 2);
+    std::optional<double> statement_number;
+    if (first_object)
+        statement_number = number_after(std::max(program.highest, *first_object + 1),
+                                        style == FrenzyStyle::tank ? 36 : 25);
+    if (!statement_number)
+        return std::string("The level's highest number is too large to number new lines, so the "
+                           "Kill Frenzy cannot be added.");
+    n.N = *first_object;
+    n.S = *statement_number;
     return plan;
 }
 

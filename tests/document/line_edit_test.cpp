@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "level.h"
+#include "script_format.h"
 
 namespace morvex {
 namespace {
@@ -45,6 +46,35 @@ TEST_F(LineEditTest, RemoveShiftsLinesAndTableEntries) {
     EXPECT_EQ(doc.line(10), "");
     EXPECT_EQ(tables.of(1), (std::vector<int>{3, 6})); // entry 1 named the removed line
     EXPECT_EQ(tables.of(5), (std::vector<int>{4}));
+}
+
+// Lines above line_count are what an earlier, longer file left in the table; a
+// level without its end marker is scanned into them, so entries can name them.
+TEST_F(LineEditTest, RemoveLeavesLinesAboveTheDocumentAlone) {
+    doc.line(11) = "left 11";
+    doc.line(12) = "left 12";
+    tables.of(2) = {12};
+    const std::vector<std::string> before = doc.mission_lines;
+
+    for (int p : {0, 11, 12, line_limit}) {
+        EXPECT_FALSE(remove_line_at(doc, tables, p)) << p;
+        EXPECT_EQ(doc.mission_lines, before);
+        EXPECT_EQ(doc.line_count, 10);
+        EXPECT_EQ(tables.of(1), (std::vector<int>{3, 7}));
+        EXPECT_EQ(tables.of(2), (std::vector<int>{12}));
+    }
+
+    // Removing a document line moves only the document's lines and the entries naming them.
+    ASSERT_TRUE(remove_line_at(doc, tables, 10));
+    EXPECT_EQ(doc.line_count, 9);
+    EXPECT_EQ(doc.line(10), "");
+    EXPECT_EQ(doc.line(12), "left 12");
+    EXPECT_EQ(tables.of(2), (std::vector<int>{12}));
+    ASSERT_TRUE(remove_line_at(doc, tables, 4));
+    EXPECT_EQ(tables.of(1), (std::vector<int>{3, 6}));
+    EXPECT_EQ(tables.of(5), (std::vector<int>{4}));
+    EXPECT_EQ(tables.of(2), (std::vector<int>{12}));
+    EXPECT_EQ(doc.line(12), "left 12");
 }
 
 TEST_F(LineEditTest, OpenLinesMovesEverythingInOnePass) {
@@ -93,6 +123,17 @@ TEST(FindHighestNumber, WalksToTheMarkerAndKeepsTheFirstOfTies) {
     EXPECT_EQ(program.marker, 9);
     HighestNumber none = find_highest_number(doc, 1, 1000);
     EXPECT_FALSE(none.holder.has_value());
+}
+
+// Numbers the editor writes carry no exponent, however large.
+TEST(FormatNumber, WritesLargeWholeNumbersInFull) {
+    EXPECT_EQ(format_number(999999999999999999.0), "1000000000000000000");
+    EXPECT_EQ(format_number(1e18), "1000000000000000000");
+    EXPECT_EQ(format_number(1e20), "100000000000000000000");
+    EXPECT_EQ(format_number(-1e20), "-100000000000000000000");
+    EXPECT_EQ(format_number(9223372036854775808.0), "9223372036854775808"); // 2^63
+    EXPECT_EQ(format_number(1e308).size(), 309u);
+    EXPECT_EQ(format_number(10.5), "10.5");
 }
 
 } // namespace

@@ -181,11 +181,133 @@ TEST(InsertObject, PowerupWithoutEndMarkerSaysTheStatementWasLeftOut) {
     expect_tables_name_their_lines(doc, level);
 }
 
+// The new number is the highest plus one, exactly, also for a fraction; a number
+// a statement already carries moves it above every number of the level.
 TEST(InsertObject, NumberedFromTheLinesItFindsEvenWithFractions) {
-    MissionDocument doc = document_of({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "9.5 (1,1,4) PLAYER 0 0", "-1", "-1"});
-    LevelState level = load(doc, "[1]");
-    ASSERT_TRUE(insert_object(doc, level, InsertKind::player).inserted);
-    EXPECT_EQ(doc.line(5), "10 (0,0,4) PLAYER 0 0");
+    struct Case {
+        const char* what;
+        std::vector<std::string> program;
+        InsertKind kind;
+        const char* object;
+        const char* statement; // the POWERUP_ON line, for a powerup
+    };
+    const std::vector<Case> cases = {
+        {"10.5 is free", {}, InsertKind::player, "10.5 (0,0,4) PLAYER 0 0", nullptr},
+        {"a statement holds 10.5", {"10.5 DONOWT 0 0 0 0 0"}, InsertKind::player, "11.5 (0,0,4) PLAYER 0 0", nullptr},
+        {"a powerup and its statement", {"3 DONOWT 0 0 0 0 0"}, InsertKind::powerup, "10.5 1 (0,0,4) POWERUP 1 20",
+         "11.5 POWERUP_ON 10.5 0 0 0"},
+        {"just below 2^53", {}, InsertKind::parked, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = {"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0",
+                                          c.object ? "9.5 (1,1,4) PLAYER 0 0" : "9007199254740991 (1,1,4) PLAYER 0 0", "-1"};
+        lines.insert(lines.end(), c.program.begin(), c.program.end());
+        lines.push_back("-1");
+        MissionDocument doc = document_of(lines);
+        LevelState level = load(doc, "[1]");
+        ASSERT_TRUE(insert_object(doc, level, c.kind).inserted);
+        EXPECT_EQ(doc.line(5), c.object ? c.object : "9007199254740992 1 (0,0,4) PARKED 0 0");
+        if (c.statement) {
+            EXPECT_EQ(doc.line(7), c.statement);
+        }
+        expect_tables_name_their_lines(doc, level);
+    }
+}
+
+// Counting on from a number a double cannot hold exactly would repeat it, or
+// write "inf" or a saturated whole number.
+TEST(InsertObject, RefusesWhenTheHighestNumberIsTooLarge) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        InsertKind kind;
+    };
+    const std::vector<Case> cases = {
+        {"not finite", {"[1]", "m, 22, nyc.cmp, 0,", "1E400 (1,1,4) PLAYER 0 0", "-1", "-1"}, InsertKind::parked},
+        {"2^53", {"[1]", "m, 22, nyc.cmp, 0,", "9007199254740992 (1,1,4) PLAYER 0 0", "-1", "-1"}, InsertKind::player},
+        {"1E20", {"[1]", "m, 22, nyc.cmp, 0,", "1E20 (1,1,4) PLAYER 0 0"}, InsertKind::parked},
+        {"the powerup's statement", {"[1]", "m, 22, nyc.cmp, 0,", "4 (1,1,4) PLAYER 0 0", "-1", "1E400 DONOWT", "-1"},
+         InsertKind::powerup},
+        {"a statement holds the next number",
+         {"[1]", "m, 22, nyc.cmp, 0,", "4 (1,1,4) PLAYER 0 0", "-1", "5 DONOWT", "9007199254740992 DONOWT", "-1"},
+         InsertKind::parked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissionDocument doc = document_of(c.lines);
+        LevelState level = load(doc, "[1]");
+        const std::vector<std::string> before = doc.mission_lines;
+        const ObjectTables tables_before = level.object_tables;
+        InsertOutcome outcome = insert_object(doc, level, c.kind);
+        EXPECT_FALSE(outcome.inserted);
+        EXPECT_EQ(outcome.message,
+                  "The level's highest number is too large to number a new line. Nothing was inserted.");
+        EXPECT_EQ(doc.mission_lines, before);
+        EXPECT_EQ(doc.line_count, static_cast<int>(c.lines.size()));
+        EXPECT_FALSE(doc.document_modified);
+        EXPECT_EQ(level.object_tables.lines, tables_before.lines);
+    }
+}
+
+// A level without its end marker is scanned on into lines an earlier, longer
+// file left above line_count; its tables can name those lines.
+struct LeftoverLines : testing::Test {
+    void SetUp() override {
+        doc = document_of({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "2 1 (1,1,4) PARKED 0 0"});
+        doc.line(5) = "3 1 (2,2,4) PARKED 0 0";
+        doc.line(6) = "4 1 (3,3,4) POWERUP 1 20";
+        doc.line(7) = "-1";
+        doc.line(8) = "9 DONOWT 0 0 0 0 0";
+        doc.line(9) = "-1";
+        level = load(doc, "[1]");
+        ASSERT_EQ(level.object_tables.of(1), (std::vector<int>{4, 5}));
+        ASSERT_EQ(level.object_tables.of(2), (std::vector<int>{6}));
+        before = doc.mission_lines;
+    }
+    // Every entry still names a line of its kind, in the document or above it.
+    void expect_entries_on_their_kind() {
+        for (int kind = 1; kind <= kind_count; ++kind)
+            for (int line : level.object_tables.of(kind))
+                EXPECT_EQ(object_kind_of(doc.line(line)), kind) << "line " << line << ": " << doc.line(line);
+    }
+    MissionDocument doc;
+    LevelState level;
+    std::vector<std::string> before;
+};
+
+TEST_F(LeftoverLines, DeletingAnObjectAboveTheDocumentOnlyDropsItsEntry) {
+    delete_object(doc, level, 1, 2);
+    EXPECT_EQ(doc.mission_lines, before);
+    EXPECT_EQ(doc.line_count, 4);
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{4}));
+    EXPECT_EQ(level.object_tables.of(2), (std::vector<int>{6}));
+}
+
+TEST_F(LeftoverLines, DeletingADocumentObjectKeepsEntriesAboveTheDocument) {
+    delete_object(doc, level, 1, 1);
+    EXPECT_EQ(doc.line_count, 3);
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_EQ(doc.line(4), "");
+    for (int i = 5; i <= 9; ++i) EXPECT_EQ(doc.line(i), before[static_cast<size_t>(i)]);
+    EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5}));
+    EXPECT_EQ(level.object_tables.of(2), (std::vector<int>{6}));
+    expect_entries_on_their_kind();
+}
+
+TEST_F(LeftoverLines, InsertedPowerupStaysInTheDocumentWithoutItsStatement) {
+    InsertOutcome outcome = insert_object(doc, level, InsertKind::powerup);
+    ASSERT_TRUE(outcome.inserted);
+    ASSERT_TRUE(outcome.message);
+    EXPECT_NE(outcome.message->find("POWERUP_ON"), std::string::npos);
+    // Only the object line was added; the lines above the document stay above it.
+    EXPECT_EQ(doc.line_count, 5);
+    EXPECT_EQ(doc.line(level.object_tables.line_of(2, 2)), "5 1 (0,0,4) POWERUP 1 20");
+    EXPECT_LE(level.object_tables.line_of(2, 2), doc.line_count);
+    EXPECT_EQ(doc.line(6), "3 1 (2,2,4) PARKED 0 0");
+    EXPECT_EQ(doc.line(10), "-1");
+    expect_entries_on_their_kind();
 }
 
 // A document of `total` lines whose level [1] sits at the top.

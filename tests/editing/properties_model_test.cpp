@@ -1,6 +1,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,36 @@ TEST(PropertiesModel, OkWithoutAChangeLeavesTheLineAndTheDocumentAlone) {
     EXPECT_FALSE(object.ok(edit));
     EXPECT_EQ(object.doc.line(3), "12 1 (5,6,2) PARKED 14 90");
     EXPECT_FALSE(object.doc.document_modified);
+}
+
+// The loader cuts a line's co-ordinates at its first "(", but they can only be
+// written back after a " (": for a line without one the icon must stay where
+// the line puts it, and only a changed class or Angle/Amount is written.
+TEST(PropertiesModel, CoordinatesThatCannotBeWrittenBackKeepTheIconOnTheLine) {
+    struct Case {
+        const char* what;
+        std::function<void(PropertiesEdit&)> edit;
+        const char* expected;
+        std::optional<std::pair<double, double>> block;
+    };
+    const std::vector<Case> cases = {
+        {"only X and Y changed", [](PropertiesEdit& e) { e.x = "9"; e.y = "8"; }, "5(1,2,3) PARKED 0 0", std::nullopt},
+        {"the angle changed too", [](PropertiesEdit& e) { e.x = "9"; e.amount = "90"; }, "5(1,2,3) PARKED 0 90",
+         std::make_pair(1.0, 2.0)},
+        {"the class changed", [](PropertiesEdit& e) { e.selected_item.reset(); e.class_text = "22"; },
+         "5(1,2,3) PARKED 22 0", std::make_pair(1.0, 2.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OneObject object("5(1,2,3) PARKED 0 0", 1);
+        PropertiesEdit edit = initial_edit(object.fields);
+        c.edit(edit);
+        edit.props_changed = true;
+        EXPECT_EQ(object.ok(edit), c.block);
+        EXPECT_EQ(object.doc.line(3), c.expected);
+        EXPECT_EQ(object.doc.document_modified, c.block.has_value());
+        EXPECT_EQ(object_block(object.doc.line(3)), std::make_pair(1.0, 2.0));
+    }
 }
 
 struct ApplyCase {

@@ -249,6 +249,12 @@ TEST(KillFrenzyNumbers, ScansFindTheNumbersTheyShould) {
         {"the highest statement just above the trigger",
          {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "50 1 (1,2,4) PARKED 1 0", "-1", "53 DONOWT 0 0 0 0 0", "-1"},
          51, 54},
+        {"a fraction is counted on from exactly",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "9.5 (1,1,4) PLAYER 0 0", "-1", "-1"},
+         10.5, 12.5},
+        {"numbers close below 2^53 are still exact",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "9007199254740900 1 (1,2,4) PARKED 1 0", "-1", "-1"},
+         9007199254740901.0, 9007199254740903.0},
         {"later levels do not count",
          {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "50 1 (1,2,4) PARKED 1 0", "-1", "-1", "[2]", "900 x", "-1"},
          51, 53},
@@ -327,6 +333,15 @@ TEST(KillFrenzyRefusal, NothingIsWrittenWhenAPreconditionFails) {
         {"time limit below -1310", example_level(), early, "Time Limit"},
         {"tank style, time limit above 1305", example_level(), tank_late, "Time Limit"},
         {"tank style without a player", no_player, tank_request(), "PLAYER"},
+        // Counting on from a number a double cannot hold exactly would repeat it
+        // or write "inf".
+        {"an object number too large to count on from",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "1E400 1 (1,2,4) PARKED 1 0", "-1", "-1"}, {}, "too large"},
+        {"an object number of 2^53",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "9007199254740992 1 (1,2,4) PARKED 1 0", "-1", "-1"}, {}, "too large"},
+        {"statements that would pass 2^53",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "20 1 (1,2,4) PARKED 1 0", "-1", "9007199254740970 DONOWT 0 0 0 0 0", "-1"},
+         {}, "too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
