@@ -3,7 +3,7 @@
 # Usage: scripts/run.sh [Mission.ini]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh" --gui
+"$root/scripts/setup.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_TESTS=OFF -DMORVEX_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target morvex2

@@ -3,11 +3,8 @@
 # when they are missing. Uses sudo unless it already runs as root.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file)
-if [ "${1:-}" = "--gui" ]; then
-    packages+=(fonts-dejavu-core)
-fi
 
 missing=()
 for p in "${packages[@]}"; do
