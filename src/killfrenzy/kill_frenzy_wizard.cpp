@@ -261,6 +261,7 @@ void KillFrenzyWizard::lay_out(int step) {
 // -- Buttons --------------------------------------------------------------------
 
 void KillFrenzyWizard::next_clicked() {
+    if (refuse_unstored_value()) return;
     switch (step_) {
     case 1: {
         const int item = combo1_->currentIndex();
@@ -279,6 +280,7 @@ void KillFrenzyWizard::next_clicked() {
 }
 
 void KillFrenzyWizard::back_clicked() {
+    if (refuse_unstored_value()) return;
     if (step_ > 1) lay_out(step_ - 1);
 }
 
@@ -374,6 +376,17 @@ void KillFrenzyWizard::list_clicked() {
         return;
     }
     if (step_ < 3) return;
+    if (combo1_selected_ && !value_box_holds_value()) {
+        // The field still holds an earlier value than the box shows; moving on
+        // would silently keep a number the user did not type. The list goes back
+        // to the item being edited and the box keeps its text.
+        {
+            const QSignalBlocker quiet(combo1_);
+            combo1_->setCurrentIndex(*combo1_selected_);
+        }
+        refuse_unstored_value();
+        return;
+    }
     if (combo1_selected_) store_value_box();
     combo1_selected_ = item;
     text1_->setText(QString::number(field_of(request_, step_, item).value()));
@@ -393,6 +406,26 @@ void KillFrenzyWizard::store_value_box() {
     QPalette palette = text1_->palette();
     palette.setColor(QPalette::Text, value_box_valid_ ? QApplication::palette().color(QPalette::Text) : QColor(Qt::red));
     text1_->setPalette(palette);
+}
+
+bool KillFrenzyWizard::value_box_holds_value() {
+    if (step_ < 3 || !combo1_selected_) return true;
+    const Field field = field_of(request_, step_, *combo1_selected_);
+    return parse_whole_number(text1_->text().toStdString(), field.lowest(), field.highest()).has_value();
+}
+
+bool KillFrenzyWizard::refuse_unstored_value() {
+    if (value_box_holds_value()) return false;
+    const Field field = field_of(request_, step_, *combo1_selected_);
+    MessageRequest message;
+    message.text = QString("%1 must be a whole number from %2 to %3.")
+                       .arg(combo1_->itemText(*combo1_selected_))
+                       .arg(field.lowest())
+                       .arg(field.highest());
+    message.icon = MessageIcon::exclamation;
+    prompts_.message(this, message);
+    text1_->setFocus();
+    return true;
 }
 
 void KillFrenzyWizard::value_box_changed(const QString& text) {

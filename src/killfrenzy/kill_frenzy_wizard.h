@@ -33,7 +33,10 @@ public:
     const KillFrenzyRequest& request() const { return request_; }
     // The item whose value the value box shows in steps 3 and 4.
     std::optional<int> combo1_selected() const { return combo1_selected_; }
-    // False while the value box holds text that cannot be stored.
+    // False while the value box is marked: its text is no whole number in the
+    // range of the item's field. A lone "-" is not marked, but like marked text
+    // it is not stored, and Next, Back, Finish and another list item wait for a
+    // number the field can hold.
     bool value_box_valid() const { return value_box_valid_; }
 
     // Esc: the same as Cancel.
@@ -65,6 +68,12 @@ private:
     void list_clicked();
     void value_box_changed(const QString& text);
     void store_value_box();
+    // True unless steps 3 and 4 show text in the value box that its item's
+    // field does not hold (not a whole number in range, or a lone "-").
+    bool value_box_holds_value();
+    // Tells the user why the wizard cannot go on while the value box holds text
+    // its field cannot take; true when it refused.
+    bool refuse_unstored_value();
     void show_style_picture(bool tank);
 
     MissionDocument& doc_;

@@ -137,7 +137,9 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     build_window();
     place_window();
     qApp->installEventFilter(this);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { end_session(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!end_session(manager.allowsInteraction())) manager.cancel();
+    });
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -477,10 +479,14 @@ void MainWindow::store_window_position() {
     store_position(pos());
 }
 
-void MainWindow::end_session() {
+bool MainWindow::end_session(bool may_ask) {
     store_window_position();
+    // Logging out must not throw away unsaved work: while the desktop lets us
+    // ask, the user gets the save question and may stop the logout.
+    if (may_ask && ask_to_save() != SaveQuestion::go_on) return false;
     ending_session_ = true;
     app_.prompts->end_program(0);
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -65,7 +65,8 @@ public:
     // Runs before the window closes for any reason; false keeps it open.
     bool closing_step();
     // The desktop session is ending: keep the position and go, asking nothing.
-    void end_session();
+    // The desktop session ends. False when the user chose to stay.
+    bool end_session(bool may_ask);
 
     // View menu.
     void set_city_background(const QString& picture);

@@ -17,6 +17,10 @@ public:
     ProgramCodeWindow(QWidget* parent, const MissionDocument& doc, int level_line);
     QListWidget* list() const { return list_; }
 
+    // Only the Close menu entry closes the window: it has no close box, and
+    // Escape does nothing.
+    void reject() override {}
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

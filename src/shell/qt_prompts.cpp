@@ -16,9 +16,12 @@ QString qt_file_filter(const QString& filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt reads the patterns from the last parentheses, so a display text that
-        // carries its own "(*.x;*.y)" gets the real patterns after it.
-        entries << parts[i].trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // Qt reads the patterns from the name's last parentheses, so a name that
+        // shows its own "(*.x;*.y)" gives them up for the real ones.
+        QString name = parts[i].trimmed();
+        if (name.endsWith(QLatin1Char(')')) && name.contains(QLatin1Char('(')))
+            name = name.left(name.lastIndexOf(QLatin1Char('('))).trimmed();
+        entries << name + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
 }
@@ -83,7 +86,11 @@ std::optional<QString> QtPrompts::choose_file(QWidget* parent, const FileRequest
         dialog.setDefaultSuffix(QStringLiteral("ini"));
     }
     if (!request.initial_path.isEmpty()) dialog.selectFile(request.initial_path);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = dialog.exec();
+    if (busy) QApplication::restoreOverrideCursor();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }
 

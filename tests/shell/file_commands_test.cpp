@@ -273,13 +273,32 @@ TEST_F(FileCommandsTest, ExitAnsweredCancelStaysButStoresThePosition) {
     EXPECT_EQ(settings().value(QStringLiteral("Startup/Left")).toString(), QString::number(window->pos().x() * 15));
 }
 
-TEST_F(FileCommandsTest, TheSessionEndingStoresThePositionAndEndsWithoutAQuestion) {
+TEST_F(FileCommandsTest, TheSessionEndingAsksAboutUnsavedWorkWhileTheDesktopLetsIt) {
     make_window();
     window->new_file();
-    window->end_session();
+    prompts.answers.push_back(Button::cancel);
+    EXPECT_FALSE(window->end_session(true));
+    EXPECT_EQ(prompts.texts(), QStringList{"Save changes?"});
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(settings().contains(QStringLiteral("Startup/Left")));
+
+    prompts.answers.push_back(Button::no);
+    EXPECT_TRUE(window->end_session(true));
+    EXPECT_EQ(prompts.ended_with, std::make_optional(0));
+}
+
+TEST_F(FileCommandsTest, TheSessionEndingWithNothingToSaveOrNoWayToAskEndsAtOnce) {
+    make_window();
+    EXPECT_TRUE(window->end_session(true));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(prompts.ended_with, std::make_optional(0));
-    EXPECT_TRUE(settings().contains(QStringLiteral("Startup/Left")));
+
+    prompts.ended_with.reset();
+    window->new_file();
+    EXPECT_TRUE(window->end_session(false));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.ended_with, std::make_optional(0));
 }
 
 TEST_F(FileCommandsTest, ThePositionIsStoredOnlyWhenTheWindowIsNeitherMinimisedNorMaximised) {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "program_code_window.h"
 #include "small_windows.h"
@@ -74,6 +75,9 @@ TEST(ProgramCodeWindow, CloseIsTheOnlyMenuEntryAndClosesTheWindow) {
     QTimer::singleShot(0, [] {
         auto* window = QApplication::activeModalWidget();
         ASSERT_NE(window, nullptr);
+        // Escape is not a way out: the window has no close box.
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(window->isVisible());
         auto* bar = window->findChild<QMenuBar*>();
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(bar->actions().size(), 1);

@@ -310,12 +310,6 @@ TEST_F(WizardTest, TextThatIsNoNumberOfTheFieldIsMarkedAndNotStored) {
         EXPECT_EQ(!wizard->value_box_valid(), c.marked);
         EXPECT_EQ(value_box()->palette().color(QPalette::Text) == QColor(Qt::red), c.marked);
     }
-    // Switching items with a bad text keeps the last good value and clears the mark.
-    value_box()->setText("zz");
-    list()->setCurrentIndex(1);
-    list()->setCurrentIndex(0);
-    EXPECT_EQ(value_box()->text(), "32767");
-    EXPECT_TRUE(wizard->value_box_valid());
 
     next();
     value_box()->setText("40000"); // scores are 32-bit
@@ -323,6 +317,119 @@ TEST_F(WizardTest, TextThatIsNoNumberOfTheFieldIsMarkedAndNotStored) {
     value_box()->setText("99999999999");
     EXPECT_EQ(wizard->request().score_aim, 40000);
     EXPECT_FALSE(wizard->value_box_valid());
+}
+
+// Each keystroke of "99999" is stored while it still fits, so the field holds
+// 9999 by the time the box turns red; the wizard must not go on with that.
+TEST_F(WizardTest, NextBackAndFinishWaitForANumberTheFieldCanHold) {
+    struct Case {
+        int step, item;
+        QString typed;
+        QString refusal; // empty: the text is a good number and the wizard goes on
+    };
+    const QString message_range = " must be a whole number from -32768 to 32767.";
+    const QString score_range = " must be a whole number from -2147483648 to 2147483647.";
+    const std::vector<Case> cases = {
+        {3, 0, "99999", "Frenzy Start Message" + message_range},
+        {3, 0, "-", "Frenzy Start Message" + message_range},
+        {3, 3, "12x", "Failed Message" + message_range},
+        {4, 2, "40000", "Time Limit" + message_range},
+        {4, 0, "99999999999", "Score Required" + score_range},
+        {4, 1, "99999", ""},
+        {3, 1, "-32768", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        open(MORVEX_SOURCE_DIR);
+        prompts.messages.clear();
+        for (int i = 1; i < c.step; ++i) next();
+        list()->setCurrentIndex(c.item);
+        const KillFrenzyRequest before = wizard->request();
+        type_value(c.typed);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(wizard->value_box_valid());
+            for (int i = c.step; i <= 4; ++i) next();
+            ASSERT_TRUE(prompts.messages.empty());
+            EXPECT_FALSE(wizard->isVisible());
+            EXPECT_TRUE(doc.document_modified);
+            continue;
+        }
+        // Next (Finish in step 4), Enter and Back are all refused with the same message.
+        next();
+        QTest::keyClick(wizard.get(), Qt::Key_Return);
+        back();
+        ASSERT_EQ(prompts.messages.size(), 3u);
+        for (const MessageRequest& m : prompts.messages) {
+            EXPECT_EQ(m.text, c.refusal);
+            EXPECT_EQ(m.icon, MessageIcon::exclamation);
+        }
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->step(), c.step);
+        EXPECT_EQ(list()->currentIndex(), c.item);
+        EXPECT_EQ(value_box()->text(), c.typed);
+        EXPECT_EQ(wizard->value_box_valid(), c.typed == "-"); // a lone "-" is not marked red
+        // The other fields are as they were; the edited one kept only what fitted.
+        EXPECT_EQ(wizard->request().frenzy_brief, before.frenzy_brief);
+        EXPECT_EQ(wizard->request().frenzy_score, before.frenzy_score);
+        click("Command2");
+        EXPECT_FALSE(wizard->isVisible());
+        expect_untouched();
+    }
+}
+
+TEST_F(WizardTest, CorrectedValueGoesOnAndIsWrittenAsTyped) {
+    next();
+    next();
+    type_value("99999");
+    EXPECT_EQ(wizard->request().frenzy_message, 9999);
+    next();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(wizard->step(), 3);
+    value_box()->end(false);
+    QTest::keyClick(value_box(), Qt::Key_Backspace);
+    EXPECT_EQ(value_box()->text(), "9999");
+    EXPECT_TRUE(wizard->value_box_valid());
+    type_value("-");
+    type_value("-77");
+    EXPECT_TRUE(wizard->value_box_valid());
+    next();
+    EXPECT_EQ(wizard->step(), 4);
+    back();
+    EXPECT_EQ(value_box()->text(), "-77");
+    next();
+    next(); // Finish
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_FALSE(wizard->isVisible());
+    const std::string written = saved();
+    EXPECT_THAT(written, HasSubstr("\r\n206 MESSAGE_BRIEF 0 0 0 0 -77\r\n"));
+    EXPECT_THAT(written, ::testing::Not(HasSubstr("9999")));
+}
+
+TEST_F(WizardTest, AnotherListItemWaitsForANumberTheFieldCanHold) {
+    next();
+    next();
+    list()->setCurrentIndex(1);
+    type_value("12x");
+    EXPECT_EQ(wizard->request().frenzy_brief, 12);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down); // as the user moves through the list
+    list()->setCurrentIndex(3);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text, "Frenzy Brief must be a whole number from -32768 to 32767.");
+    EXPECT_EQ(list()->currentIndex(), 1);
+    EXPECT_EQ(wizard->combo1_selected(), 1);
+    EXPECT_EQ(value_box()->text(), "12x");
+    EXPECT_FALSE(wizard->value_box_valid());
+    EXPECT_EQ(wizard->request().failed_message, 2504);
+
+    type_value("2600");
+    list()->setCurrentIndex(3);
+    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(value_box()->text(), "2504");
+    EXPECT_TRUE(wizard->value_box_valid());
+    list()->setCurrentIndex(1);
+    EXPECT_EQ(value_box()->text(), "2600");
+    EXPECT_EQ(wizard->request().frenzy_brief, 2600);
 }
 
 TEST_F(WizardTest, TimeLimitTheGameCannotHoldIsRefusedAndTheWizardStays) {
