@@ -240,7 +240,13 @@ struct MapCanvas::Impl {
             for (Icon& ic : of(k)) ic.visible = kind_shown[static_cast<size_t>(k - 1)];
     }
 
-    void on_scroll(int& last_value, int value) {
+    void on_scroll(QScrollBar* bar, int& last_value, int value) {
+        // At 100 % the whole map fits the window and there is nothing to scroll
+        // to: a hidden bar that is set off its start goes straight back.
+        if (!bars_shown() && value != 0) {
+            bar->setValue(0);
+            return;
+        }
         last_value = value;
         refresh_visibility();
         q->update();
@@ -248,6 +254,11 @@ struct MapCanvas::Impl {
 
     void relayout_for_zoom(double zoom_ratio) {
         const bool zoomed = zoom() != 1;
+        // A hidden bar keeps the keyboard focus if it had it (nothing else in
+        // the window takes it), and every key would still go to the bar. The
+        // canvas takes the focus over, so the keys reach the window alone.
+        QWidget* focused = q->window()->focusWidget();
+        if (!zoomed && (focused == h || focused == v)) q->setFocus(Qt::OtherFocusReason);
         h->setVisible(zoomed);
         v->setVisible(zoomed);
         view.last_hscroll_value = 0;
@@ -432,9 +443,9 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent), d(new Impl(this)) {
         bar->hide();
     }
     connect(d->h, &QScrollBar::valueChanged, this,
-            [this](int value) { d->on_scroll(d->view.last_hscroll_value, value); });
+            [this](int value) { d->on_scroll(d->h, d->view.last_hscroll_value, value); });
     connect(d->v, &QScrollBar::valueChanged, this,
-            [this](int value) { d->on_scroll(d->view.last_vscroll_value, value); });
+            [this](int value) { d->on_scroll(d->v, d->view.last_vscroll_value, value); });
 }
 
 MapCanvas::~MapCanvas() { delete d; }
@@ -613,6 +624,8 @@ bool MapCanvas::handle_window_key(int key) { return d->arrow_move(key); }
 
 bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == d->h || watched == d->v) && event->type() == QEvent::KeyPress) {
+        // A hidden bar has no key handling of its own, and must not scroll.
+        if (!static_cast<QWidget*>(watched)->isVisible()) return true;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == d->v && (key == Qt::Key_Left || key == Qt::Key_Right))
             d->h->setFocus(Qt::OtherFocusReason);

@@ -855,12 +855,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
-    // A key the focus widget ignores travels up to its parents; it is previewed once.
-    if (event == previewed_event_ && previewed_receiver_ && widget != previewed_receiver_ &&
-        widget->isAncestorOf(previewed_receiver_))
-        return false;
-    previewed_event_ = event;
-    previewed_receiver_ = widget;
+    // A key the focus widget ignores travels up through its parents and passes
+    // here again at each of them. Only its first stop counts: the widget a key
+    // of this window is sent to, the keyboard grabber or else the window's
+    // focus widget, or the window itself when nothing in it has the focus.
+    QWidget* first = QWidget::keyboardGrabber();
+    if (!first) first = focusWidget();
+    if (!first) first = this;
+    if (widget != first) return false;
     canvas_->handle_window_key(static_cast<QKeyEvent*>(event)->key());
     return false;
 }

@@ -129,9 +129,6 @@ private:
     int zoom_mark_ = 1; // the zoom item that carries the check mark
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
-    // The key preview sees a key once, at the first widget that receives it.
-    const QEvent* previewed_event_ = nullptr;
-    QPointer<QWidget> previewed_receiver_;
 };
 
 } // namespace morvex

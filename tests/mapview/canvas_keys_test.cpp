@@ -208,5 +208,46 @@ TEST_F(CanvasFocusedBar, HandOverStillMovesTheObjectAlongTheKeysAxis) {
     EXPECT_EQ(coords(1, 1), "99,20,4");
 }
 
+TEST_F(CanvasFocusedBar, BackAtFullSizeTheHiddenBarsNeitherKeepTheFocusNorTakeKeys) {
+    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    QScrollBar* h = bar("HScroll1");
+    QScrollBar* v = bar("VScroll1");
+    h->setFocus();
+    ASSERT_TRUE(h->hasFocus());
+    canvas.apply_zoom(1);
+    ASSERT_FALSE(h->isVisible());
+    EXPECT_FALSE(h->hasFocus());
+    EXPECT_FALSE(v->hasFocus());
+    EXPECT_TRUE(canvas.hasFocus());
+
+    // Even a key sent straight to a hidden bar moves the object only through
+    // the window's handling, and scrolls nothing.
+    canvas.select_object(1, 1, Qt::LeftButton);
+    KeyPreview preview(canvas);
+    QTest::keyClick(h, Qt::Key_Left);
+    EXPECT_EQ(coords(1, 1), "99,20,4");
+    QTest::keyClick(v, Qt::Key_Down);
+    EXPECT_EQ(coords(1, 1), "99,21,4");
+    QTest::keyClick(h, Qt::Key_PageDown);
+    EXPECT_EQ(pixel_of(1, 1), QPoint(198, 42));
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_FALSE(v->hasFocus());
+}
+
+TEST_F(CanvasKeys, AtFullSizeTheViewCannotBeScrolled) {
+    add_parked(100, 20);
+    canvas.apply_zoom(2);
+    canvas.hscroll()->setValue(100);
+    canvas.apply_zoom(1);
+    for (QScrollBar* b : {canvas.hscroll(), canvas.vscroll()}) {
+        b->setValue(40);
+        EXPECT_EQ(b->value(), 0) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(canvas.view().last_hscroll_value, 0);
+    EXPECT_EQ(canvas.view().last_vscroll_value, 0);
+    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 40));
+}
+
 } // namespace
 } // namespace morvex::test
