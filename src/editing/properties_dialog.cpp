@@ -1,4 +1,5 @@
 #include "properties_dialog.h"
+#include "window_units.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -13,7 +14,6 @@ namespace morvex {
 namespace {
 
 // The dialog is laid out in twips at a fixed 15 twips per pixel.
-constexpr int px(int twips) { return twips / 15; }
 
 QRect twips_rect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));

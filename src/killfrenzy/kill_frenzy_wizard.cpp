@@ -1,4 +1,5 @@
 #include "kill_frenzy_wizard.h"
+#include "window_units.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,7 +27,6 @@ namespace morvex {
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
 QRect twips_rect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }

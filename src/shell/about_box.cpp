@@ -1,4 +1,5 @@
 #include "about_box.h"
+#include "window_units.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -17,7 +18,6 @@ namespace morvex {
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
 constexpr int column_width = px(3735);
 
 QLabel* centred_line(QWidget* parent, const QString& text, const char* name, int y, int h) {

@@ -1,4 +1,5 @@
 #include "level_chooser.h"
+#include "window_units.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -17,7 +18,6 @@ namespace morvex {
 namespace {
 
 // The dialog is laid out in twips, 15 to the pixel.
-int px(int twips) { return twips / 15; }
 QRect twips_rect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }

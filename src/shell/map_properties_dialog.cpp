@@ -1,4 +1,5 @@
 #include "map_properties_dialog.h"
+#include "window_units.h"
 
 #include <limits>
 
@@ -16,7 +17,6 @@ namespace morvex {
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
 
 // Every box sits inside its titled frame, below the title.
 constexpr int inner_x = px(120);

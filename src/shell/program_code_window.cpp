@@ -1,4 +1,5 @@
 #include "program_code_window.h"
+#include "window_units.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -13,7 +14,6 @@ namespace morvex {
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
 
 constexpr int margin = px(120);
 // The list leaves 360 twips of the window's width free: its 120 twips margin on

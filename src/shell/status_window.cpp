@@ -1,4 +1,5 @@
 #include "status_window.h"
+#include "window_units.h"
 
 #include <algorithm>
 
@@ -10,7 +11,6 @@
 namespace morvex {
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
 } // namespace
 
 // A tool window stays out of the task bar; without a system menu it has no
