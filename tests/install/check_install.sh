@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, runs the installed morvex2-cli on
 # the installed sample and checks that the installed tree holds every file a
-# desktop installation needs.
+# desktop installation needs; builds the Debian package and checks what it
+# depends on.
 set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
@@ -34,6 +35,18 @@ grep -q '^Categories=Game;Development;$' "$prefix/share/applications/morvex2.des
 levels="$(cd / && "$prefix/bin/morvex2-cli" levels "$prefix/share/morvex2/examples/Mission.ini")"
 if [ "$levels" != $'[1]\n[102]\n[1204]' ]; then
     echo "installed morvex2-cli printed: $levels"
+    status=1
+fi
+# The Debian package depends on the Qt libraries the programs link.
+packages="$(mktemp -d)"
+trap 'rm -rf "$prefix" "$packages"' EXIT
+if (cd "$build" && cpack -G DEB -B "$packages" >/dev/null 2>&1); then
+    depends="$(dpkg-deb -f "$packages"/morvex2_*.deb Depends)"
+    for lib in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+        case "$depends" in *"$lib"*) ;; *) echo "the package does not depend on $lib: $depends"; status=1 ;; esac
+    done
+else
+    echo "cpack -G DEB failed"
     status=1
 fi
 exit $status
