@@ -71,6 +71,16 @@ std::string full_file_message(int line_count, int needed) {
            std::to_string(line_limit) + " lines. Nothing was inserted.";
 }
 
+// The game reads the map line (the first line with a comma) and the settings
+// line right after it in a row; an object line, which holds commas itself,
+// put above them would be taken for the map line.
+int below_header_lines(const MissionDocument& doc, int level_line, std::optional<int> marker) {
+    const int end = marker ? *marker : doc.line_count + 1;
+    for (int i = level_line; i < end && i <= doc.line_count; ++i)
+        if (contains(doc.line(i), ",")) return std::min(i + 2, end);
+    return level_line + 1;
+}
+
 } // namespace
 
 int insert_kind_object_kind(InsertKind kind) {
@@ -118,8 +128,9 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     }
 
     // The new object goes below the line with the highest number, as a rule the
-    // level's last object; with no numbered line it goes below the header.
-    int position = (numbers.objects.holder ? *numbers.objects.holder : level.level_line) + 1;
+    // level's last object; with no numbered line it goes below the header lines.
+    int position = numbers.objects.holder ? *numbers.objects.holder + 1
+                                          : below_header_lines(doc, level.level_line, numbers.objects.marker);
     // An unterminated level is scanned into lines past the document's end; the
     // new line still belongs inside the document.
     position = std::min(position, doc.line_count + 1);

@@ -156,16 +156,32 @@ MissionDocument document_of(const std::vector<std::string>& lines) {
     return doc;
 }
 
-TEST(InsertObject, WithNoNumberedLineGoesBelowTheHeader) {
-    MissionDocument doc = document_of({"[1]", "Easy, 22, nyc.cmp, 0,", "-1", "-1"});
-    LevelState level = load(doc, "[1]");
-    InsertOutcome outcome = insert_object(doc, level, InsertKind::powerup);
-    ASSERT_TRUE(outcome.inserted);
-    EXPECT_EQ(doc.line_count, 6);
-    EXPECT_EQ(doc.line(2), "1 1 (0,0,4) POWERUP 1 20");
-    EXPECT_EQ(doc.line(3), "Easy, 22, nyc.cmp, 0,");
-    EXPECT_EQ(doc.line(5), "2 POWERUP_ON 1 0 0 0");
-    expect_tables_name_their_lines(doc, level);
+TEST(InsertObject, WithNoNumberedLineGoesBelowTheHeaderLines) {
+    struct Case {
+        std::vector<std::string> lines;
+        int at; // where the new powerup goes
+    };
+    const std::vector<Case> cases = {
+        // Below the map line and the settings line (which starts with 0, so is not numbered).
+        {{"[1]", "Easy, 22, nyc.cmp, 0,", "0 1 1 1 1 0", "-1", "-1"}, 4},
+        // A map line right before the marker: directly below it.
+        {{"[1]", "Easy, 22, nyc.cmp, 0,", "-1", "-1"}, 3},
+        // No map line at all: below the header.
+        {{"[1]", "-1", "-1"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        MissionDocument doc = document_of(c.lines);
+        LevelState level = load(doc, "[1]");
+        InsertOutcome outcome = insert_object(doc, level, InsertKind::powerup);
+        ASSERT_TRUE(outcome.inserted);
+        EXPECT_EQ(doc.line_count, static_cast<int>(c.lines.size()) + 2);
+        EXPECT_EQ(doc.line(c.at), "1 1 (0,0,4) POWERUP 1 20");
+        EXPECT_EQ(doc.line(c.at + 1), "-1");
+        EXPECT_EQ(doc.line(c.at + 2), "2 POWERUP_ON 1 0 0 0");
+        for (int i = 1; i < c.at; ++i) EXPECT_EQ(doc.line(i), c.lines[static_cast<size_t>(i - 1)]);
+        expect_tables_name_their_lines(doc, level);
+    }
 }
 
 TEST(InsertObject, PowerupWithoutEndMarkerSaysTheStatementWasLeftOut) {
