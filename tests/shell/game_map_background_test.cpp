@@ -78,6 +78,29 @@ TEST_F(GameMapBackgroundTest, TheGamesCityMapReplacesThePlaceholderFromThenOn) {
     EXPECT_EQ(marks(*window), (std::vector<bool>{true, false, false, false}));
     item("sanb_back_view_menu")->trigger();
     EXPECT_FALSE(window->canvas()->has_background()) << "San Andreas has no picture of the user's yet";
+
+    // The level chooser and New take the user's picture as well.
+    item("close_file_menu")->trigger();
+    ASSERT_FALSE(window->canvas()->has_background());
+    open_level(mission, 1);
+    EXPECT_TRUE(window->canvas()->has_background());
+    item("close_file_menu")->trigger();
+    window->new_file();
+    EXPECT_TRUE(window->canvas()->has_background());
+}
+
+TEST_F(GameMapBackgroundTest, ACityPictureThatIsNoPictureLeavesTheGreyMap) {
+    std::filesystem::create_directories(dir.path() / "images");
+    write_bytes(dir.file("images/nyc.cmp.bmp"), "BM this is not a bitmap");
+    {
+        QSettings s = settings();
+        s.setValue(QStringLiteral("Install/InstallTo"), QString::fromStdString(dir.path().string()));
+    }
+    make_window();
+    open_level(write_file("two.ini", two_level_file()), 1);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(window->canvas()->has_background());
+    EXPECT_EQ(marks(*window), (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(GameMapBackgroundTest, ADamagedMapGivesItsReasonAndKeepsThePicture) {

@@ -139,3 +139,52 @@ TEST_F(KeysThroughTheWindow, WithNothingInTheWindowFocusedTheWindowStillMovesThe
 
 } // namespace
 } // namespace morvex::test
+
+namespace morvex::test {
+namespace {
+
+class SelectionThroughTheWindow : public KeysThroughTheWindow {};
+
+TEST_F(SelectionThroughTheWindow, DelAsksAndYesDeletesTheClickedObject) {
+    select_car();
+    EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
+    prompts.answers.push_back(Button::yes);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(prompts.texts(), QStringList{"Are you sure you want to delete?"});
+    EXPECT_EQ(doc.line_count, 6);
+    EXPECT_EQ(doc.line(4), "-1");
+    EXPECT_EQ(window->canvas()->icon_count(1), 0);
+    EXPECT_FALSE(level.selection.has());
+    EXPECT_TRUE(doc.document_modified);
+    for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
+        EXPECT_FALSE(item(off)->isEnabled()) << off;
+}
+
+TEST_F(SelectionThroughTheWindow, TheCheckedZoomOnlyClearsTheSelection) {
+    select_car();
+    press(Qt::Key_F5); // 100 % is already the checked zoom
+    EXPECT_FALSE(level.selection.has());
+    EXPECT_FALSE(item("delete_edit_menu")->isEnabled());
+    EXPECT_FALSE(item("prop_edit_menu")->isEnabled());
+    EXPECT_TRUE(item("select_none_edit_menu")->isEnabled());
+    EXPECT_EQ(window->canvas()->view().zoom_factor, 1);
+    EXPECT_TRUE(item("one_zoom_view_menu")->isChecked());
+    EXPECT_EQ(car_line(), "5 1 (100,20,3) PARKED 3 0");
+    EXPECT_FALSE(doc.document_modified);
+}
+
+TEST_F(SelectionThroughTheWindow, SelectNoneFromTheMenuKeepsItsOwnItem) {
+    select_car();
+    for (int time = 0; time < 2; ++time) {
+        item("select_none_edit_menu")->trigger();
+        EXPECT_FALSE(level.selection.has());
+        EXPECT_FALSE(item("delete_edit_menu")->isEnabled());
+        EXPECT_FALSE(item("prop_edit_menu")->isEnabled());
+        EXPECT_TRUE(item("select_none_edit_menu")->isEnabled());
+    }
+    EXPECT_EQ(car_line(), "5 1 (100,20,3) PARKED 3 0");
+    EXPECT_EQ(car_pixel(), QPoint(200, 40));
+}
+
+} // namespace
+} // namespace morvex::test
