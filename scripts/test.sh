@@ -22,6 +22,6 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== fuzz targets (libFuzzer, bounded)"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_FUZZ=ON >/dev/null
 cmake --build "$root/build/fuzz" --parallel "$jobs"
-"$root/fuzz/run_all.sh" "$root/build/fuzz" "${MORVEX_FUZZ_SECONDS:-60}"
+"$root/fuzz/run_all.sh" "$root/build/fuzz" "${MORVEX_FUZZ_SECONDS:-120}"
 
 echo "== all tests passed"
