@@ -139,6 +139,8 @@ struct MapCanvas::Impl {
         for (int k = 1; k <= kind_count; ++k) pictures[static_cast<size_t>(k - 1)] = icon_picture(k);
         label_font = QFont("Arial");
         label_font.setPointSizeF(8.25);
+        // The labels are plain red on the map, without blended edges.
+        label_font.setStyleStrategy(QFont::NoAntialias);
     }
 
     Selection& selection() { return level ? level->selection : own_selection; }
@@ -208,13 +210,30 @@ struct MapCanvas::Impl {
         return std::nullopt;
     }
 
+    // The grid labels' boxes in widget pixels: Label1 to Label3 at the top edge
+    // over their vertical lines, Label4 to Label6 at the left edge.
+    std::array<QRect, 6> label_rects() const {
+        const int z = zoom();
+        const int lw = pixel_x(label_w);
+        const int lh = pixel_y(label_h);
+        const double ox = origin_x();
+        const double oy = origin_y();
+        return {QRect(pixel_x(line3_x * z - ox), 0, lw, lh), QRect(pixel_x(line2_x * z - ox), 0, lw, lh),
+                QRect(pixel_x(line1_x * z - ox), 0, lw, lh), QRect(0, pixel_y(line4_y * z - oy), lw, lh),
+                QRect(0, pixel_y(line5_y * z - oy), lw, lh), QRect(0, pixel_y(line6_y * z - oy), lw, lh)};
+    }
+
     // A release ends a drag on the map picture only where nothing else lies over
     // it: no icon (the dragged one included, which still stands where it was), no
-    // bar or panel, and inside the map itself.
+    // grid label, no bar or panel, and inside the map itself.
     bool over_map_picture(QPoint p) {
         if (!q->rect().contains(p)) return false;
         if (over_bar(p)) return false;
         if (bars_shown() && (shape1_rect.contains(p) || shape2_rect.contains(p))) return false;
+        if (view.grid_shown) {
+            for (const QRect& box : label_rects())
+                if (box.contains(p)) return false;
+        }
         if (hit(p)) return false;
         const QPointF m = q->widget_to_map(p);
         const double map_w = q->width() * zoom() * twips_per_pixel_x;
@@ -336,22 +355,13 @@ void MapCanvas::Impl::paint_scene(QPainter& p) {
     if (view.grid_shown) {
         // Vertical lines follow the map across and span the window downwards;
         // their labels stay at the top edge. The horizontal ones the other way.
-        struct Mark {
-            double at;
-            const char* text;
-        };
-        const Mark verticals[] = {{line3_x, "64"}, {line2_x, "127"}, {line1_x, "191"}};
-        const Mark horizontals[] = {{line4_y, "64"}, {line5_y, "127"}, {line6_y, "191"}};
-        for (const Mark& m : verticals) p.fillRect(pixel_x(m.at * z - ox), 0, 1, full_h, grid_yellow);
-        for (const Mark& m : horizontals) p.fillRect(0, pixel_y(m.at * z - oy), full_w, 1, grid_yellow);
+        for (const double x : {line3_x, line2_x, line1_x}) p.fillRect(pixel_x(x * z - ox), 0, 1, full_h, grid_yellow);
+        for (const double y : {line4_y, line5_y, line6_y}) p.fillRect(0, pixel_y(y * z - oy), full_w, 1, grid_yellow);
         p.setFont(label_font);
         p.setPen(label_red);
-        const int lw = pixel_x(label_w);
-        const int lh = pixel_y(label_h);
-        for (const Mark& m : verticals)
-            p.drawText(QRect(pixel_x(m.at * z - ox), 0, lw, lh), Qt::AlignLeft | Qt::AlignTop, m.text);
-        for (const Mark& m : horizontals)
-            p.drawText(QRect(0, pixel_y(m.at * z - oy), lw, lh), Qt::AlignLeft | Qt::AlignTop, m.text);
+        const std::array<QRect, 6> boxes = label_rects();
+        const char* const texts[] = {"64", "127", "191", "64", "127", "191"};
+        for (size_t i = 0; i < boxes.size(); ++i) p.drawText(boxes[i], Qt::AlignLeft | Qt::AlignTop, texts[i]);
     }
     p.fillRect(0, 0, full_w, 1, Qt::black); // Line8
     p.fillRect(0, 0, 1, full_h, Qt::black); // Line12

@@ -498,8 +498,15 @@ void MainWindow::exit_program() {
     if (closing_step()) app_.prompts->end_program(0);
 }
 
+// An open wizard works on the document and level it was opened for; once they
+// are gone it must not write its frenzy into whatever comes next.
+void MainWindow::close_kill_frenzy_wizard() {
+    if (wizard_) wizard_->close();
+}
+
 void MainWindow::new_file() {
     if (ask_to_save() != SaveQuestion::go_on) return;
+    close_kill_frenzy_wizard();
     canvas_->clear_icons();
     level_.object_tables.clear();
     // The view stays at its zoom; the bars go back to 0 so that the remembered
@@ -565,6 +572,7 @@ bool MainWindow::close_file() {
         if (!closing_step()) return false;
     }
     BusyPointer busy(Qt::BusyCursor);
+    close_kill_frenzy_wizard();
     build_window();
     repaint();
     doc_.line_count = 0;

@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MissCase{"the vertical bar", 2, 0, {500, 100}},
                     MissCase{"the horizontal bar", 2, 0, {100, 500}},
                     MissCase{"the grey corner", 2, 0, {505, 505}},
+                    MissCase{"a grid label", 1, 0, {262, 8}},
                     // At 400 % scrolled to the end the map stops 488 pixels in.
                     MissCase{"beyond the map's right edge", 4, 390, {490, 100}}),
     [](const testing::TestParamInfo<MissCase>& param_info) {

@@ -86,13 +86,17 @@ TEST_F(CanvasPaint, GridLinesLabelsAndEdgesLieWhereTheWindowPutsThem) {
     EXPECT_EQ(on.pixel(300, 0), black);
     EXPECT_EQ(on.pixel(0, 300), black);
 
+    // The labels' text is plain red (255, 0, 0) on the grey, with no blended
+    // pixels in between.
     auto has_red_text = [](const QImage& image, QRect box) {
+        bool red = false;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.red() > 150 && c.green() < 100 && c.blue() < 100) return true;
+                const QRgb c = image.pixel(x, y);
+                if (c == qRgb(255, 0, 0)) red = true;
+                else if (c != qRgb(128, 128, 128)) return false;
             }
-        return false;
+        return red;
     };
     // Labels of 33 x 17 pixels at the top edge (vertical lines) and the left
     // edge (horizontal lines).

@@ -2,6 +2,7 @@
 // modeless wizard, and the help window.
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -118,6 +119,24 @@ TEST_F(EditMenuTest, KillFrenzyOpensOneModelessWizardAndBringsItForward) {
     emit wizard->objectsAdded(added);
     EXPECT_EQ(window->canvas()->icon_count(1), 4);
     wizard->close();
+}
+
+TEST_F(EditMenuTest, AnOpenWizardGoesWithTheDocumentItWasOpenedFor) {
+    for (const char* then : {"close", "new", "open"}) {
+        SCOPED_TRACE(then);
+        item("kf_insert_edit_menu")->trigger();
+        QPointer<KillFrenzyWizard> wizard = window->kill_frenzy_wizard();
+        ASSERT_TRUE(wizard);
+        if (std::string(then) == "close") item("close_file_menu")->trigger();
+        if (std::string(then) == "new") window->new_file();
+        if (std::string(then) == "open") open_level(path, 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(!wizard || !wizard->isVisible());
+        EXPECT_EQ(window->kill_frenzy_wizard(), nullptr);
+        // Leave a saved, freshly loaded document for the next round.
+        doc.document_modified = false;
+        if (std::string(then) != "open") open_level(path, 1);
+    }
 }
 
 // Hands the next modal dialog to `drive`, then closes whatever is left open.
