@@ -173,6 +173,19 @@ std::string resolve_target(const std::string& path) {
     return path;
 }
 
+// Overwrites the file's own contents. The room for the new contents is
+// reserved first: when the disk cannot give it, the file is left untouched and
+// false is returned. (A file system that cannot reserve room is written as it is.)
+bool write_in_place(const std::string& target, const std::string& bytes) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const off_t size = static_cast<off_t>(bytes.size());
+    bool ok = size == 0 || ::fallocate(fd, 0, 0, size) == 0 || errno == EOPNOTSUPP;
+    if (ok) ok = write_all(fd, bytes) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
 mode_t new_file_mode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -225,8 +238,19 @@ std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const 
     int err = 0;
     if (!write_all(fd, bytes)) err = errno ? errno : EIO;
     if (!err && ::fchmod(fd, exists ? (target_stat.st_mode & 07777) : new_file_mode()) != 0) err = errno;
+    // A file with other names (hard links), or one whose owner the new file
+    // cannot take on, is written in place, so that every name and the owner see
+    // the saved document; the complete copy stays until that has worked.
+    bool in_place = exists && target_stat.st_nlink > 1;
+    if (!err && exists && !in_place && (target_stat.st_uid != ::geteuid() || target_stat.st_gid != ::getegid()))
+        in_place = ::fchown(fd, target_stat.st_uid, target_stat.st_gid) != 0;
     if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
+    if (!err && in_place && write_in_place(target, bytes)) {
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    // Should writing in place fail, the complete copy takes the file's place.
     if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
     if (err) {
         ::unlink(temp.c_str());

@@ -1,5 +1,7 @@
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,52 @@ TEST_F(ReadWriteTest, FailedWriteLeavesTheOldFileWhole) {
     int files = 0;
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 2) << "the temporary file must be removed";
+}
+
+TEST_F(ReadWriteTest, AHardLinkedFileIsSavedUnderEveryName) {
+    const std::string target = dir.file("Mission.ini");
+    const std::string other = dir.file("game-copy.ini");
+    write_bytes(target, "old\r\n");
+    ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(read("[1]\r\nnew\r\n").ok());
+    ASSERT_FALSE(write_mission_file(doc, target));
+    EXPECT_EQ(read_bytes(target), "[1]\r\nnew\r\n");
+    EXPECT_EQ(read_bytes(other), "[1]\r\nnew\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    int files = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 3) << "the temporary file must be removed";
+
+    // A save that cannot be completed leaves both names as they were.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::string big;
+    for (int i = 0; i < 5000; ++i) big += "a long line of the mission file\r\n";
+    ASSERT_TRUE(read(big).ok());
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    auto failure = write_mission_file(doc, target);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_TRUE(failure.has_value());
+    EXPECT_EQ(read_bytes(target), "[1]\r\nnew\r\n");
+    EXPECT_EQ(read_bytes(other), "[1]\r\nnew\r\n");
+}
+
+TEST_F(ReadWriteTest, SaveKeepsTheFilesOwner) {
+    const std::string target = dir.file("owned.ini");
+    write_bytes(target, "old\r\n");
+    if (::chown(target.c_str(), 1234, 1234) != 0) GTEST_SKIP() << "changing a file's owner needs root";
+    ASSERT_TRUE(read("[1]\r\n").ok());
+    ASSERT_FALSE(write_mission_file(doc, target));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 1234u);
+    EXPECT_EQ(read_bytes(target), "[1]\r\n");
 }
 
 TEST_F(ReadWriteTest, WriteIntoAMissingFolderFails) {
