@@ -22,6 +22,19 @@ protected:
         write_bytes(dir.file("in.ini"), bytes);
         return read_mission_file(doc, dir.file("in.ini"));
     }
+    // Saves with the size of files this process may write limited to 4 KiB, so
+    // that a larger save fails part-way.
+    std::optional<FileFailure> write_failing_part_way(const std::string& target) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        auto failure = write_mission_file(doc, target);
+        setrlimit(RLIMIT_FSIZE, &old);
+        return failure;
+    }
     std::string many_lines(int n) {
         std::string bytes;
         for (int i = 1; i <= n; ++i) bytes += "line " + std::to_string(i) + "\r\n";
@@ -128,15 +141,7 @@ TEST_F(ReadWriteTest, FailedWriteLeavesTheOldFileWhole) {
     write_bytes(target, original);
     ASSERT_TRUE(read(many_lines(20000)).ok());
 
-    // Limit the size of files this process may write, so the save fails part-way.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    auto failure = write_mission_file(doc, target);
-    setrlimit(RLIMIT_FSIZE, &old);
+    auto failure = write_failing_part_way(target);
 
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind, FailureKind::disk_full);
@@ -163,18 +168,8 @@ TEST_F(ReadWriteTest, AHardLinkedFileIsSavedUnderEveryName) {
     EXPECT_EQ(files, 3) << "the temporary file must be removed";
 
     // A save that cannot be completed leaves both names as they were.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::string big;
-    for (int i = 0; i < 5000; ++i) big += "a long line of the mission file\r\n";
-    ASSERT_TRUE(read(big).ok());
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    auto failure = write_mission_file(doc, target);
-    setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_TRUE(failure.has_value());
+    ASSERT_TRUE(read(many_lines(20000)).ok());
+    EXPECT_TRUE(write_failing_part_way(target).has_value());
     EXPECT_EQ(read_bytes(target), "[1]\r\nnew\r\n");
     EXPECT_EQ(read_bytes(other), "[1]\r\nnew\r\n");
 }
