@@ -13,7 +13,7 @@ constexpr int file_lines = 59900;
 
 morvex::MissionDocument big_file() {
     morvex::MissionDocument doc;
-    auto add = [&doc](std::string text) { doc.line(++doc.line_count) = std::move(text); };
+    auto add = [&doc](std::string text) { morvex::append_line(doc, std::move(text)); };
     add("[1]");
     add("Bench Town, 22, nyc.cmp, 0,");
     add("100 1 1 1 1 0");
@@ -38,9 +38,7 @@ void run(benchmark::State& state, std::uint8_t style) {
     for (auto _ : state) {
         state.PauseTiming();
         morvex::MissionDocument doc = original;
-        morvex::LevelState level;
-        level.level_line = *scan.level_line;
-        level.object_tables = scan.object_tables;
+        morvex::LevelState level = morvex::loaded_level("[1]", scan);
         state.ResumeTiming();
         auto result = morvex::generate_kill_frenzy(doc, level, request, progress);
         benchmark::DoNotOptimize(result);

@@ -325,9 +325,8 @@ void MainWindow::load_level(const QString& tag) {
     action(QStringLiteral("save_file_menu"))->setEnabled(true);
     set_selection_items(false);
 
-    level_.current_level = level_tag;
+    set_level_header(doc_, level_, level_tag, scan.level_line.value_or(level_.level_line));
     setWindowTitle(app_.app_title + QStringLiteral(" - ") + from_path(doc_.mission_path));
-    if (scan.level_line) level_.level_line = *scan.level_line;
     for (const ScannedObject& object : scan.objects)
         canvas_->place_icon(object.kind, object.index, object.x, object.y);
     app_.pending_level.clear();

@@ -21,7 +21,7 @@ const QString mission_filter = QStringLiteral("Mission.ini files (*.ini)|*.ini")
 
 // The lines a new document starts with: level 1 with its map line and
 // settings, an empty object part, and a program part holding one statement.
-constexpr std::array<const char*, 12> new_document = {
+const std::vector<std::string> new_document = {
     "[1]", "Easy Liberty City NEW, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "", "", "", "", "-1", "",
     "0 DONOWT 0 0 0 0 0", "", "-1"};
 
@@ -62,7 +62,7 @@ void MainWindow::read_and_choose(const QString& path, const char* program) {
         } else {
             inform(QString::fromStdString(error_message(*outcome.failure)));
         }
-        doc_.line_count = 0;
+        close_document(doc_);
         return;
     }
     show_level_chooser(outcome.levels);
@@ -168,16 +168,13 @@ void MainWindow::new_file() {
     set_selection_items(false);
     set_city_background(nyc_picture);
 
-    level_.current_level = "[1]";
-    doc_.mission_lines.assign(table_size, std::string());
     level_.selection.clear();
     app_.pending_level.clear();
     doc_.document_modified = true;
-    for (size_t i = 0; i < new_document.size(); ++i) doc_.line(static_cast<int>(i) + 1) = new_document[i];
-    doc_.line_count = static_cast<int>(new_document.size());
+    start_document(doc_, new_document);
     doc_.mission_path.clear();
     // The scans of the edit commands start at the level's header, entry 1.
-    level_.level_line = 1;
+    set_level_header(doc_, level_, "[1]", 1);
 }
 
 void MainWindow::open_file() {
@@ -223,7 +220,7 @@ bool MainWindow::close_file() {
     close_kill_frenzy_wizard();
     build_window();
     repaint();
-    doc_.line_count = 0;
+    close_document(doc_);
     doc_.document_modified = false;
     return true;
 }
