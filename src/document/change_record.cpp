@@ -127,6 +127,15 @@ std::size_t ChangeRecord::memory_bytes() const {
     return bytes;
 }
 
+void ChangeRecord::append(const ChangeRecord& later) {
+    for (const LineChange& c : later.changes_) {
+        const bool same_line_again = c.kind == LineChange::Kind::replaced && !changes_.empty() &&
+                                     changes_.back().kind == LineChange::Kind::replaced &&
+                                     changes_.back().at == c.at;
+        if (!same_line_again) changes_.push_back(c);
+    }
+}
+
 bool ChangeRecord::inside_opened(int line) const {
     return std::any_of(opened_.begin(), opened_.end(),
                        [line](const auto& range) { return line >= range.first && line < range.second; });
@@ -195,6 +204,13 @@ ChangeRecord ChangeRecording::finish() {
     open_ = false;
     record_.close();
     return std::move(record_);
+}
+
+ChangeRecord ChangeRecording::cut() {
+    ChangeRecord done = std::move(record_);
+    done.close();
+    record_ = ChangeRecord();
+    return done;
 }
 
 } // namespace morvex

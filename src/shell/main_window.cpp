@@ -9,7 +9,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QUndoStack>
 
+#include "change_record.h"
 #include "help_window.h"
 #include "kill_frenzy_wizard.h"
 #include "map_canvas.h"
@@ -85,6 +87,7 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     menuBar()->setPalette(menu_colours);
     menuBar()->setAutoFillBackground(true);
 
+    build_history();
     build_menus();
     build_window();
     place_window();
@@ -94,7 +97,10 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     });
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    recording_.reset();
+}
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
 KillFrenzyWizard* MainWindow::kill_frenzy_wizard() const { return wizard_; }
@@ -129,6 +135,21 @@ void MainWindow::build_menus() {
             &MainWindow::exit_program);
 
     QMenu* edit = add_menu(this, nullptr, bar, "edit_menu", QStringLiteral("&Edit"));
+    // The stack keeps the items' captions ("&Undo Move Parked Car") and states;
+    // the window's own commands run them.
+    QAction* undo = history_->createUndoAction(edit, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("undo_edit_menu"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = history_->createRedoAction(edit, QStringLiteral("R&edo"));
+    redo->setObjectName(QStringLiteral("redo_edit_menu"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* item : {undo, redo}) {
+        disconnect(item, &QAction::triggered, history_, nullptr);
+        edit->addAction(item);
+    }
+    connect(undo, &QAction::triggered, this, &MainWindow::undo_command);
+    connect(redo, &QAction::triggered, this, &MainWindow::redo_command);
+    edit->addSeparator();
     connect(add_item(edit, "delete_edit_menu", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete)),
             &QAction::triggered, this, &MainWindow::delete_command);
     edit->addSeparator();
@@ -210,6 +231,10 @@ void MainWindow::build_menus() {
     connect(add_item(help, "about_help_menu", QStringLiteral("&About")), &QAction::triggered, this,
             &MainWindow::about_command);
 
+    // Any command ends a run of arrow presses.
+    for (QMenu* menu : findChildren<QMenu*>())
+        connect(menu, &QMenu::triggered, this, [this] { ++key_run_; });
+
     // Opened by a right-button press on an icon; never in the menu bar.
     car_popup_ = new QMenu(QStringLiteral("Car Popup"), this);
     car_popup_->setObjectName(QStringLiteral("car_popup"));
@@ -228,10 +253,13 @@ void MainWindow::build_window() {
     setCentralWidget(canvas_);
     connect(canvas_, &MapCanvas::objectSelected, this,
             [this](int, int, Qt::MouseButton button, QPoint global_pos) {
+                ++key_run_;
                 set_selection_items(true);
                 if (button == Qt::RightButton) car_popup_->popup(global_pos);
             });
+    connect(canvas_, &MapCanvas::objectMoved, this, &MainWindow::moved_step);
     connect(canvas_, &MapCanvas::selectionCleared, this, [this] {
+        ++key_run_;
         action(QStringLiteral("delete_edit_menu"))->setEnabled(false);
         action(QStringLiteral("prop_edit_menu"))->setEnabled(false);
     });
@@ -326,6 +354,9 @@ void MainWindow::load_level(const QString& tag) {
     set_selection_items(false);
 
     set_level_header(doc_, level_, level_tag, scan.level_line.value_or(level_.level_line));
+    // Choosing the level to edit changes nothing in the file: the history
+    // starts from the level as loaded.
+    start_history(true);
     setWindowTitle(app_.app_title + QStringLiteral(" - ") + from_path(doc_.mission_path));
     for (const ScannedObject& object : scan.objects)
         canvas_->place_icon(object.kind, object.index, object.x, object.y);
@@ -355,6 +386,10 @@ bool MainWindow::event(QEvent* event) {
 // Keys reach the window before its controls: the canvas gets every key first,
 // and the key then goes on to the control that has the focus.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A move on the map made by a key merges with the moves before it; one
+    // made by a drop never does.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        last_input_was_key_ = false;
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
@@ -366,6 +401,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!first) first = focusWidget();
     if (!first) first = this;
     if (widget != first) return false;
+    last_input_was_key_ = true;
     canvas_->handle_window_key(static_cast<QKeyEvent*>(event)->key());
     return false;
 }

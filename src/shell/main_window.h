@@ -1,19 +1,25 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include "app_state.h"
+#include "edit_history.h"
 #include "level.h"
 #include "object_edits.h"
 #include "recent_files.h"
 
 class QAction;
 class QMenu;
+class QUndoStack;
 
 namespace morvex {
 
+class ChangeRecording;
 class HelpWindow;
 class KillFrenzyWizard;
 class MapCanvas;
@@ -80,6 +86,9 @@ public:
     void game_map_background_command();
 
     // Edit and Help menus.
+    void undo_command();
+    void redo_command();
+    QUndoStack* history() const { return history_; }
     void delete_command();
     void select_none_command();
     void properties_command();
@@ -118,6 +127,20 @@ private:
     bool view_menu_usable() const;
     void inform(const QString& text);
 
+    // The history. A record is open on the document at all times; each command
+    // that changes the document ends its step, and whatever the command
+    // changed becomes one step of the stack.
+    void build_history();
+    void end_step(StepInfo info);
+    void moved_step(int kind, int index);
+    // New, Open, Close: an empty history. `saved` says whether the document
+    // now is what a file holds.
+    void start_history(bool saved);
+    // After Undo or Redo: the level scanned again, its icons rebuilt in the
+    // same view, and `object` selected when it still exists.
+    void show_history_state(std::optional<StepObject> object);
+    std::optional<StepObject> object_at(int kind, int index) const;
+
     MissionDocument& doc_;
     LevelState& level_;
     AppState& app_;
@@ -130,6 +153,10 @@ private:
     void close_kill_frenzy_wizard();
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
+    QUndoStack* history_ = nullptr;
+    std::unique_ptr<ChangeRecording> recording_;
+    bool last_input_was_key_ = false;
+    int key_run_ = 0; // a new run of arrow presses starts whenever it changes
 };
 
 } // namespace morvex

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QScrollBar>
+#include <QUndoStack>
 
 #include "kill_frenzy_wizard.h"
 #include "level_chooser.h"
@@ -53,6 +54,8 @@ void MainWindow::read_and_choose(const QString& path, const char* program) {
         BusyPointer busy(Qt::WaitCursor);
         outcome = read_mission_file(doc_, to_path(path));
     }
+    // The file's lines replace the table: the history starts again from them.
+    start_history(true);
     if (!outcome.ok()) {
         if (outcome.failure->kind == FailureKind::too_large) {
             // Both messages, and then the editor goes on with no document: nothing
@@ -175,6 +178,7 @@ void MainWindow::new_file() {
     doc_.mission_path.clear();
     // The scans of the edit commands start at the level's header, entry 1.
     set_level_header(doc_, level_, "[1]", 1);
+    start_history(false);
 }
 
 void MainWindow::open_file() {
@@ -221,6 +225,7 @@ bool MainWindow::close_file() {
     build_window();
     repaint();
     close_document(doc_);
+    start_history(true);
     doc_.document_modified = false;
     return true;
 }
@@ -248,6 +253,7 @@ bool MainWindow::save_file() {
         report_write_failure(*failure);
         return false;
     }
+    history_->setClean();
     doc_.document_modified = false;
     return true;
 }
@@ -279,6 +285,7 @@ SaveAsResult MainWindow::save_as() {
         report_write_failure(*failure);
         return SaveAsResult::failed;
     }
+    history_->setClean();
     doc_.document_modified = false;
     return SaveAsResult::saved;
 }

@@ -97,7 +97,7 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(entries(menu("file_menu")),
               (QStringList{"&New", "&Open", "-", "&Save", "Save &As...", "-", "&Close", "-", "", "", "", "", "-", "Exit"}));
     EXPECT_EQ(entries(menu("edit_menu")),
-              (QStringList{"&Delete", "-", "&Select None", "-", "&Properties", "&Map Properties", "-", "P&rogram Code", "-", "&Insert"}));
+              (QStringList{"&Undo", "R&edo", "-", "&Delete", "-", "&Select None", "-", "&Properties", "&Map Properties", "-", "P&rogram Code", "-", "&Insert"}));
     EXPECT_EQ(entries(menu("insert_edit_menu")), (QStringList{"Kill &Frenzy", "Parked &Car", "Power&up", "P&layer"}));
     EXPECT_EQ(entries(menu("view_menu")), (QStringList{"&Zoom", "&Grid", "-", "&Objects", "&Background"}));
     EXPECT_EQ(entries(menu("zoom_view_menu")), (QStringList{"&100%", "&200%", "&400%"}));
