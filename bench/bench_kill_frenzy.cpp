@@ -4,31 +4,16 @@
 
 #include <string>
 
+#include "frenzy_bench_file.h"
 #include "kill_frenzy.h"
 #include "level.h"
 
 namespace {
 
-constexpr int file_lines = 59900;
-
-morvex::MissionDocument big_file() {
-    morvex::MissionDocument doc;
-    auto add = [&doc](std::string text) { morvex::append_line(doc, std::move(text)); };
-    add("[1]");
-    add("Bench Town, 22, nyc.cmp, 0,");
-    add("100 1 1 1 1 0");
-    add("101 (128,128,4) PLAYER 0 256");
-    for (int i = 0; i < 200; ++i) add(std::to_string(102 + i) + " 1 (" + std::to_string(i) + ",40,4) PARKED 22 90");
-    add("-1");
-    for (int i = 0; i < 300; ++i) add(std::to_string(400 + i) + " MESSAGE_BRIEF 0 0 0 0 1200");
-    add("-1");
-    // The rest of the file: other levels' lines that only move.
-    while (doc.line_count < file_lines) add(std::to_string(doc.line_count) + " 1 (10,10,4) PARKED 3 0 ; a later level");
-    return doc;
-}
+constexpr int file_lines = morvex::bench::frenzy_file_lines;
 
 void run(benchmark::State& state, std::uint8_t style) {
-    const morvex::MissionDocument original = big_file();
+    const morvex::MissionDocument original = morvex::bench::frenzy_bench_file();
     morvex::LevelScan scan = morvex::scan_level(original, "[1]");
     morvex::KillFrenzyRequest request;
     request.kf_type = style;
