@@ -99,6 +99,9 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    // The stack clears itself as it goes, and must not tell a window that is
+    // half gone, nor mark the document.
+    disconnect(history_, nullptr, this, nullptr);
     recording_.reset();
 }
 
