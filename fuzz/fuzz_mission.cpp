@@ -56,8 +56,19 @@ struct State {
     bool operator==(const State&) const = default;
 };
 
-State state_of(const MissionDocument& doc, const LevelState& level) {
-    return {doc.mission_lines, doc.line_count, level.current_level, level.level_line};
+constexpr int most_commands = 8;
+
+// The entries a history can reach: the document, the most lines its commands
+// can add and a margin, and the table's top, where an insert pushes its last
+// line out. Copying all 61000 entries for every input would slow the fuzzer
+// down tenfold.
+State state_of(const MissionDocument& doc, const LevelState& level, int first_count) {
+    const auto& table = doc.mission_lines.get();
+    const int reach = first_count + most_commands * frenzy_line_count(FrenzyStyle::tank) + 64;
+    const int top = std::min(reach, line_limit - 64);
+    State state{{table.begin() + 1, table.begin() + top}, doc.line_count, level.current_level, level.level_line};
+    state.lines.insert(state.lines.end(), table.begin() + (line_limit - 64), table.end());
+    return state;
 }
 
 // One of the editor's commands on the loaded level, chosen by `pick`.
@@ -111,19 +122,20 @@ void check_history(MissionDocument& doc, std::string_view tag, std::uint32_t see
     LevelState level = loaded_level(std::string(tag), scan_level(doc, tag));
     if (!level.level_line) return;
     std::minstd_rand pick(seed);
-    const State before = state_of(doc, level);
+    const int reach = doc.line_count;
+    const State before = state_of(doc, level, reach);
     std::vector<ChangeRecord> steps;
-    const int count = static_cast<int>(pick() % 8) + 1;
+    const int count = static_cast<int>(pick() % most_commands) + 1;
     for (int i = 0; i < count; ++i) {
         ChangeRecording recording(doc);
         run_command(doc, level, pick);
         steps.push_back(recording.finish());
     }
-    const State after = state_of(doc, level);
+    const State after = state_of(doc, level, reach);
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) step->undo(doc, level);
-    check(state_of(doc, level) == before);
+    check(state_of(doc, level, reach) == before);
     for (ChangeRecord& step : steps) step.redo(doc, level);
-    check(state_of(doc, level) == after);
+    check(state_of(doc, level, reach) == after);
 }
 
 } // namespace
