@@ -104,20 +104,67 @@ std::optional<std::string_view> z_text(std::string_view line) {
     return line.substr(second + 1, close - second - 1);
 }
 
-// The space-separated fields after " KEYWORD ", up to `wanted` of them.
-std::vector<std::string_view> fields_after(std::string_view line, std::string_view keyword, size_t wanted) {
-    std::vector<std::string_view> fields;
-    const std::string search = " " + std::string(keyword) + " ";
-    const size_t at = line.find(search);
-    if (at == std::string_view::npos) return fields;
-    std::string_view rest = line.substr(at + search.size());
-    while (fields.size() < wanted && !rest.empty()) {
-        const size_t space = rest.find(' ');
-        std::string_view field = rest.substr(0, space);
-        if (!field.empty()) fields.push_back(field);
-        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+// The keywords the checker looks for, each standing with one space on either
+// side. The first five are the object kinds in the order object_kind_of tests them.
+enum Word { parked, powerup, player, trigger, futurecar, cartrigger, powerup_on, word_count };
+
+constexpr std::array<std::string_view, word_count> words = {
+    "PARKED", "POWERUP", "PLAYER", "TRIGGER", "FUTURECAR", "CARTRIGGER", "POWERUP_ON"};
+
+// Where each keyword first stands in a line as " WORD ". Such a keyword is
+// exactly the text between two neighbouring spaces, so one walk over the
+// line's spaces finds them all, where a search per keyword would read the line
+// seven times.
+struct LineWords {
+    std::array<size_t, word_count> after{}; // just past the keyword's trailing space; 0 when absent
+    bool has(Word word) const { return after[word] != 0; }
+    // As object_kind_of: the first kind, in its order, whose keyword the line holds.
+    int kind() const {
+        for (int k = 0; k < 5; ++k)
+            if (after[static_cast<size_t>(k)]) return k + 1;
+        return 0;
     }
-    return fields;
+};
+
+LineWords find_words(std::string_view line) {
+    LineWords found;
+    size_t space = line.find(' ');
+    if (space == std::string_view::npos) return found;
+    for (size_t at = space + 1; at < line.size(); ++at) {
+        if (line[at] != ' ') continue;
+        const size_t length = at - space - 1;
+        if (length >= 6 && length <= 10) {
+            const std::string_view word = line.substr(space + 1, length);
+            for (size_t w = 0; w < word_count; ++w)
+                if (!found.after[w] && word == words[w]) found.after[w] = at + 1;
+        }
+        space = at;
+    }
+    return found;
+}
+
+// The n-th (1-based) space-separated field from `start` on.
+std::optional<std::string_view> field_from(std::string_view line, size_t start, size_t n) {
+    std::string_view rest = line.substr(start);
+    while (!rest.empty()) {
+        const size_t space = rest.find(' ');
+        const std::string_view field = rest.substr(0, space);
+        if (!field.empty() && --n == 0) return field;
+        if (space == std::string_view::npos) break;
+        rest.remove_prefix(space + 1);
+    }
+    return std::nullopt;
+}
+
+// numeric_value, with plain digits (nearly every number of a level) read
+// without the copy it makes; up to 15 digits the sum is exact, as its result is.
+double number_of(std::string_view text) {
+    if (text.size() <= 15 && all_digits(text)) {
+        double value = 0;
+        for (char c : text) value = value * 10 + (c - '0');
+        return value;
+    }
+    return numeric_value(text);
 }
 
 // Why a level settings line is not six whole numbers separated by single
@@ -328,24 +375,25 @@ private:
             map_line_ = i;
             check_map_file(i, line);
         }
-        if (const int kind = object_kind_of(line)) {
-            check_coordinates(i, line, kind);
-            if (kind == 4) reference(i, line, "TRIGGER", 1);
-        }
-        if (contains(line, " CARTRIGGER ")) {
-            reference(i, line, "CARTRIGGER", 1);
-            reference(i, line, "CARTRIGGER", 2);
+        const LineWords found = find_words(line);
+        const int kind = found.kind();
+        if (kind) check_coordinates(i, line, kind);
+        if (kind == 4) reference(i, line, found, trigger, 1);
+        if (found.has(cartrigger)) {
+            reference(i, line, found, cartrigger, 1);
+            reference(i, line, found, cartrigger, 2);
         }
         if (i == header_ || i == map_line_ || (map_line_ && i == *map_line_ + 1)) return;
         if (auto number = numbered(i, line)) {
             objects_.add(*number, i);
-            if (object_kind_of(line) == 2) powerups_.add(*number, i);
+            if (kind == 2) powerups_.add(*number, i);
         }
     }
 
     void program_part_line(int i, const std::string& line) {
         if (auto number = numbered(i, line)) statements_.add(*number, i);
-        if (contains(line, " POWERUP_ON ")) reference(i, line, "POWERUP_ON", 1);
+        const LineWords found = find_words(line);
+        if (found.has(powerup_on)) reference(i, line, found, powerup_on, 1);
     }
 
     // The line's number as the editor reads it, after the number checks;
@@ -354,7 +402,7 @@ private:
         if (is_blank(line)) return std::nullopt;
         const std::string_view text = number_text(line);
         const bool whole = all_digits(text);
-        const double value = numeric_value(text);
+        const double value = number_of(text);
         if (!whole || value > highest_line_number)
             add(i, CheckCode::odd_number,
                 "the line's number " + quoted(text) + " is not a whole number from 0 to 32767");
@@ -393,7 +441,7 @@ private:
             else if (!reads_as_number(*text))
                 fault = std::string(axis) + " " + quoted(*text) + " is not a number";
             else if (a < 2)
-                xy[a] = numeric_value(*text);
+                xy[a] = number_of(*text);
             if (!fault.empty()) faults += (faults.empty() ? "" : "; ") + fault;
         }
         if (!faults.empty())
@@ -406,11 +454,8 @@ private:
             add(i, CheckCode::off_map, keyword + " at " + off + " lies off the map (blocks 0 to 255)");
     }
 
-    void reference(int i, std::string_view line, std::string_view owner, size_t which) {
-        auto fields = fields_after(line, owner, which);
-        std::optional<std::string_view> value;
-        if (fields.size() == which) value = fields.back();
-        references_.push_back({i, owner, which, value});
+    void reference(int i, std::string_view line, const LineWords& found, Word owner, size_t which) {
+        references_.push_back({i, words[owner], which, field_from(line, found.after[owner], which)});
     }
 
     void resolve(const Reference& ref) {
@@ -426,7 +471,7 @@ private:
             add(ref.line, code, head + " is missing, so it names no " + what);
         else if (!reads_as_number(*ref.value))
             add(ref.line, code, head + " " + quoted(*ref.value) + " is not a number, so it names no " + what);
-        else if (!targets.has(numeric_value(*ref.value)))
+        else if (!targets.has(number_of(*ref.value)))
             add(ref.line, code, head + " " + escaped(*ref.value) + " names no " + what + " of the level's " + (statement ? "program" : "objects"));
     }
 
