@@ -472,7 +472,7 @@ private:
         else if (!reads_as_number(*ref.value))
             add(ref.line, code, head + " " + quoted(*ref.value) + " is not a number, so it names no " + what);
         else if (!targets.has(number_of(*ref.value)))
-            add(ref.line, code, head + " " + escaped(*ref.value) + " names no " + what + " of the level's " + (statement ? "program" : "objects"));
+            add(ref.line, code, head + " " + escaped(*ref.value) + " names no " + what + (statement ? " of the level's program" : " of the level"));
     }
 
     void finish() {

@@ -104,7 +104,7 @@ CheckLevelWindow::CheckLevelWindow(QWidget* parent, const MissionDocument& doc, 
     layout->addWidget(clean_, 1);
     layout->addWidget(line_text_);
     layout->addLayout(buttons);
-    resize(640, 320);
+    resize(760, 320);
     check_again();
 }
 

@@ -245,7 +245,7 @@ TEST(CheckRulesTest, MessagesKeepControlCharactersOnOneLine) {
     EXPECT_NE(describe(findings).find("\"100 1 1 1 1 0\\x01\\tx\\n\""), std::string::npos) << describe(findings);
 }
 
-TEST(CheckRulesTest, EveryCodeHasItsStableName) {
+TEST(CheckRulesTest, EveryCodeHasItsStableNameAndItsHelp) {
     const std::vector<std::string> names = {"no-objects-end", "no-program-end", "no-map-line", "bad-settings-line",
                                             "duplicate-number", "bad-coordinates", "missing-statement",
                                             "missing-object", "off-map", "tag-repeated", "unknown-map", "odd-number",
@@ -255,6 +255,9 @@ TEST(CheckRulesTest, EveryCodeHasItsStableName) {
         EXPECT_EQ(code_name(static_cast<CheckCode>(c)), names[static_cast<size_t>(c)]);
         EXPECT_EQ(code_severity(static_cast<CheckCode>(c)), c < 8 ? Severity::error : Severity::warning);
     }
+    // The help page explains every code.
+    const std::string help = test::read_bytes(std::string(MORVEX_SOURCE_DIR) + "/resources/help/morvex2_help.html");
+    for (const std::string& name : names) EXPECT_NE(help.find("<tt>" + name + "</tt>"), std::string::npos) << name;
 }
 
 } // namespace
