@@ -219,6 +219,34 @@ TEST(CheckRulesTest, FindsTheLevelAsTheLoaderDoes) {
     EXPECT_EQ(describe(check_lines({"[1]", "a, 22, nyc.cmp, 0,", "1 1 1 1 1 1", "-1 end", "-1x"})), "");
 }
 
+TEST(CheckRulesTest, ObjectKindsAreTheLoadersOwn) {
+    // An object off the map is reported under the kind the loader gives its
+    // line: the first keyword in the loader's order that stands with one space
+    // on each side.
+    struct KindCase {
+        const char* line;
+        const char* reported; // "" for no object at all
+    };
+    const KindCase cases[] = {
+        {"5 (300,1,4) TRIGGER PARKED 1", "PARKED"},
+        {"5 (300,1,4)  FUTURECAR  1", "FUTURECAR"},
+        {"5 (300,1,4) PLAYER POWERUP 1", "POWERUP"},
+        {"5 (300,1,4) XPARKED 1", ""},
+        {"5 (300,1,4) PARKED", ""},
+        {"5 (300,1,4) CARTRIGGER 20 0", ""},
+        {"5 (300,1,4) POWERUP_ON 1", ""},
+    };
+    for (const KindCase& c : cases) {
+        const auto findings = check_lines({"[1]", "a, 22, nyc.cmp, 0,", "1 1 1 1 1 1", c.line, "-1", "20 DONOWT", "-1"});
+        const std::string expected =
+            *c.reported ? "4 [1] [off-map] " + std::string(c.reported) + " at x 300 lies off the map (blocks 0 to 255)\n" : "";
+        std::string off_map;
+        for (const Finding& f : findings)
+            if (f.code == CheckCode::off_map) off_map += describe({f});
+        EXPECT_EQ(off_map, expected) << c.line;
+    }
+}
+
 TEST(CheckRulesTest, LevelsAreCheckedApartAndSortedByLine) {
     // The same numbers in two levels are no duplicates; a level that lacks its
     // markers stops at the next header and takes none of its lines.
