@@ -133,7 +133,9 @@ LineWords find_words(std::string_view line) {
     for (size_t at = space + 1; at < line.size(); ++at) {
         if (line[at] != ' ') continue;
         const size_t length = at - space - 1;
-        if (length >= 6 && length <= 10) {
+        // Every keyword is 6 to 10 letters and starts with P, T, F or C.
+        const char first = line[space + 1];
+        if (length >= 6 && length <= 10 && (first == 'P' || first == 'T' || first == 'F' || first == 'C')) {
             const std::string_view word = line.substr(space + 1, length);
             for (size_t w = 0; w < word_count; ++w)
                 if (!found.after[w] && word == words[w]) found.after[w] = at + 1;
@@ -156,16 +158,18 @@ std::optional<std::string_view> field_from(std::string_view line, size_t start, 
     return std::nullopt;
 }
 
-// numeric_value, with plain digits (nearly every number of a level) read
-// without the copy it makes; up to 15 digits the sum is exact, as its result is.
-double number_of(std::string_view text) {
-    if (text.size() <= 15 && all_digits(text)) {
-        double value = 0;
-        for (char c : text) value = value * 10 + (c - '0');
-        return value;
-    }
-    return numeric_value(text);
+// numeric_value of a text of digits alone. Up to 15 digits the sum is exact, as
+// numeric_value's result is; longer ones go to numeric_value itself.
+double digits_value(std::string_view digits) {
+    if (digits.size() > 15) return numeric_value(digits);
+    double value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
 }
+
+// numeric_value, with plain digits (nearly every number of a level) read
+// without the copy it makes.
+double number_of(std::string_view text) { return all_digits(text) ? digits_value(text) : numeric_value(text); }
 
 // Why a level settings line is not six whole numbers separated by single
 // spaces (trailing spaces allowed); nothing when it is.
@@ -402,7 +406,7 @@ private:
         if (is_blank(line)) return std::nullopt;
         const std::string_view text = number_text(line);
         const bool whole = all_digits(text);
-        const double value = number_of(text);
+        const double value = whole ? digits_value(text) : numeric_value(text);
         if (!whole || value > highest_line_number)
             add(i, CheckCode::odd_number,
                 "the line's number " + quoted(text) + " is not a whole number from 0 to 32767");
@@ -428,28 +432,28 @@ private:
     }
 
     void check_coordinates(int i, std::string_view line, int kind) {
-        const std::string keyword(kind_keyword(kind));
-        const std::array<std::pair<const char*, std::optional<std::string_view>>, 3> axes = {
-            {{"x", x_text(line)}, {"y", y_text(line)}, {"z", z_text(line)}}};
-        std::string faults;
-        std::array<std::optional<double>, 2> xy;
+        static constexpr std::array<std::string_view, 3> axes = {"x", "y", "z"};
+        const std::array<std::optional<std::string_view>, 3> texts = {x_text(line), y_text(line), z_text(line)};
+        // Messages are made only for a line that has something to report.
+        std::string faults, off;
+        auto append = [](std::string& to, std::string_view separator, const std::string& text) {
+            if (!to.empty()) to += separator;
+            to += text;
+        };
         for (size_t a = 0; a < axes.size(); ++a) {
-            const auto& [axis, text] = axes[a];
-            std::string fault;
-            if (!text)
-                fault = std::string(axis) + " cannot be cut from the line";
-            else if (!reads_as_number(*text))
-                fault = std::string(axis) + " " + quoted(*text) + " is not a number";
-            else if (a < 2)
-                xy[a] = number_of(*text);
-            if (!fault.empty()) faults += (faults.empty() ? "" : "; ") + fault;
+            const std::string axis(axes[a]);
+            if (!texts[a]) {
+                append(faults, "; ", axis + " cannot be cut from the line");
+            } else if (!reads_as_number(*texts[a])) {
+                append(faults, "; ", axis + " " + quoted(*texts[a]) + " is not a number");
+            } else if (a < 2) {
+                const double value = number_of(*texts[a]);
+                if (!(value >= 0 && value <= 255)) append(off, " and ", axis + " " + format_number(value));
+            }
         }
+        const std::string keyword(kind_keyword(kind));
         if (!faults.empty())
             add(i, CheckCode::bad_coordinates, keyword + ": " + faults + " (the editor reads such a co-ordinate as 0)");
-        std::string off;
-        for (size_t a = 0; a < 2; ++a)
-            if (xy[a] && !(*xy[a] >= 0 && *xy[a] <= 255))
-                off += (off.empty() ? "" : " and ") + std::string(axes[a].first) + " " + format_number(*xy[a]);
         if (!off.empty())
             add(i, CheckCode::off_map, keyword + " at " + off + " lies off the map (blocks 0 to 255)");
     }
