@@ -132,7 +132,7 @@ private:
     QString open_dialog_path_;
     bool ending_session_ = false;
     int zoom_mark_ = 1; // the zoom item that carries the check mark
-    void close_kill_frenzy_wizard();
+    void close_document_windows();
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
     QPointer<CheckLevelWindow> check_;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QScrollBar>
 
+#include "check_level_window.h"
 #include "kill_frenzy_wizard.h"
 #include "level_chooser.h"
 #include "main_window_parts.h"
@@ -147,14 +148,16 @@ void MainWindow::exit_program() {
 }
 
 // An open wizard works on the document and level it was opened for; once they
-// are gone it must not write its frenzy into whatever comes next.
-void MainWindow::close_kill_frenzy_wizard() {
+// are gone it must not write its frenzy into whatever comes next. The checker's
+// findings name lines of that level, which name nothing in the next document.
+void MainWindow::close_document_windows() {
     if (wizard_) wizard_->close();
+    if (check_) check_->close();
 }
 
 void MainWindow::new_file() {
     if (ask_to_save() != SaveQuestion::go_on) return;
-    close_kill_frenzy_wizard();
+    close_document_windows();
     canvas_->clear_icons();
     level_.object_tables.clear();
     // The view stays at its zoom; the bars go back to 0 so that the remembered
@@ -220,7 +223,7 @@ bool MainWindow::close_file() {
         if (!closing_step()) return false;
     }
     BusyPointer busy(Qt::BusyCursor);
-    close_kill_frenzy_wizard();
+    close_document_windows();
     build_window();
     repaint();
     doc_.line_count = 0;

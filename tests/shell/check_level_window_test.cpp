@@ -141,5 +141,13 @@ TEST_F(CheckLevelWindowTest, NewDocumentChecksCleanAndClosingTheDocumentClosesTh
     EXPECT_TRUE(test::wait_until([&] { return window->check_level_window() == nullptr; }));
 }
 
+TEST_F(CheckLevelWindowTest, NewClosesTheWindowOfTheDocumentBefore) {
+    make_window();
+    open_level(write_file("m.ini", level_with_findings()));
+    ASSERT_NE(open_checker(), nullptr);
+    window->new_file();
+    EXPECT_TRUE(test::wait_until([&] { return window->check_level_window() == nullptr; }));
+}
+
 } // namespace
 } // namespace morvex
