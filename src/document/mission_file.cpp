@@ -207,6 +207,13 @@ void mark_tags(std::string_view line, LevelPresence& present) {
     }
 }
 
+// Once the descriptor is known to be a regular file, its reads and writes may
+// wait as usual (a file under a lock would otherwise fail them part-way).
+void waiting_again(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 ReadOutcome read_failure(FileFailure failure) {
     ReadOutcome outcome;
     outcome.failure = std::move(failure);
@@ -261,6 +268,7 @@ ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
         ::close(fd);
         return read_failure(std::move(*refusal));
     }
+    waiting_again(fd);
     FileSource source(fd);
     ReadOutcome outcome = read_lines(doc, source, file_chunk);
     ::close(fd);
@@ -440,6 +448,7 @@ std::optional<FileFailure> save_existing_file(const std::string& target, const s
     std::optional<FileFailure> failure;
     if (::fstat(fd, &file) != 0) failure = write_failure(errno);
     else if (!S_ISREG(file.st_mode)) failure = not_regular(file.st_mode);
+    else waiting_again(fd);
     // A file with other names is written in place so that every name sees the
     // saved document; so is one whose folder takes no new file, or whose owner
     // the copy cannot take on. Any other file is replaced by the complete copy.
