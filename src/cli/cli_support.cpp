@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace morvex::cli {
 
@@ -27,6 +28,14 @@ bool refuse_special_file(const std::string& path, bool writing) {
     const std::optional<FileFailure> failure = special_file_failure(path);
     if (failure) fail(special_file_message(path, *failure, writing));
     return failure.has_value();
+}
+
+bool refuse_picture_target(const std::string& path) {
+    const std::optional<FileFailure> failure = special_file_failure(path);
+    struct stat st {};
+    if (!failure || (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode))) return false;
+    fail(special_file_message(path, *failure, true));
+    return true;
 }
 
 std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path) {

@@ -44,6 +44,12 @@ int emit_document(const MissionDocument& doc, const std::optional<std::string>& 
 // device or socket, also through symbolic links), prints why nothing is read
 // from it or written to it and returns true. Looks without opening the path.
 bool refuse_special_file(const std::string& path, bool writing);
+// The same for render-map's OUT, which is written into as it stands, never
+// replaced: a character device (/dev/stdout on a terminal, /dev/full) takes the
+// picture, as does standard output through a pipe (/dev/stdout names no FIFO
+// of the file system); a FIFO (whose write could wait for ever for a reader),
+// a folder, a socket or a block device is refused.
+bool refuse_picture_target(const std::string& path);
 
 // Writes one line of raw bytes followed by "\n" to standard output.
 void print_line(const std::string& bytes);
