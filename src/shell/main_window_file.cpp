@@ -60,6 +60,8 @@ void MainWindow::read_and_choose(const QString& path, const char* program) {
             // was changed, so there is no reason to end the program.
             for (const std::string& text : too_large_messages(to_path(path), program))
                 inform(QString::fromStdString(text));
+        } else if (outcome.failure->kind == FailureKind::over_size_cap) {
+            inform(QString::fromStdString(over_size_cap_message(to_path(path))));
         } else {
             inform(QString::fromStdString(error_message(*outcome.failure)));
         }

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "main_window_fixture.h"
 
@@ -120,6 +123,20 @@ TEST_F(FileCommandsTest, OpeningATooLargeFileShowsBothMessagesAndGoesOn) {
     window->open_file();
     const auto expected = too_large_messages(path, "Morvex");
     EXPECT_EQ(prompts.texts(), (QStringList{QString::fromStdString(expected[0]), QString::fromStdString(expected[1])}));
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_EQ(doc.line_count, 0);
+    EXPECT_EQ(choosers_seen, 0);
+    EXPECT_TRUE(item("new_file_menu")->isEnabled());
+}
+
+TEST_F(FileCommandsTest, OpeningAFileBeyondTheSizeCapShowsItsOwnMessageAndGoesOn) {
+    const std::string path = write_file("sparse.ini", "[1]\r\n");
+    ASSERT_EQ(::truncate(path.c_str(), 10LL * 1024 * 1024 * 1024), 0);
+    make_window();
+    prompts.chosen_files.push_back(QString::fromStdString(path));
+    window->open_file();
+    EXPECT_EQ(prompts.texts(), QStringList{QString::fromStdString(over_size_cap_message(path))});
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Morvex2"));
     EXPECT_FALSE(prompts.ended_with.has_value());
     EXPECT_EQ(doc.line_count, 0);
     EXPECT_EQ(choosers_seen, 0);
@@ -376,6 +393,37 @@ TEST_F(FileCommandsTest, SaveThatFailsOtherwiseShowsTheErrorNumber) {
     EXPECT_FALSE(window->save_file());
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 76 has occured")});
     EXPECT_TRUE(doc.document_modified);
+}
+
+// Save and Save As onto a FIFO, or (as root, in the test's own folder) a node
+// of the null device: refused with error 75, the node left as it was.
+TEST_F(FileCommandsTest, SavingOntoAFifoOrADeviceSaysError75AndLeavesItAlone) {
+    const std::string path = write_file("two.ini", two_level_file());
+    std::vector<std::string> nodes = {dir.file("pipe.ini")};
+    ASSERT_EQ(::mkfifo(nodes[0].c_str(), 0644), 0);
+    if (::geteuid() == 0 && ::mknod(dir.file("null.ini").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        nodes.push_back(dir.file("null.ini"));
+    make_window();
+    open_level(path, 1);
+    for (const std::string& node : nodes) {
+        struct stat before {};
+        ASSERT_EQ(::lstat(node.c_str(), &before), 0);
+        doc.document_modified = true;
+        doc.mission_path = node;
+        EXPECT_FALSE(window->save_file()) << node;
+        doc.mission_path = path;
+        prompts.chosen_files.push_back(QString::fromStdString(node));
+        EXPECT_EQ(window->save_as(), SaveAsResult::failed) << node;
+        EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("Error 75 has occured"), QStringLiteral("Error 75 has occured")}));
+        prompts.messages.clear();
+        EXPECT_TRUE(doc.document_modified);
+        EXPECT_EQ(doc.mission_path, path);
+        struct stat after {};
+        ASSERT_EQ(::lstat(node.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << node;
+        EXPECT_EQ(after.st_rdev, before.st_rdev) << node;
+    }
+    if (nodes.size() == 1) std::cout << "[ skipped case ] a device node: making one needs root\n";
 }
 
 TEST_F(FileCommandsTest, ANewDocumentCannotBeSavedWithoutAName) {
