@@ -70,9 +70,6 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     icon.addFile(QStringLiteral(":/morvex2/app/morvex2-48.png"));
     icon.addFile(QStringLiteral(":/morvex2/app/morvex2-256.png"));
     setWindowIcon(icon);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     setPalette(grey);
