@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QStyle>
@@ -32,7 +33,7 @@ MissionDocument level_document() {
     const std::vector<std::string> lines = {
         "[1]", "Harbour Run, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "1 (0,0,0) TARGET_SCORE 50000 0",
         "2 (0,0,0) MISSION_TOTAL 6 0", "3 (0,0,0) MISSION_NORMAL 4 0", "4 (0,0,0) MISSION_SECRET 2 0",
-        "10 (128,128,4) PLAYER 0 256", "11 1 (5,6,2) PARKED 14 90", "-1", "40 DONOWT 0 0 0 0 0", "-1"};
+        "10 (128,128,4) PLAYER 0 256", "11 1 (5,6,2) POWERUP 15 20", "-1", "40 DONOWT 0 0 0 0 0", "-1"};
     MissionDocument doc;
     for (size_t i = 0; i < lines.size(); ++i) doc.line(static_cast<int>(i + 1)) = lines[i];
     doc.line_count = static_cast<int>(lines.size());
@@ -49,7 +50,7 @@ struct Windows {
     Windows() {
         level.current_level = "[1]";
         level.level_line = 1;
-        level.object_tables.of(1).push_back(11);
+        level.object_tables.of(2).push_back(11);
         LevelPresence present{};
         present.fill(true);
         all.push_back(std::make_unique<LevelChooser>(nullptr, present, prompts));
@@ -57,7 +58,7 @@ struct Windows {
         all.push_back(std::make_unique<AboutBox>(nullptr));
         all.push_back(std::make_unique<StatusWindow>());
         all.push_back(std::make_unique<ProgramCodeWindow>(nullptr, doc, 1));
-        all.push_back(std::make_unique<PropertiesDialog>(*read_properties_line(doc.line(9), 1)));
+        all.push_back(std::make_unique<PropertiesDialog>(*read_properties_line(doc.line(9), 2)));
         all.push_back(std::make_unique<KillFrenzyWizard>(nullptr, doc, level, QString(), prompts));
     }
 };
@@ -136,6 +137,13 @@ TEST_F(WindowFontTest, ShownForALook) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < seconds * 1000) QTest::qWait(50);
+        // The Properties dialog once more with its Class list open.
+        if (auto* combo = window->findChild<QComboBox*>("Combo1"); combo && combo->isEditable()) {
+            combo->showPopup();
+            timer.restart();
+            while (timer.elapsed() < seconds * 1000) QTest::qWait(50);
+            combo->hidePopup();
+        }
         window->hide();
     }
 }
