@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,7 +56,9 @@ QMenu* add_menu(QWidget* owner, QMenu* parent_menu, QMenuBar* bar, const char* n
 void start_program(AppState& app, const QString& command_line) {
     record_install_dir(find_install_dir());
     app.app_title = QStringLiteral("Morvex2");
-    app.command_line = command_line;
+    // A relative path names a file in the folder the program was started from;
+    // the caption and every later use want the full path.
+    app.command_line = command_line.isEmpty() ? command_line : QFileInfo(command_line).absoluteFilePath();
 }
 
 MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
