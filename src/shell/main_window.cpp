@@ -28,8 +28,8 @@ using namespace window_parts;
 
 namespace {
 
-// The window's outer size: 512 pixels each way
-// plus allowances for the border, the caption and the menu bar. Centring uses it.
+// The window's outer size: 512 pixels each way plus allowances for the border,
+// the caption and the menu bar. Centring uses it.
 constexpr double outer_width_twips = 512 * twips_per_pixel_x + 120;
 constexpr double outer_height_twips = 512 * twips_per_pixel_y + 690;
 
