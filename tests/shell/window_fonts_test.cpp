@@ -17,6 +17,7 @@
 
 #include "about_box.h"
 #include "application_font.h"
+#include "help_window.h"
 #include "kill_frenzy_wizard.h"
 #include "level_chooser.h"
 #include "map_properties_dialog.h"
@@ -60,6 +61,7 @@ struct Windows {
         all.push_back(std::make_unique<ProgramCodeWindow>(nullptr, doc, 1));
         all.push_back(std::make_unique<PropertiesDialog>(*read_properties_line(doc.line(9), 2)));
         all.push_back(std::make_unique<KillFrenzyWizard>(nullptr, doc, level, QString(), prompts));
+        all.push_back(std::make_unique<HelpWindow>());
     }
 };
 
