@@ -138,7 +138,14 @@ TEST_F(WizardTest, LaysOutTheControlsOfTheForm) {
         EXPECT_EQ(widget->geometry(), p.rect) << p.name;
     }
     EXPECT_EQ(child<QLabel>("Label1")->text(), "Morvex2 Kill Frenzy Wizard");
-    EXPECT_EQ(child<QLabel>("Label1")->font().pointSizeF(), 18);
+    // 18 points, unless the face is too wide for that (see WideFontWizardTest).
+    QFont at_18 = heading->font();
+    at_18.setPointSizeF(18);
+    if (QFontMetrics(at_18).horizontalAdvance(heading->text()) + 2 <= 472 - 8 - heading->x()) {
+        EXPECT_EQ(heading->font().pointSizeF(), 18);
+    } else {
+        EXPECT_LT(heading->font().pointSizeF(), 18);
+    }
     EXPECT_TRUE(child<QLabel>("Label1")->font().bold());
     EXPECT_EQ(child<QLabel>("Label2")->font().pointSizeF(), 9.75);
     const QPixmap side = child<QLabel>("Image2")->pixmap();
