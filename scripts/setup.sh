@@ -6,8 +6,8 @@
 # DejaVu Sans (fonts-dejavu-core) as a font wider than Arial.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file)
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libpng-dev fonts-liberation2 fonts-dejavu-core
+          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do
