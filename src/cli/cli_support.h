@@ -52,5 +52,6 @@ int cmd_delete(Args args);
 int cmd_move(Args args);
 int cmd_kill_frenzy(Args args);
 int cmd_render_map(Args args);
+int cmd_check(Args args);
 
 } // namespace morvex::cli

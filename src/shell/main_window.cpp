@@ -203,6 +203,10 @@ void MainWindow::build_menus() {
     connect(add_item(back, "game_map_back_view_menu", QStringLiteral("Game &Map File...")), &QAction::triggered,
             this, &MainWindow::game_map_background_command);
 
+    QMenu* tools = add_menu(this, nullptr, bar, "tools_menu", QStringLiteral("&Tools"));
+    connect(add_item(tools, "check_level_tools_menu", QStringLiteral("&Check Level..."), QKeySequence(Qt::Key_F8)),
+            &QAction::triggered, this, &MainWindow::check_level_command);
+
     QMenu* help = add_menu(this, nullptr, bar, "help_menu", QStringLiteral("&Help"));
     connect(add_item(help, "contents_help_menu", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &MainWindow::help_contents_command);
@@ -279,6 +283,7 @@ void MainWindow::enable_document_menus(bool enabled) {
     action(QStringLiteral("save_as_file_menu"))->setEnabled(enabled);
     action(QStringLiteral("edit_menu"))->setEnabled(enabled);
     action(QStringLiteral("view_menu"))->setEnabled(enabled);
+    action(QStringLiteral("tools_menu"))->setEnabled(enabled);
 }
 
 void MainWindow::set_selection_items(bool enabled) {

@@ -14,6 +14,7 @@ class QMenu;
 
 namespace morvex {
 
+class CheckLevelWindow;
 class HelpWindow;
 class KillFrenzyWizard;
 class MapCanvas;
@@ -90,8 +91,12 @@ public:
     void help_contents_command();
     void about_command();
 
+    // Tools menu.
+    void check_level_command();
+
     KillFrenzyWizard* kill_frenzy_wizard() const;
     HelpWindow* help_window() const;
+    CheckLevelWindow* check_level_window() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -130,6 +135,7 @@ private:
     void close_kill_frenzy_wizard();
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
+    QPointer<CheckLevelWindow> check_;
 };
 
 } // namespace morvex

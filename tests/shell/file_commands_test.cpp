@@ -32,7 +32,7 @@ TEST_F(FileCommandsTest, NewWritesTheTemplateAndOpensItForEditing) {
     EXPECT_EQ(level.current_level, "[1]");
     EXPECT_EQ(level.level_line, 1);
     EXPECT_EQ(level.object_tables.count(2), 0);
-    for (const char* on : {"close_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "save_file_menu"})
+    for (const char* on : {"close_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "tools_menu", "save_file_menu"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
@@ -228,7 +228,7 @@ TEST_F(FileCommandsTest, CloseBringsTheWindowBackToItsStartWhereItStands) {
     EXPECT_TRUE(item("grid_view_menu")->isChecked());
     EXPECT_TRUE(item("parked_objects_view_menu")->isChecked());
     EXPECT_FALSE(item("nyc_back_view_menu")->isChecked());
-    for (const char* off : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu"})
+    for (const char* off : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "tools_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
     // The closing step stored where the window stood.
     EXPECT_EQ(settings().value(QStringLiteral("Startup/Left")).toString(), QString::number(place.x() * 15));

@@ -129,7 +129,7 @@ TEST_F(StartupTest, AMissingCommandLineFileLeavesTheEmptyWindow) {
     EXPECT_EQ(doc.line_count, 0);
     for (const char* usable : {"new_file_menu", "open_file_menu", "exit_file_menu", "help_menu"})
         EXPECT_TRUE(item(usable)->isEnabled()) << usable;
-    for (const char* unusable : {"save_file_menu", "save_as_file_menu", "close_file_menu", "edit_menu", "view_menu"})
+    for (const char* unusable : {"save_file_menu", "save_as_file_menu", "close_file_menu", "edit_menu", "view_menu", "tools_menu"})
         EXPECT_FALSE(item(unusable)->isEnabled()) << unusable;
     // Once per run, even when the file was missing.
     ASSERT_TRUE(w.close_file());
