@@ -17,6 +17,7 @@
 
 #include "about_box.h"
 #include "application_font.h"
+#include "check_level_window.h"
 #include "help_window.h"
 #include "kill_frenzy_wizard.h"
 #include "level_chooser.h"
@@ -62,6 +63,7 @@ struct Windows {
         all.push_back(std::make_unique<PropertiesDialog>(*read_properties_line(doc.line(9), 2)));
         all.push_back(std::make_unique<KillFrenzyWizard>(nullptr, doc, level, QString(), prompts));
         all.push_back(std::make_unique<HelpWindow>());
+        all.push_back(std::make_unique<CheckLevelWindow>(nullptr, doc, level, [] { return nullptr; }));
     }
 };
 
