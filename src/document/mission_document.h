@@ -37,8 +37,9 @@ struct MissionDocument {
     std::string& line(int i) { return mission_lines[static_cast<size_t>(i)]; }
 };
 
-// Failure numbers follow the run-time error numbers the original Windows
-// editors reported, so that modders' notes about "Error 53" still make sense.
+// Each failure kind has a fixed number, the N of "Error N has occured", kept
+// the same from release to release so that a number in a user's note always
+// names the same failure.
 enum class FailureKind {
     too_large,
     no_such_file,   // 53 File not found

@@ -113,7 +113,7 @@ private:
     void read_command_line();
     void read_and_choose(const QString& path, const char* program);
     void show_level_chooser(const LevelPresence& levels);
-    void report_write_failure(const FileFailure& failure);
+    void report_save_failure(const FileFailure& failure);
     void store_window_position();
     void enable_document_menus(bool enabled);
     void set_selection_items(bool enabled);

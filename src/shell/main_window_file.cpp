@@ -233,7 +233,7 @@ bool MainWindow::close_file() {
     return true;
 }
 
-void MainWindow::report_write_failure(const FileFailure& failure) {
+void MainWindow::report_save_failure(const FileFailure& failure) {
     MessageRequest message;
     if (failure.kind == FailureKind::already_open) {
         message.text = QStringLiteral(
@@ -253,7 +253,7 @@ bool MainWindow::save_file() {
         failure = write_mission_file(doc_, doc_.mission_path);
     }
     if (failure) {
-        report_write_failure(*failure);
+        report_save_failure(*failure);
         return false;
     }
     doc_.document_modified = false;
@@ -284,7 +284,9 @@ SaveAsResult MainWindow::save_as() {
     if (failure) {
         // The document stays open and unsaved, under its old name.
         doc_.mission_path = previous_path;
-        report_write_failure(*failure);
+        // The two-line message about a file already open belongs to Save; Save As
+        // reports every failure by its number.
+        inform(QString::fromStdString(error_message(*failure)));
         return SaveAsResult::failed;
     }
     doc_.document_modified = false;

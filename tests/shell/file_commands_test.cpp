@@ -384,6 +384,23 @@ TEST_F(FileCommandsTest, SaveToABusyFileSaysItIsAlreadyOpenAndKeepsTheChanges) {
     EXPECT_TRUE(doc.document_modified);
 }
 
+TEST_F(FileCommandsTest, SaveAsOntoABusyFileShowsTheErrorNumberAndKeepsTheChanges) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    RunningProgram busy(dir.file("busy.ini"));
+    ASSERT_TRUE(busy.running());
+    doc.document_modified = true;
+    prompts.chosen_files.push_back(QString::fromStdString(dir.file("busy.ini")));
+    EXPECT_EQ(window->save_as(), SaveAsResult::failed);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Error 70 has occured"));
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::none);
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_EQ(doc.mission_path, path);
+    EXPECT_TRUE(doc.document_modified);
+}
+
 TEST_F(FileCommandsTest, SaveThatFailsOtherwiseShowsTheErrorNumber) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
