@@ -16,7 +16,7 @@ namespace morvex {
 namespace {
 
 // The last part of a path written with either separator: the editor keeps its
-// picture paths in the old "\images\nyc.cmp.bmp" form, mission files name maps
+// picture paths in the "\images\nyc.cmp.bmp" form, mission files name maps
 // bare, and a file dialog gives a native path.
 QString file_part(const QString& path) {
     const QString trimmed = path.trimmed();

@@ -12,6 +12,7 @@ int cmd_render_map(Args args) {
     if (args.size() != 2) return usage_error("render-map MAP.CMP OUT.bmp");
     const std::string& map_path = args[0];
     const std::string& out_path = args[1];
+    if (refuse_special_file(map_path, false) || refuse_picture_target(out_path)) return exit_failure;
     const CityMapRead read = read_city_map(map_path);
     if (!read) return fail("render-map: " + map_path + ": " + read.error);
     if (!write_picture_file(render_city_map(*read.map), out_path))

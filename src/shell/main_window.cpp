@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,8 +30,8 @@ using namespace window_parts;
 
 namespace {
 
-// The window's outer size: 512 pixels each way
-// plus allowances for the border, the caption and the menu bar. Centring uses it.
+// The window's outer size: 512 pixels each way plus allowances for the border,
+// the caption and the menu bar. Centring uses it.
 constexpr double outer_width_twips = 512 * twips_per_pixel_x + 120;
 constexpr double outer_height_twips = 512 * twips_per_pixel_y + 690;
 
@@ -57,7 +58,9 @@ QMenu* add_menu(QWidget* owner, QMenu* parent_menu, QMenuBar* bar, const char* n
 void start_program(AppState& app, const QString& command_line) {
     record_install_dir(find_install_dir());
     app.app_title = QStringLiteral("Morvex2");
-    app.command_line = command_line;
+    // A relative path names a file in the folder the program was started from;
+    // the caption and every later use want the full path.
+    app.command_line = command_line.isEmpty() ? command_line : QFileInfo(command_line).absoluteFilePath();
 }
 
 MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
@@ -72,9 +75,6 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     icon.addFile(QStringLiteral(":/morvex2/app/morvex2-48.png"));
     icon.addFile(QStringLiteral(":/morvex2/app/morvex2-256.png"));
     setWindowIcon(icon);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     setPalette(grey);
@@ -227,6 +227,10 @@ void MainWindow::build_menus() {
     connect(add_item(back, "game_map_back_view_menu", QStringLiteral("Game &Map File...")), &QAction::triggered,
             this, &MainWindow::game_map_background_command);
 
+    QMenu* tools = add_menu(this, nullptr, bar, "tools_menu", QStringLiteral("&Tools"));
+    connect(add_item(tools, "check_level_tools_menu", QStringLiteral("&Check Level..."), QKeySequence(Qt::Key_F8)),
+            &QAction::triggered, this, &MainWindow::check_level_command);
+
     QMenu* help = add_menu(this, nullptr, bar, "help_menu", QStringLiteral("&Help"));
     connect(add_item(help, "contents_help_menu", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &MainWindow::help_contents_command);
@@ -310,6 +314,7 @@ void MainWindow::enable_document_menus(bool enabled) {
     action(QStringLiteral("save_as_file_menu"))->setEnabled(enabled);
     action(QStringLiteral("edit_menu"))->setEnabled(enabled);
     action(QStringLiteral("view_menu"))->setEnabled(enabled);
+    action(QStringLiteral("tools_menu"))->setEnabled(enabled);
 }
 
 void MainWindow::set_selection_items(bool enabled) {

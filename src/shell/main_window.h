@@ -20,6 +20,7 @@ class QUndoStack;
 namespace morvex {
 
 class ChangeRecording;
+class CheckLevelWindow;
 class HelpWindow;
 class KillFrenzyWizard;
 class MapCanvas;
@@ -99,8 +100,12 @@ public:
     void help_contents_command();
     void about_command();
 
+    // Tools menu.
+    void check_level_command();
+
     KillFrenzyWizard* kill_frenzy_wizard() const;
     HelpWindow* help_window() const;
+    CheckLevelWindow* check_level_window() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -117,7 +122,7 @@ private:
     void read_command_line();
     void read_and_choose(const QString& path, const char* program);
     void show_level_chooser(const LevelPresence& levels);
-    void report_write_failure(const FileFailure& failure);
+    void report_save_failure(const FileFailure& failure);
     void store_window_position();
     void enable_document_menus(bool enabled);
     void set_selection_items(bool enabled);
@@ -150,9 +155,10 @@ private:
     QString open_dialog_path_;
     bool ending_session_ = false;
     int zoom_mark_ = 1; // the zoom item that carries the check mark
-    void close_kill_frenzy_wizard();
+    void close_document_windows();
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
+    QPointer<CheckLevelWindow> check_;
     QUndoStack* history_ = nullptr;
     std::unique_ptr<ChangeRecording> recording_;
     bool last_input_was_key_ = false;

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QUndoStack>
 
+#include "check_level_window.h"
 #include "kill_frenzy_wizard.h"
 #include "level_chooser.h"
 #include "main_window_parts.h"
@@ -62,6 +63,8 @@ void MainWindow::read_and_choose(const QString& path, const char* program) {
             // was changed, so there is no reason to end the program.
             for (const std::string& text : too_large_messages(to_path(path), program))
                 inform(QString::fromStdString(text));
+        } else if (outcome.failure->kind == FailureKind::over_size_cap) {
+            inform(QString::fromStdString(over_size_cap_message(to_path(path))));
         } else {
             inform(QString::fromStdString(error_message(*outcome.failure)));
         }
@@ -150,14 +153,16 @@ void MainWindow::exit_program() {
 }
 
 // An open wizard works on the document and level it was opened for; once they
-// are gone it must not write its frenzy into whatever comes next.
-void MainWindow::close_kill_frenzy_wizard() {
+// are gone it must not write its frenzy into whatever comes next. The checker's
+// findings name lines of that level, which name nothing in the next document.
+void MainWindow::close_document_windows() {
     if (wizard_) wizard_->close();
+    if (check_) check_->close();
 }
 
 void MainWindow::new_file() {
     if (ask_to_save() != SaveQuestion::go_on) return;
-    close_kill_frenzy_wizard();
+    close_document_windows();
     canvas_->clear_icons();
     level_.object_tables.clear();
     // The view stays at its zoom; the bars go back to 0 so that the remembered
@@ -221,7 +226,7 @@ bool MainWindow::close_file() {
         if (!closing_step()) return false;
     }
     BusyPointer busy(Qt::BusyCursor);
-    close_kill_frenzy_wizard();
+    close_document_windows();
     build_window();
     repaint();
     close_document(doc_);
@@ -230,7 +235,7 @@ bool MainWindow::close_file() {
     return true;
 }
 
-void MainWindow::report_write_failure(const FileFailure& failure) {
+void MainWindow::report_save_failure(const FileFailure& failure) {
     MessageRequest message;
     if (failure.kind == FailureKind::already_open) {
         message.text = QStringLiteral(
@@ -250,7 +255,7 @@ bool MainWindow::save_file() {
         failure = write_mission_file(doc_, doc_.mission_path);
     }
     if (failure) {
-        report_write_failure(*failure);
+        report_save_failure(*failure);
         return false;
     }
     history_->setClean();
@@ -282,7 +287,9 @@ SaveAsResult MainWindow::save_as() {
     if (failure) {
         // The document stays open and unsaved, under its old name.
         doc_.mission_path = previous_path;
-        report_write_failure(*failure);
+        // The two-line message about a file already open belongs to Save; Save As
+        // reports every failure by its number.
+        inform(QString::fromStdString(error_message(*failure)));
         return SaveAsResult::failed;
     }
     history_->setClean();

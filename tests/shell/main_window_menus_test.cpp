@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuItemCase{"miami_back_view_menu", "&Vice City", "", true, true, false},
         MenuItemCase{"none_back_view_menu", "&None", "", true, true, false},
         MenuItemCase{"other_back_view_menu", "&Other...", "", true, false, false},
+        MenuItemCase{"tools_menu", "&Tools", "", false, false, false},
+        MenuItemCase{"check_level_tools_menu", "&Check Level...", "F8", true, false, false},
         MenuItemCase{"help_menu", "&Help", "", true, false, false},
         MenuItemCase{"contents_help_menu", "&Contents", "F1", true, false, false},
         MenuItemCase{"about_help_menu", "&About", "", true, false, false},
@@ -92,7 +94,7 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
     MainWindow& w = make_window();
     QStringList bar;
     for (const QAction* a : w.menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help"}));
     auto menu = [&](const char* name) { return w.findChild<QMenu*>(QLatin1String(name)); };
     EXPECT_EQ(entries(menu("file_menu")),
               (QStringList{"&New", "&Open", "-", "&Save", "Save &As...", "-", "&Close", "-", "", "", "", "", "-", "Exit"}));
@@ -105,6 +107,8 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
               (QStringList{"&Parked Cars", "&Future Cars", "Power &Ups", "P&layers", "&Triggers", "-", "&None", "&All"}));
     EXPECT_EQ(entries(menu("back_view_menu")),
               (QStringList{"&Liberty City", "San &Andreas", "&Vice City", "&None", "-", "&Other...", "Game &Map File..."}));
+    EXPECT_EQ(entries(menu("tools_menu")), (QStringList{"&Check Level..."}));
+    EXPECT_EQ(item("check_level_tools_menu")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(entries(menu("help_menu")), (QStringList{"&Contents", "-", "&About"}));
     EXPECT_EQ(w.car_popup()->title(), QStringLiteral("Car Popup"));
     EXPECT_EQ(entries(w.car_popup()), (QStringList{"&Properties", "&Delete"}));
@@ -124,7 +128,7 @@ TEST_F(WindowTest, LoadingALevelPutsTheWindowIntoItsEditingState) {
     EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5, 6, 8}));
     EXPECT_TRUE(app.pending_level.isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(path));
-    for (const char* on : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu"})
+    for (const char* on : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "tools_menu"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
