@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 
+#include <sys/stat.h>
+
 #include "main_window_fixture.h"
 #include "map_geometry.h"
 
@@ -280,13 +282,16 @@ TEST_F(WindowTest, OtherPicturesThatCannotBeReadGiveTheirMessageAndChangeNothing
     const std::string wmf = write_file("plan.wmf", std::string("\xd7\xcd\xc6\x9a\0\0junk", 10));
     prompts.chosen_files.push_back(QString::fromStdString(wmf));
     prompts.chosen_files.push_back(QString::fromStdString(dir.file("gone.bmp")));
+    // A FIFO with no writer would block a reader for ever: it is no picture.
+    const std::string fifo = dir.file("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    prompts.chosen_files.push_back(QString::fromStdString(fifo));
     prompts.chosen_files.push_back(std::nullopt);
-    item("other_back_view_menu")->trigger();
-    item("other_back_view_menu")->trigger();
-    item("other_back_view_menu")->trigger();
+    for (int k = 0; k < 4; ++k) item("other_back_view_menu")->trigger();
     EXPECT_EQ(prompts.texts(),
               (QStringList{"An error has occured while trying to load that picture(481). Try loading it in to paintbrush before trying again",
-                           "An error has occured while trying to load that picture(53). Try loading it in to paintbrush before trying again"}));
+                           "An error has occured while trying to load that picture(53). Try loading it in to paintbrush before trying again",
+                           "An error has occured while trying to load that picture(481). Try loading it in to paintbrush before trying again"}));
     EXPECT_EQ(background_marks(*window), (std::vector<bool>{true, false, false, false}));
     EXPECT_TRUE(window->canvas()->has_background());
 }
