@@ -65,6 +65,7 @@ void MainWindow::insert_command(InsertKind kind) {
         BusyPointer busy(Qt::WaitCursor);
         outcome = insert_object(doc_, level_, kind);
         if (outcome.inserted) canvas_->place_icon(outcome.kind, outcome.index, outcome.x, outcome.y);
+        keep_icons_with_tables();
         end_step({QStringLiteral("Insert ") + step_kind_name(insert_kind_object_kind(kind)), std::nullopt,
                   object_at(outcome.kind, outcome.index), std::nullopt});
     }
@@ -94,6 +95,7 @@ void MainWindow::kill_frenzy_command() {
     connect(wizard_, &KillFrenzyWizard::objectsAdded, this, [this](const std::vector<ScannedObject>& objects) {
         for (const ScannedObject& object : objects)
             canvas_->place_icon(object.kind, object.index, object.x, object.y);
+        keep_icons_with_tables();
         std::optional<StepObject> first;
         if (!objects.empty()) first = StepObject{objects.front().kind, objects.front().line};
         end_step({QStringLiteral("Kill Frenzy"), std::nullopt, first, std::nullopt});
@@ -158,14 +160,8 @@ void MainWindow::show_history_state(std::optional<StepObject> object) {
     BusyPointer busy(Qt::WaitCursor);
     canvas_->select_none();
     set_selection_items(false);
-    LevelScan scan = scan_level(doc_, level_.current_level.get());
-    level_.object_tables = std::move(scan.object_tables);
-    // The view stays as it is: zoom, scroll position, grid and background are
-    // the canvas's own, and a hidden kind stays hidden.
-    canvas_->clear_icons();
-    for (const ScannedObject& placed : scan.objects) canvas_->place_icon(placed.kind, placed.index, placed.x, placed.y);
-    for (int kind = 1; kind <= kind_count; ++kind)
-        if (!canvas_->kind_visible(kind)) canvas_->set_kind_visible(kind, false);
+    level_.object_tables = scan_level(doc_, level_.current_level.get()).object_tables;
+    place_icons_from_tables();
     if (!object) return;
     const std::vector<int>& lines = level_.object_tables.of(object->kind);
     for (size_t i = 0; i < lines.size(); ++i)
@@ -173,6 +169,34 @@ void MainWindow::show_history_state(std::optional<StepObject> object) {
             canvas_->select_object(object->kind, static_cast<int>(i) + 1, Qt::LeftButton);
             return;
         }
+}
+
+// The view stays as it is: zoom, scroll position, grid and background are the
+// canvas's own, and a hidden kind stays hidden.
+void MainWindow::place_icons_from_tables() {
+    canvas_->clear_icons();
+    for (int kind = 1; kind <= kind_count; ++kind) {
+        const std::vector<int>& lines = level_.object_tables.of(kind);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto [x, y] = object_block(doc_.line(lines[i]));
+            canvas_->place_icon(kind, static_cast<int>(i) + 1, x, y);
+        }
+        if (!canvas_->kind_visible(kind)) canvas_->set_kind_visible(kind, false);
+    }
+}
+
+// A level that runs on into lines an earlier, longer file left above line_count
+// can have an object on the table's last line; an insert pushes that line out
+// of the table and its entry leaves object_tables. Its icon must go too, or the
+// map would show an object that no longer exists.
+void MainWindow::keep_icons_with_tables() {
+    bool matching = true;
+    for (int kind = 1; kind <= kind_count; ++kind)
+        matching = matching && canvas_->icon_count(kind) == level_.object_tables.count(kind);
+    if (matching) return;
+    canvas_->select_none();
+    set_selection_items(false);
+    place_icons_from_tables();
 }
 
 } // namespace morvex

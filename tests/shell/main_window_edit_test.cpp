@@ -114,7 +114,8 @@ TEST_F(EditMenuTest, KillFrenzyOpensOneModelessWizardAndBringsItForward) {
     item("kf_insert_edit_menu")->trigger();
     EXPECT_EQ(window->kill_frenzy_wizard(), wizard);
     EXPECT_EQ(window->findChildren<KillFrenzyWizard*>().size(), 1);
-    // Icons for what Finish wrote.
+    // Icons for what Finish wrote: its entries are in the tables already.
+    level.object_tables.of(1).push_back(8);
     std::vector<ScannedObject> added{{1, 4, 8, 30.0, 40.0}};
     emit wizard->objectsAdded(added);
     EXPECT_EQ(window->canvas()->icon_count(1), 4);
