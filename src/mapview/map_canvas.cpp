@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include <QApplication>
@@ -94,6 +93,8 @@ constexpr int large_change = 8;
 struct Icon {
     double x = 0; // map-plane twips of the top-left corner
     double y = 0;
+    int left = 0; // the same in map pixels, rounded down
+    int top = 0;
     int kind = 0;
     int index = 0;
     std::uint32_t order = 0; // place in the stack: higher lies above
@@ -101,6 +102,13 @@ struct Icon {
     bool visible = false;
     bool refusal_told = false; // the user has heard that its line cannot take a move
     std::array<std::uint8_t, 4> tiles{}; // first and last tile across, then down
+
+    void put(double twips_x, double twips_y) {
+        x = twips_x;
+        y = twips_y;
+        left = pixel_x(x);
+        top = pixel_y(y);
+    }
 };
 
 struct Ref {
@@ -108,10 +116,29 @@ struct Ref {
     int index;
 };
 
-QImage icon_picture(int kind) {
+// An icon's picture, with what copying it takes at hand.
+struct IconPicture {
+    QImage image;
+    const uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+
+    explicit IconPicture(const char* const* xpm = nullptr) {
+        if (!xpm) return;
+        image = QImage(xpm).convertToFormat(QImage::Format_RGB32);
+        bits = image.constBits();
+        stride = image.bytesPerLine();
+        width = image.width();
+        height = image.height();
+    }
+    QSize size() const { return QSize(width, height); }
+};
+
+IconPicture icon_picture(int kind) {
     static const char* const* const sources[kind_count] = {parked_car_xpm, powerup_xpm, player_xpm,
                                                            trigger_xpm, future_car_xpm};
-    return QImage(sources[kind - 1]).convertToFormat(QImage::Format_RGB32);
+    return IconPicture(sources[kind - 1]);
 }
 
 bool valid_kind(int kind) { return kind >= 1 && kind <= kind_count; }
@@ -261,7 +288,7 @@ struct MapCanvas::Impl {
     std::vector<int> free_slots;
     std::array<std::vector<int>, kind_count> by_kind; // index - 1 -> slot
     std::array<bool, kind_count> kind_shown{true, true, true, true, true};
-    std::array<QImage, kind_count> pictures;
+    std::array<IconPicture, kind_count> pictures;
     // Slots bottom to top; -1 where an icon left or went to the top.
     std::vector<int> stack;
     std::size_t stack_holes = 0;
@@ -301,7 +328,7 @@ struct MapCanvas::Impl {
 
     std::vector<int>& of(int kind) { return by_kind[static_cast<size_t>(kind - 1)]; }
     const std::vector<int>& of(int kind) const { return by_kind[static_cast<size_t>(kind - 1)]; }
-    const QImage& picture(int kind) const { return pictures[static_cast<size_t>(kind - 1)]; }
+    const IconPicture& picture(int kind) const { return pictures[static_cast<size_t>(kind - 1)]; }
 
     int slot_of(int kind, int index) const {
         if (!valid_kind(kind) || index < 1 || index > static_cast<int>(of(kind).size())) return -1;
@@ -318,8 +345,9 @@ struct MapCanvas::Impl {
     Icon& at(int slot) { return icon_slots[static_cast<size_t>(slot)]; }
 
     QRect rect_of(const Icon& ic) const {
-        const QImage& pic = picture(ic.kind);
-        return QRect(pixel_x(ic.x - origin_x()), pixel_y(ic.y - origin_y()), pic.width(), pic.height());
+        const IconPicture& pic = picture(ic.kind);
+        const QPoint origin = origin_pixel();
+        return QRect(ic.left - origin.x(), ic.top - origin.y(), pic.width, pic.height);
     }
     // The icon with room for the selection border around it.
     QRect outer_rect_of(const Icon& ic) const { return rect_of(ic).adjusted(-1, -1, 1, 1); }
@@ -362,13 +390,13 @@ struct MapCanvas::Impl {
         return std::min(map_pixel / (8 * zoom()), tile_side - 1);
     }
     std::array<std::uint8_t, 4> tiles_of(const Icon& ic) const {
-        const QImage& pic = picture(ic.kind);
-        const int left = pixel_x(ic.x);
-        const int top = pixel_y(ic.y);
+        const IconPicture& pic = picture(ic.kind);
+        const int left = ic.left;
+        const int top = ic.top;
         return {static_cast<std::uint8_t>(tile_of(left - tile_margin)),
-                static_cast<std::uint8_t>(tile_of(left + pic.width() - 1 + tile_margin)),
+                static_cast<std::uint8_t>(tile_of(left + pic.width - 1 + tile_margin)),
                 static_cast<std::uint8_t>(tile_of(top - tile_margin)),
-                static_cast<std::uint8_t>(tile_of(top + pic.height() - 1 + tile_margin))};
+                static_cast<std::uint8_t>(tile_of(top + pic.height - 1 + tile_margin))};
     }
     std::vector<int>& tile(int tx, int ty) { return tiles[static_cast<size_t>(ty * tile_side + tx)]; }
     void enter_tiles(int slot) {
@@ -485,8 +513,7 @@ struct MapCanvas::Impl {
     }
 
     QRect drag_outline() const {
-        const QImage& pic = picture(dragged.kind);
-        return QRect(drag_point, pic.size());
+        return QRect(drag_point, picture(dragged.kind).size());
     }
 
     void cancel_drag() {
@@ -530,8 +557,7 @@ struct MapCanvas::Impl {
         for (int k = 1; k <= kind_count; ++k)
             for (const int slot : of(k)) {
                 Icon& ic = at(slot);
-                ic.x *= factor;
-                ic.y *= factor;
+                ic.put(ic.x * factor, ic.y * factor);
             }
         refresh_visibility();
         retile_all();
@@ -591,8 +617,7 @@ struct MapCanvas::Impl {
         // second handling makes a whole block.
         const int step = zoom() == 1 ? 2 : zoom();
         touch(s.kind, s.index);
-        ic->x += dx * step * twips_per_pixel_x;
-        ic->y += dy * step * twips_per_pixel_y;
+        ic->put(ic->x + dx * step * twips_per_pixel_x, ic->y + dy * step * twips_per_pixel_y);
         moved(slot_of(s.kind, s.index));
         touch(s.kind, s.index);
         write_line(s.kind, s.index);
@@ -686,23 +711,34 @@ void MapCanvas::Impl::blit_icons(const std::vector<QRect>& area) {
     const int selected_slot = s.has() ? slot_of(s.kind, s.index) : -1;
     QRect bounds;
     for (const QRect& r : area) bounds |= r;
+    const QPoint origin = origin_pixel();
     for (const int slot : icons_in(area)) {
         const Icon& ic = at(slot);
         if (!ic.visible) continue;
-        const QRect box = rect_of(ic);
+        const IconPicture& pic = picture(ic.kind);
+        const int left = ic.left - origin.x();
+        const int top = ic.top - origin.y();
         const bool selected = slot == selected_slot;
-        const QRect outer = selected ? box.adjusted(-1, -1, 1, 1) : box;
-        if (!outer.intersects(bounds)) continue;
-        const QImage& pic = picture(ic.kind);
+        const int border = selected ? 1 : 0;
+        if (left - border > bounds.right() || top - border > bounds.bottom() ||
+            left + pic.width + border <= bounds.left() || top + pic.height + border <= bounds.top())
+            continue;
         for (const QRect& clip : area) {
-            const QRect part = box & clip;
-            if (part.isEmpty()) continue;
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                const uchar* src = pic.constScanLine(y - box.top()) + (part.left() - box.left()) * 4;
-                std::memcpy(bits + y * stride + part.left() * 4, src, static_cast<size_t>(part.width()) * 4);
+            const int x0 = std::max(left, clip.left());
+            const int x1 = std::min(left + pic.width, clip.right() + 1);
+            const int y0 = std::max(top, clip.top());
+            const int y1 = std::min(top + pic.height, clip.bottom() + 1);
+            if (x0 >= x1 || y0 >= y1) continue;
+            // Rows of a few pixels: a plain loop copies them faster than memcpy.
+            const uchar* from = pic.bits + (y0 - top) * pic.stride + (x0 - left) * 4;
+            for (int y = y0; y < y1; ++y, from += pic.stride) {
+                auto* to = reinterpret_cast<QRgb*>(bits + y * stride) + x0;
+                const auto* row = reinterpret_cast<const QRgb*>(from);
+                for (int i = 0; i < x1 - x0; ++i) to[i] = row[i];
             }
         }
         if (!selected) continue;
+        const QRect outer = QRect(left, top, pic.width, pic.height).adjusted(-1, -1, 1, 1);
         const QRgb black = qRgb(0, 0, 0);
         for (const QRect& clip : area) {
             auto put = [&](int x, int y) {
@@ -822,8 +858,7 @@ void MapCanvas::place_icon(int kind, int index, double x, double y) {
     }
     const int slot = list[static_cast<size_t>(index - 1)];
     Icon& ic = d->at(slot);
-    ic.x = block_to_twips_x(x, d->zoom());
-    ic.y = block_to_twips_y(y, d->zoom());
+    ic.put(block_to_twips_x(x, d->zoom()), block_to_twips_y(y, d->zoom()));
     ic.visible = true;
     d->moved(slot);
     d->bring_to_front(slot);
@@ -849,8 +884,7 @@ void MapCanvas::move_icon_to_block(int kind, int index, double x, double y) {
     Icon* ic = d->icon(kind, index);
     if (!ic) return;
     d->touch(kind, index);
-    ic->x = block_to_twips_x(x, d->zoom());
-    ic->y = block_to_twips_y(y, d->zoom());
+    ic->put(block_to_twips_x(x, d->zoom()), block_to_twips_y(y, d->zoom()));
     d->moved(d->slot_of(kind, index));
     d->touch(kind, index);
 }
@@ -884,14 +918,14 @@ void MapCanvas::scroll_to_icon(int kind, int index) {
     // The part of the window the bars and panels leave to the map.
     const QRect view_area(0, 0, shape1_rect.left(), shape2_rect.top());
     if (view_area.contains(d->outer_rect_of(*ic))) return;
-    const QImage& pic = d->picture(kind);
+    const IconPicture& pic = d->picture(kind);
     const int z = d->zoom();
     auto centred = [&](QScrollBar* bar, int map_pixel, int picture_side, int room) {
         const int value = (map_pixel + picture_side / 2 - room / 2) / z;
         bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
     };
-    centred(d->h, pixel_x(ic->x), pic.width(), view_area.width());
-    centred(d->v, pixel_y(ic->y), pic.height(), view_area.height());
+    centred(d->h, ic->left, pic.width, view_area.width());
+    centred(d->v, ic->top, pic.height, view_area.height());
 }
 
 QPoint MapCanvas::map_to_widget(QPointF twips) const {
@@ -934,8 +968,7 @@ void MapCanvas::drop_object(int kind, int index, QPointF map_twips) {
     d->touch(kind, index);
     const int slot = d->slot_of(kind, index);
     Icon& ic = d->at(slot);
-    ic.x = map_twips.x();
-    ic.y = map_twips.y();
+    ic.put(map_twips.x(), map_twips.y());
     d->moved(slot);
     d->bring_to_front(slot);
     d->touch(kind, index);
