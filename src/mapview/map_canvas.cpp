@@ -14,7 +14,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -915,8 +914,8 @@ QRect MapCanvas::icon_rect(int kind, int index) const {
 void MapCanvas::scroll_to_icon(int kind, int index) {
     const Icon* ic = d->icon(kind, index);
     if (!ic || !d->bars_shown()) return;
-    // The part of the window the bars and panels leave to the map.
-    const QRect view_area(0, 0, shape1_rect.left(), shape2_rect.top());
+    // The part of the window the bars leave to the map.
+    const QRect view_area(0, 0, vscroll_rect.left(), hscroll_rect.top());
     if (view_area.contains(d->outer_rect_of(*ic))) return;
     const IconPicture& pic = d->picture(kind);
     const int z = d->zoom();
@@ -1062,11 +1061,9 @@ bool MapCanvas::event(QEvent* event) {
             event->ignore();
             return true;
         }
-        // A line may hold what looks like markup; it is shown as it stands.
-        const QString& text = pointed.text;
-        QToolTip::showText(help->globalPos(),
-                           Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text,
-                           this, pointed.area);
+        // A line may hold what looks like markup, but a tooltip is read as
+        // markup only by its first line, the kind's or the block's.
+        QToolTip::showText(help->globalPos(), pointed.text, this, pointed.area);
         return true;
     }
     return QWidget::event(event);
