@@ -3,7 +3,7 @@
 # when they are missing. Uses sudo unless it already runs as root.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev libgmock-dev
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libpng-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file)
 
 missing=()

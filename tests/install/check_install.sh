@@ -37,12 +37,13 @@ if [ "$levels" != $'[1]\n[102]\n[1204]' ]; then
     echo "installed morvex2-cli printed: $levels"
     status=1
 fi
-# The Debian package depends on the Qt libraries the programs link.
+# The Debian package depends on the Qt libraries the editor links and on libpng,
+# which writes morvex2-cli's PNG pictures.
 packages="$(mktemp -d)"
 trap 'rm -rf "$prefix" "$packages"' EXIT
 if (cd "$build" && cpack -G DEB -B "$packages" >/dev/null 2>&1); then
     depends="$(dpkg-deb -f "$packages"/morvex2_*.deb Depends)"
-    for lib in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+    for lib in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libpng16-16; do
         case "$depends" in *"$lib"*) ;; *) echo "the package does not depend on $lib: $depends"; status=1 ;; esac
     done
 else
