@@ -97,10 +97,9 @@ struct Icon {
     int kind = 0;
     int index = 0;
     std::uint32_t order = 0; // place in the stack: higher lies above
-    std::uint32_t pass = 0;  // the paint pass that last collected it
+    std::uint16_t tile = 0;
     bool visible = false;
     bool refusal_told = false; // the user has heard that its line cannot take a move
-    std::array<std::uint8_t, 4> tiles{}; // first and last tile across, then down
 
     void put(double twips_x, double twips_y) {
         x = twips_x;
@@ -151,13 +150,14 @@ QString latin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// Icons are sorted into a fixed grid of tiles over the map, each 8 x zoom
+// Icons are sorted into a fixed grid of tiles over the map, each 16 x zoom
 // pixels square, so that a point or a small area finds its icons among a few.
-// An icon is entered in every tile its picture (with a margin for the
-// selection border and for rounding) touches; icons off the map go into the
-// edge tiles, where every point off the map looks for them.
-constexpr int tile_side = 64;
-constexpr int tile_margin = 2;
+// An icon belongs to the tile of its top-left corner; icons off the map go
+// into the edge tiles. A tile is wider than any icon with its selection
+// border, so the icons over a point lie in at most two tiles each way: the
+// point's own and the one up or left of it.
+constexpr int tile_side = 32;
+constexpr int tile_pixels = 16;
 // A paint over more than this share of the icons walks the whole stack, which
 // is in order already, rather than collecting and sorting them.
 constexpr int whole_stack_share = 4;
@@ -292,8 +292,10 @@ struct MapCanvas::Impl {
     std::vector<int> stack;
     std::size_t stack_holes = 0;
     std::vector<std::vector<int>> tiles = std::vector<std::vector<int>>(tile_side * tile_side);
-    std::uint32_t pass = 0;
     std::vector<int> collected;
+    std::vector<int> tiles_seen;
+    // How far an icon with its border reaches right of and below its corner.
+    QSize reach;
 
     Backdrop backdrop;
     QImage frame;
@@ -311,7 +313,10 @@ struct MapCanvas::Impl {
     bool cross_cursor = false;
 
     explicit Impl(MapCanvas* owner) : q(owner) {
-        for (int k = 1; k <= kind_count; ++k) pictures[static_cast<size_t>(k - 1)] = icon_picture(k);
+        for (int k = 1; k <= kind_count; ++k) {
+            pictures[static_cast<size_t>(k - 1)] = icon_picture(k);
+            reach = reach.expandedTo(pictures[static_cast<size_t>(k - 1)].size());
+        }
         label_font = QFont("Arial");
         label_font.setPointSizeF(8.25);
         // The labels are plain red on the map, without blended edges.
@@ -386,43 +391,41 @@ struct MapCanvas::Impl {
     // -- Tiles.
     int tile_of(int map_pixel) const {
         if (map_pixel < 0) return 0;
-        return std::min(map_pixel / (8 * zoom()), tile_side - 1);
+        return std::min(map_pixel / (tile_pixels * zoom()), tile_side - 1);
     }
-    std::array<std::uint8_t, 4> tiles_of(const Icon& ic) const {
-        const IconPicture& pic = picture(ic.kind);
-        const int left = ic.left;
-        const int top = ic.top;
-        return {static_cast<std::uint8_t>(tile_of(left - tile_margin)),
-                static_cast<std::uint8_t>(tile_of(left + pic.width - 1 + tile_margin)),
-                static_cast<std::uint8_t>(tile_of(top - tile_margin)),
-                static_cast<std::uint8_t>(tile_of(top + pic.height - 1 + tile_margin))};
+    std::uint16_t tile_index(const Icon& ic) const {
+        return static_cast<std::uint16_t>(tile_of(ic.top) * tile_side + tile_of(ic.left));
     }
-    std::vector<int>& tile(int tx, int ty) { return tiles[static_cast<size_t>(ty * tile_side + tx)]; }
-    void enter_tiles(int slot) {
+    void enter_tile(int slot) {
         Icon& ic = at(slot);
-        ic.tiles = tiles_of(ic);
-        for (int ty = ic.tiles[2]; ty <= ic.tiles[3]; ++ty)
-            for (int tx = ic.tiles[0]; tx <= ic.tiles[1]; ++tx) tile(tx, ty).push_back(slot);
+        ic.tile = tile_index(ic);
+        tiles[ic.tile].push_back(slot);
     }
-    void leave_tiles(int slot) {
-        const Icon& ic = at(slot);
-        for (int ty = ic.tiles[2]; ty <= ic.tiles[3]; ++ty)
-            for (int tx = ic.tiles[0]; tx <= ic.tiles[1]; ++tx) {
-                std::vector<int>& t = tile(tx, ty);
-                auto found = std::find(t.begin(), t.end(), slot);
-                *found = t.back();
-                t.pop_back();
-            }
+    void leave_tile(int slot) {
+        std::vector<int>& t = tiles[at(slot).tile];
+        *std::find(t.begin(), t.end(), slot) = t.back();
+        t.pop_back();
     }
     void moved(int slot) {
-        if (tiles_of(at(slot)) == at(slot).tiles) return;
-        leave_tiles(slot);
-        enter_tiles(slot);
+        if (tile_index(at(slot)) == at(slot).tile) return;
+        leave_tile(slot);
+        enter_tile(slot);
     }
     void retile_all() {
         for (auto& t : tiles) t.clear();
         for (int k = 1; k <= kind_count; ++k)
-            for (const int slot : of(k)) enter_tiles(slot);
+            for (const int slot : of(k)) enter_tile(slot);
+    }
+    // The tiles that may hold icons over the given map pixels (with their
+    // borders), each once, into `tiles_seen`.
+    void tiles_over(const std::vector<QRect>& map_areas) {
+        tiles_seen.clear();
+        for (const QRect& m : map_areas)
+            for (int ty = tile_of(m.top() - reach.height()); ty <= tile_of(m.bottom() + 1); ++ty)
+                for (int tx = tile_of(m.left() - reach.width()); tx <= tile_of(m.right() + 1); ++tx)
+                    tiles_seen.push_back(ty * tile_side + tx);
+        std::sort(tiles_seen.begin(), tiles_seen.end());
+        tiles_seen.erase(std::unique(tiles_seen.begin(), tiles_seen.end()), tiles_seen.end());
     }
 
     bool bars_shown() const { return zoom() != 1; }
@@ -432,15 +435,16 @@ struct MapCanvas::Impl {
     }
 
     // The top-most visible icon under a widget point: only the icons of the
-    // point's tile are looked at.
+    // tiles around the point are looked at.
     std::optional<std::pair<int, int>> hit(QPoint p) {
         if (over_bar(p)) return std::nullopt;
-        const QPoint map = p + origin_pixel();
+        tiles_over({QRect(p + origin_pixel(), QSize(1, 1))});
         const Icon* best = nullptr;
-        for (const int slot : tile(tile_of(map.x()), tile_of(map.y()))) {
-            const Icon& ic = at(slot);
-            if (ic.visible && (!best || ic.order > best->order) && rect_of(ic).contains(p)) best = &ic;
-        }
+        for (const int t : tiles_seen)
+            for (const int slot : tiles[static_cast<size_t>(t)]) {
+                const Icon& ic = at(slot);
+                if (ic.visible && (!best || ic.order > best->order) && rect_of(ic).contains(p)) best = &ic;
+            }
         if (!best) return std::nullopt;
         return std::make_pair(best->kind, best->index);
     }
@@ -448,30 +452,18 @@ struct MapCanvas::Impl {
     // The icons that may show in `area`, bottom to top.
     const std::vector<int>& icons_in(const std::vector<QRect>& area) {
         collected.clear();
-        const QPoint origin = origin_pixel();
+        std::vector<QRect> map_areas;
+        for (const QRect& r : area) map_areas.push_back(r.translated(origin_pixel()));
+        tiles_over(map_areas);
         std::size_t listed = 0;
-        std::vector<std::array<int, 4>> spans;
-        for (const QRect& r : area) {
-            const QRect m = r.translated(origin);
-            spans.push_back({tile_of(m.left()), tile_of(m.right()), tile_of(m.top()), tile_of(m.bottom())});
-            for (int ty = spans.back()[2]; ty <= spans.back()[3]; ++ty)
-                for (int tx = spans.back()[0]; tx <= spans.back()[1]; ++tx) listed += tile(tx, ty).size();
-        }
+        for (const int t : tiles_seen) listed += tiles[static_cast<size_t>(t)].size();
         if (listed * whole_stack_share > stack.size() - stack_holes) {
             for (const int slot : stack)
                 if (slot >= 0) collected.push_back(slot);
             return collected;
         }
-        ++pass;
-        for (const auto& span : spans)
-            for (int ty = span[2]; ty <= span[3]; ++ty)
-                for (int tx = span[0]; tx <= span[1]; ++tx)
-                    for (const int slot : tile(tx, ty)) {
-                        Icon& ic = at(slot);
-                        if (ic.pass == pass) continue;
-                        ic.pass = pass;
-                        collected.push_back(slot);
-                    }
+        for (const int t : tiles_seen)
+            collected.insert(collected.end(), tiles[static_cast<size_t>(t)].begin(), tiles[static_cast<size_t>(t)].end());
         std::sort(collected.begin(), collected.end(), [this](int a, int b) { return at(a).order < at(b).order; });
         return collected;
     }
@@ -853,7 +845,7 @@ void MapCanvas::place_icon(int kind, int index, double x, double y) {
         fresh.index = static_cast<int>(list.size()) + 1;
         list.push_back(slot);
         d->push_on_top(slot);
-        d->enter_tiles(slot);
+        d->enter_tile(slot);
     }
     const int slot = list[static_cast<size_t>(index - 1)];
     Icon& ic = d->at(slot);
@@ -870,7 +862,7 @@ void MapCanvas::remove_icon(int kind, int index) {
     if (slot < 0) return;
     if ((d->dragging || d->armed) && d->dragged.kind == kind) d->cancel_drag();
     d->touch(kind, index);
-    d->leave_tiles(slot);
+    d->leave_tile(slot);
     d->leave_stack(slot);
     d->close_stack_holes();
     auto& list = d->of(kind);
