@@ -360,6 +360,15 @@ struct MapCanvas::Impl {
         if (Icon* ic = icon(kind, index)) q->update(outer_rect_of(*ic));
     }
 
+    // A load places thousands of icons in a row; one whole repaint serves them
+    // all, asked for once until it has been painted.
+    bool whole_update_asked = false;
+    void update_whole() {
+        if (whole_update_asked) return;
+        whole_update_asked = true;
+        q->update();
+    }
+
     // -- Stacking order.
     void push_on_top(int slot) {
         at(slot).order = static_cast<std::uint32_t>(stack.size());
@@ -853,8 +862,7 @@ void MapCanvas::place_icon(int kind, int index, double x, double y) {
     ic.visible = true;
     d->moved(slot);
     d->bring_to_front(slot);
-    // A load places thousands of icons in a row; one whole repaint serves them all.
-    update();
+    d->update_whole();
 }
 
 void MapCanvas::remove_icon(int kind, int index) {
@@ -1064,6 +1072,7 @@ bool MapCanvas::event(QEvent* event) {
 void MapCanvas::paintEvent(QPaintEvent* event) {
     if (d->frame.size() != size()) d->frame = QImage(size(), QImage::Format_RGB32);
     const QRegion region = event->region();
+    if (region.contains(rect())) d->whole_update_asked = false;
     d->render(region);
     // The finished frame goes to the screen as it stands, rectangle by rectangle.
     QPainter p(this);
