@@ -664,15 +664,26 @@ void MapCanvas::Impl::fill_map(const QRect& area) {
     // The columns of the area that lie over the map.
     const int first = std::clamp(-origin.x(), area.left(), area.right() + 1);
     const int end = std::clamp(map.width() - origin.x(), first, area.right() + 1);
+    // A zoomed map shows each picture row on several frame rows in a row;
+    // those after the first are copies of it.
+    const QRgb* sampled = nullptr;
+    int sampled_row = -1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
         const int map_row = y + origin.y();
         if (backdrop.empty() || map_row < 0 || map_row >= map.height() || first == end) {
             std::fill(line + area.left(), line + area.right() + 1, grey);
+            sampled = nullptr;
             continue;
         }
         std::fill(line + area.left(), line + first, grey);
-        backdrop.sample_row(map_row, first + origin.x(), end - first, line + first);
+        const int row = backdrop.rows[static_cast<size_t>(map_row)];
+        if (sampled && row == sampled_row)
+            std::copy(sampled + first, sampled + end, line + first);
+        else
+            backdrop.sample_row(map_row, first + origin.x(), end - first, line + first);
+        sampled = line;
+        sampled_row = row;
         std::fill(line + end, line + area.right() + 1, grey);
     }
 }
