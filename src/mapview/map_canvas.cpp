@@ -162,17 +162,21 @@ constexpr int tile_pixels = 16;
 // is in order already, rather than collecting and sorting them.
 constexpr int whole_stack_share = 4;
 
+bool indexed_format(QImage::Format format) {
+    return format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+}
+
 // The picture under the map, kept as it was given (8-bit pictures stay 8-bit)
 // and sampled straight into the frame, only where the frame shows it. The
 // samples are the columns and rows QImage::scaled picks when it stretches the
 // picture over the map, so the map looks exactly as a stretched copy would.
 struct Backdrop {
-    QImage pixels;                // Format_Indexed8 or Format_RGB32
+    QImage pixels;                   // Format_Indexed8 or Format_RGB32
     std::array<QRgb, 256> colours{}; // of an 8-bit picture, as Format_RGB32 shows them
     QImage::Format probe_format = QImage::Format_RGB32;
-    QSize map_size;               // the map the samples below stretch over
-    std::vector<int> columns;     // per map pixel across, the picture's column
-    std::vector<int> rows;
+    QSize map_size;           // the map the samples below stretch over
+    std::vector<int> columns; // per map pixel across, the picture's column
+    std::vector<int> rows;    // per map pixel down, the picture's row
 
     bool empty() const { return pixels.isNull(); }
 
@@ -184,13 +188,13 @@ struct Backdrop {
             pixels = QImage();
             return;
         }
+        // Qt's stretch of an 8-bit or a 1-bit picture picks its samples by a
+        // rule of its own, so the samples are read back from a strip of the
+        // picture's own format; Alpha8 alone cannot hold the strip's black and
+        // white, and is stretched as any other picture.
         const QImage::Format format = picture.format();
-        const bool indexed = format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
-                             format == QImage::Format_MonoLSB;
-        // Qt's stretch of an 8-bit or a 1-bit picture picks its samples by its
-        // own rule; black and white survive every format but Alpha8.
         probe_format = format == QImage::Format_Alpha8 ? QImage::Format_RGB32 : format;
-        if (indexed) {
+        if (indexed_format(format)) {
             pixels = picture.convertToFormat(QImage::Format_Indexed8);
             QImage table(256, 1, QImage::Format_Indexed8);
             QList<QRgb> entries = pixels.colorTable();
@@ -218,8 +222,7 @@ struct Backdrop {
     // shows, read back from Qt stretching a one-pixel strip one bit at a time.
     std::vector<int> samples(int source, int target, bool down) const {
         std::vector<int> picked(static_cast<size_t>(target), 0);
-        const bool indexed = probe_format == QImage::Format_Indexed8 || probe_format == QImage::Format_Mono ||
-                             probe_format == QImage::Format_MonoLSB;
+        const bool indexed = indexed_format(probe_format);
         for (int bit = 0; (1 << bit) < source; ++bit) {
             QImage strip(down ? 1 : source, down ? source : 1, probe_format);
             if (indexed) strip.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
