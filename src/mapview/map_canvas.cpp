@@ -297,7 +297,8 @@ struct MapCanvas::Impl {
     std::vector<std::vector<int>> tiles = std::vector<std::vector<int>>(tile_side * tile_side);
     std::vector<int> collected;
     std::vector<int> tiles_seen;
-    // How far an icon with its border reaches right of and below its corner.
+    // The largest icon picture: an icon whose corner lies up to this far left
+    // of or above a pixel may still cover it, its border included.
     QSize reach;
 
     Backdrop backdrop;
