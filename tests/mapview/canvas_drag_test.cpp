@@ -10,8 +10,10 @@ class CanvasDrag : public CanvasFixture {
 protected:
     void SetUp() override { show_canvas(); }
 
+    // A drag that goes well past the drag distance first, wherever it ends.
     void drag(QPoint from, QPoint to) {
         QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&canvas, from + QPoint(40, 40));
         QTest::mouseMove(&canvas, (from + to) / 2);
         QTest::mouseMove(&canvas, to);
         QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, to);
