@@ -4,16 +4,17 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include <QApplication>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "icons/future_car.xpm"
@@ -21,6 +22,7 @@
 #include "icons/player.xpm"
 #include "icons/powerup.xpm"
 #include "icons/trigger.xpm"
+#include "script_format.h"
 
 namespace morvex {
 
@@ -84,11 +86,27 @@ ZoomSteps zoom_steps(int zoom) {
 }
 constexpr int large_change = 8;
 
+// One icon. Icons live in slots that keep their place while other icons come
+// and go, so the stacking order and the tiles can name them by slot; `index`
+// is the icon's present 1-based index within its kind.
 struct Icon {
     double x = 0; // map-plane twips of the top-left corner
     double y = 0;
+    int left = 0; // the same in map pixels, rounded down
+    int top = 0;
+    int kind = 0;
+    int index = 0;
+    std::uint32_t order = 0; // place in the stack: higher lies above
+    std::uint16_t tile = 0;
     bool visible = false;
-    std::uint64_t stamp = 0; // stacking order: higher lies above
+    bool refusal_told = false; // the user has heard that its line cannot take a move
+
+    void put(double twips_x, double twips_y) {
+        x = twips_x;
+        y = twips_y;
+        left = pixel_x(x);
+        top = pixel_y(y);
+    }
 };
 
 struct Ref {
@@ -96,13 +114,166 @@ struct Ref {
     int index;
 };
 
-QImage icon_picture(int kind) {
+// An icon's picture, with what copying it takes at hand.
+struct IconPicture {
+    QImage image;
+    const uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+
+    explicit IconPicture(const char* const* xpm = nullptr) {
+        if (!xpm) return;
+        image = QImage(xpm).convertToFormat(QImage::Format_RGB32);
+        bits = image.constBits();
+        stride = image.bytesPerLine();
+        width = image.width();
+        height = image.height();
+    }
+    QSize size() const { return QSize(width, height); }
+};
+
+IconPicture icon_picture(int kind) {
     static const char* const* const sources[kind_count] = {parked_car_xpm, powerup_xpm, player_xpm,
                                                            trigger_xpm, future_car_xpm};
-    return QImage(sources[kind - 1]).convertToFormat(QImage::Format_RGB32);
+    return IconPicture(sources[kind - 1]);
 }
 
 bool valid_kind(int kind) { return kind >= 1 && kind <= kind_count; }
+
+QString kind_name(int kind) {
+    static const char* const names[kind_count] = {"Parked car", "Powerup", "Player", "Trigger", "Future car"};
+    return QString::fromLatin1(names[kind - 1]);
+}
+
+QString latin1(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Icons are sorted into a fixed grid of tiles over the map, each 16 x zoom
+// pixels square, so that a point or a small area finds its icons among a few.
+// An icon belongs to the tile of its top-left corner; icons off the map go
+// into the edge tiles. A tile is wider than any icon with its selection
+// border, so the icons over a point lie in at most two tiles each way: the
+// point's own and the one up or left of it.
+constexpr int tile_side = 32;
+constexpr int tile_pixels = 16;
+// A paint over more than this share of the icons walks the whole stack, which
+// is in order already, rather than collecting and sorting them.
+constexpr int whole_stack_share = 4;
+
+bool indexed_format(QImage::Format format) {
+    return format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+}
+
+// The picture under the map, kept as it was given (8-bit pictures stay 8-bit)
+// and sampled straight into the frame, only where the frame shows it. The
+// samples are the columns and rows QImage::scaled picks when it stretches the
+// picture over the map, so the map looks exactly as a stretched copy would.
+struct Backdrop {
+    QImage pixels;                   // Format_Indexed8 or Format_RGB32
+    std::array<QRgb, 256> colours{}; // of an 8-bit picture, as Format_RGB32 shows them
+    QImage::Format probe_format = QImage::Format_RGB32;
+    QSize map_size;           // the map the samples below stretch over
+    std::vector<int> columns; // per map pixel across, the picture's column
+    std::vector<int> rows;    // per map pixel down, the picture's row
+
+    bool empty() const { return pixels.isNull(); }
+
+    void set(const QImage& picture) {
+        columns.clear();
+        rows.clear();
+        map_size = QSize();
+        if (picture.isNull()) {
+            pixels = QImage();
+            return;
+        }
+        // Qt's stretch of an 8-bit or a 1-bit picture picks its samples by a
+        // rule of its own, so the samples are read back from a strip of the
+        // picture's own format; Alpha8 alone cannot hold the strip's black and
+        // white, and is stretched as any other picture.
+        const QImage::Format format = picture.format();
+        probe_format = format == QImage::Format_Alpha8 ? QImage::Format_RGB32 : format;
+        if (indexed_format(format)) {
+            pixels = picture.convertToFormat(QImage::Format_Indexed8);
+            QImage table(256, 1, QImage::Format_Indexed8);
+            QList<QRgb> entries = pixels.colorTable();
+            entries.resize(256, qRgb(0, 0, 0));
+            table.setColorTable(entries);
+            for (int i = 0; i < 256; ++i) table.setPixel(i, 0, static_cast<uint>(i));
+            const QImage shown = table.convertToFormat(QImage::Format_RGB32);
+            for (int i = 0; i < 256; ++i) colours[static_cast<size_t>(i)] = shown.pixel(i, 0);
+        } else if (picture.hasAlphaChannel()) {
+            // Stretching goes through premultiplied colour, which makes a
+            // wholly transparent pixel black.
+            QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < straight.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(straight.scanLine(y));
+                for (int x = 0; x < straight.width(); ++x)
+                    if (qAlpha(line[x]) == 0) line[x] = 0;
+            }
+            pixels = straight.convertToFormat(QImage::Format_RGB32);
+        } else {
+            pixels = picture.convertToFormat(QImage::Format_RGB32);
+        }
+    }
+
+    // Which of `source` picture columns (or rows) each of `target` map pixels
+    // shows, read back from Qt stretching a one-pixel strip one bit at a time.
+    std::vector<int> samples(int source, int target, bool down) const {
+        std::vector<int> picked(static_cast<size_t>(target), 0);
+        const bool indexed = indexed_format(probe_format);
+        for (int bit = 0; (1 << bit) < source; ++bit) {
+            QImage strip(down ? 1 : source, down ? source : 1, probe_format);
+            if (indexed) strip.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            for (int i = 0; i < source; ++i) {
+                const int on = (i >> bit) & 1;
+                const int sx = down ? 0 : i;
+                const int sy = down ? i : 0;
+                if (indexed) strip.setPixel(sx, sy, static_cast<uint>(on));
+                else strip.setPixelColor(sx, sy, on ? Qt::white : Qt::black);
+            }
+            const QImage stretched = strip.scaled(down ? 1 : target, down ? target : 1, Qt::IgnoreAspectRatio,
+                                                  Qt::FastTransformation)
+                                         .convertToFormat(QImage::Format_RGB32);
+            for (int i = 0; i < target; ++i)
+                if (qRed(stretched.pixel(down ? 0 : i, down ? i : 0)) > 127) picked[static_cast<size_t>(i)] |= 1 << bit;
+        }
+        for (int& p : picked) p = std::clamp(p, 0, source - 1);
+        return picked;
+    }
+
+    void fit(QSize map) {
+        if (map == map_size) return;
+        columns = samples(pixels.width(), map.width(), false);
+        rows = samples(pixels.height(), map.height(), true);
+        map_size = map;
+    }
+
+    // Map pixels [from, from + count) of map row `map_row` into `out`.
+    void sample_row(int map_row, int from, int count, QRgb* out) const {
+        const uchar* line = pixels.constScanLine(rows[static_cast<size_t>(map_row)]);
+        const int* col = columns.data() + from;
+        if (pixels.format() == QImage::Format_Indexed8) {
+            for (int i = 0; i < count; ++i) out[i] = colours[line[col[i]]];
+        } else {
+            const auto* source = reinterpret_cast<const QRgb*>(line);
+            for (int i = 0; i < count; ++i) out[i] = source[col[i]];
+        }
+    }
+};
+
+// Why a move cannot be written into the line, or an empty text when it can.
+QString move_refusal(const std::string& line, int line_index) {
+    if (replace_coordinates(line, {})) return {};
+    const bool no_open = line.find(" (") == std::string::npos;
+    return QStringLiteral("The co-ordinates on line %1 cannot be rewritten, because the line has %2. "
+                          "The object stays where it is.\n\n%3")
+        .arg(line_index)
+        .arg(no_open ? QStringLiteral("no \" (\" (a blank, then an opening parenthesis) in front of them")
+                     : QStringLiteral("no \")\" after them"))
+        .arg(latin1(line));
+}
 
 } // namespace
 
@@ -115,28 +286,41 @@ struct MapCanvas::Impl {
     QScrollBar* h = nullptr;
     QScrollBar* v = nullptr;
 
-    std::array<std::vector<Icon>, kind_count> icons;
+    std::vector<Icon> icon_slots;
+    std::vector<int> free_slots;
+    std::array<std::vector<int>, kind_count> by_kind; // index - 1 -> slot
     std::array<bool, kind_count> kind_shown{true, true, true, true, true};
-    std::array<QImage, kind_count> pictures;
-    std::uint64_t last_stamp = 0;
-    std::vector<Ref> stack; // bottom to top, valid unless stack_dirty
-    bool stack_dirty = false;
+    std::array<IconPicture, kind_count> pictures;
+    // Slots bottom to top; -1 where an icon left or went to the top.
+    std::vector<int> stack;
+    std::size_t stack_holes = 0;
+    std::vector<std::vector<int>> tiles = std::vector<std::vector<int>>(tile_side * tile_side);
+    std::vector<int> collected;
+    std::vector<int> tiles_seen;
+    // The largest icon picture: an icon whose corner lies up to this far left
+    // of or above a pixel may still cover it, its border included.
+    QSize reach;
 
-    QImage background;
-    QImage scaled_background;
-    int scaled_zoom = 0;
+    Backdrop backdrop;
     QImage frame;
     QFont label_font;
 
+    // A left press on an icon arms a drag; it starts once the pointer has gone
+    // the platform's drag distance.
+    bool armed = false;
     bool dragging = false;
     Ref dragged{0, 0};
+    QPoint press_point;
     QPoint drag_point;
     std::optional<QPoint> press_global;
     int wheel_rest = 0;
     bool cross_cursor = false;
 
     explicit Impl(MapCanvas* owner) : q(owner) {
-        for (int k = 1; k <= kind_count; ++k) pictures[static_cast<size_t>(k - 1)] = icon_picture(k);
+        for (int k = 1; k <= kind_count; ++k) {
+            pictures[static_cast<size_t>(k - 1)] = icon_picture(k);
+            reach = reach.expandedTo(pictures[static_cast<size_t>(k - 1)].size());
+        }
         label_font = QFont("Arial");
         label_font.setPointSizeF(8.25);
         // The labels are plain red on the map, without blended edges.
@@ -147,51 +331,114 @@ struct MapCanvas::Impl {
     int zoom() const { return view.zoom_factor; }
     double origin_x() const { return view.last_hscroll_value * zoom() * twips_per_pixel_x; }
     double origin_y() const { return view.last_vscroll_value * zoom() * twips_per_pixel_y; }
+    // The view's top-left corner in map pixels (a whole number of them).
+    QPoint origin_pixel() const { return QPoint(pixel_x(origin_x()), pixel_y(origin_y())); }
 
-    std::vector<Icon>& of(int kind) { return icons[static_cast<size_t>(kind - 1)]; }
-    const QImage& picture(int kind) const { return pictures[static_cast<size_t>(kind - 1)]; }
+    std::vector<int>& of(int kind) { return by_kind[static_cast<size_t>(kind - 1)]; }
+    const std::vector<int>& of(int kind) const { return by_kind[static_cast<size_t>(kind - 1)]; }
+    const IconPicture& picture(int kind) const { return pictures[static_cast<size_t>(kind - 1)]; }
 
-    Icon* icon(int kind, int index) {
-        if (!valid_kind(kind) || index < 1 || index > static_cast<int>(of(kind).size())) return nullptr;
-        return &of(kind)[static_cast<size_t>(index - 1)];
+    int slot_of(int kind, int index) const {
+        if (!valid_kind(kind) || index < 1 || index > static_cast<int>(of(kind).size())) return -1;
+        return of(kind)[static_cast<size_t>(index - 1)];
     }
+    Icon* icon(int kind, int index) {
+        const int s = slot_of(kind, index);
+        return s < 0 ? nullptr : &icon_slots[static_cast<size_t>(s)];
+    }
+    const Icon* icon(int kind, int index) const {
+        const int s = slot_of(kind, index);
+        return s < 0 ? nullptr : &icon_slots[static_cast<size_t>(s)];
+    }
+    Icon& at(int slot) { return icon_slots[static_cast<size_t>(slot)]; }
 
-    QRect rect_of(int kind, const Icon& ic) const {
-        const QImage& pic = picture(kind);
-        return QRect(pixel_x(ic.x - origin_x()), pixel_y(ic.y - origin_y()), pic.width(), pic.height());
+    QRect rect_of(const Icon& ic) const {
+        const IconPicture& pic = picture(ic.kind);
+        const QPoint origin = origin_pixel();
+        return QRect(ic.left - origin.x(), ic.top - origin.y(), pic.width, pic.height);
     }
     // The icon with room for the selection border around it.
-    QRect outer_rect_of(int kind, const Icon& ic) const { return rect_of(kind, ic).adjusted(-1, -1, 1, 1); }
+    QRect outer_rect_of(const Icon& ic) const { return rect_of(ic).adjusted(-1, -1, 1, 1); }
 
     void touch(int kind, int index) {
-        if (Icon* ic = icon(kind, index)) q->update(outer_rect_of(kind, *ic));
+        if (Icon* ic = icon(kind, index)) q->update(outer_rect_of(*ic));
     }
 
-    const std::vector<Ref>& ordered() {
-        if (!stack_dirty) return stack;
-        stack.clear();
-        for (int k = 1; k <= kind_count; ++k)
-            for (int i = 1; i <= static_cast<int>(of(k).size()); ++i) stack.push_back({k, i});
-        std::sort(stack.begin(), stack.end(), [this](const Ref& a, const Ref& b) {
-            return icon(a.kind, a.index)->stamp < icon(b.kind, b.index)->stamp;
-        });
-        stack_dirty = false;
-        return stack;
+    // A load places thousands of icons in a row; one whole repaint serves them
+    // all, asked for once until it has been painted.
+    bool whole_update_asked = false;
+    void update_whole() {
+        if (whole_update_asked) return;
+        whole_update_asked = true;
+        q->update();
     }
 
-    void bring_to_front(int kind, int index) {
-        Icon* ic = icon(kind, index);
-        if (!ic) return;
-        ic->stamp = ++last_stamp;
-        if (stack_dirty) return;
-        auto found = std::find_if(stack.rbegin(), stack.rend(), [&](const Ref& r) {
-            return r.kind == kind && r.index == index;
-        });
-        if (found == stack.rend()) {
-            stack_dirty = true;
-            return;
+    // -- Stacking order.
+    void push_on_top(int slot) {
+        at(slot).order = static_cast<std::uint32_t>(stack.size());
+        stack.push_back(slot);
+    }
+    void leave_stack(int slot) {
+        stack[at(slot).order] = -1;
+        ++stack_holes;
+    }
+    void bring_to_front(int slot) {
+        if (at(slot).order + 1 == stack.size()) return;
+        leave_stack(slot);
+        push_on_top(slot);
+        close_stack_holes();
+    }
+    // The holes left behind are closed now and then in one pass that keeps the order.
+    void close_stack_holes() {
+        if (stack_holes < 4096 || stack_holes * 2 < stack.size()) return;
+        std::size_t kept = 0;
+        for (const int slot : stack) {
+            if (slot < 0) continue;
+            at(slot).order = static_cast<std::uint32_t>(kept);
+            stack[kept++] = slot;
         }
-        std::rotate(std::prev(found.base()), found.base(), stack.end());
+        stack.resize(kept);
+        stack_holes = 0;
+    }
+
+    // -- Tiles.
+    int tile_of(int map_pixel) const {
+        if (map_pixel < 0) return 0;
+        return std::min(map_pixel / (tile_pixels * zoom()), tile_side - 1);
+    }
+    std::uint16_t tile_index(const Icon& ic) const {
+        return static_cast<std::uint16_t>(tile_of(ic.top) * tile_side + tile_of(ic.left));
+    }
+    void enter_tile(int slot) {
+        Icon& ic = at(slot);
+        ic.tile = tile_index(ic);
+        tiles[ic.tile].push_back(slot);
+    }
+    void leave_tile(int slot) {
+        std::vector<int>& t = tiles[at(slot).tile];
+        *std::find(t.begin(), t.end(), slot) = t.back();
+        t.pop_back();
+    }
+    void moved(int slot) {
+        if (tile_index(at(slot)) == at(slot).tile) return;
+        leave_tile(slot);
+        enter_tile(slot);
+    }
+    void retile_all() {
+        for (auto& t : tiles) t.clear();
+        for (int k = 1; k <= kind_count; ++k)
+            for (const int slot : of(k)) enter_tile(slot);
+    }
+    // The tiles that may hold icons over the given map pixels (with their
+    // borders), each once, into `tiles_seen`.
+    void tiles_over(const std::vector<QRect>& map_areas) {
+        tiles_seen.clear();
+        for (const QRect& m : map_areas)
+            for (int ty = tile_of(m.top() - reach.height()); ty <= tile_of(m.bottom() + 1); ++ty)
+                for (int tx = tile_of(m.left() - reach.width()); tx <= tile_of(m.right() + 1); ++tx)
+                    tiles_seen.push_back(ty * tile_side + tx);
+        std::sort(tiles_seen.begin(), tiles_seen.end());
+        tiles_seen.erase(std::unique(tiles_seen.begin(), tiles_seen.end()), tiles_seen.end());
     }
 
     bool bars_shown() const { return zoom() != 1; }
@@ -200,14 +447,38 @@ struct MapCanvas::Impl {
         return bars_shown() && (vscroll_rect.contains(p) || hscroll_rect.contains(p));
     }
 
+    // The top-most visible icon under a widget point: only the icons of the
+    // tiles around the point are looked at.
     std::optional<std::pair<int, int>> hit(QPoint p) {
         if (over_bar(p)) return std::nullopt;
-        const auto& st = ordered();
-        for (auto r = st.rbegin(); r != st.rend(); ++r) {
-            const Icon& ic = *icon(r->kind, r->index);
-            if (ic.visible && rect_of(r->kind, ic).contains(p)) return std::make_pair(r->kind, r->index);
+        tiles_over({QRect(p + origin_pixel(), QSize(1, 1))});
+        const Icon* best = nullptr;
+        for (const int t : tiles_seen)
+            for (const int slot : tiles[static_cast<size_t>(t)]) {
+                const Icon& ic = at(slot);
+                if (ic.visible && (!best || ic.order > best->order) && rect_of(ic).contains(p)) best = &ic;
+            }
+        if (!best) return std::nullopt;
+        return std::make_pair(best->kind, best->index);
+    }
+
+    // The icons that may show in `area`, bottom to top.
+    const std::vector<int>& icons_in(const std::vector<QRect>& area) {
+        collected.clear();
+        std::vector<QRect> map_areas;
+        for (const QRect& r : area) map_areas.push_back(r.translated(origin_pixel()));
+        tiles_over(map_areas);
+        std::size_t listed = 0;
+        for (const int t : tiles_seen) listed += tiles[static_cast<size_t>(t)].size();
+        if (listed * whole_stack_share > stack.size() - stack_holes) {
+            for (const int slot : stack)
+                if (slot >= 0) collected.push_back(slot);
+            return collected;
         }
-        return std::nullopt;
+        for (const int t : tiles_seen)
+            collected.insert(collected.end(), tiles[static_cast<size_t>(t)].begin(), tiles[static_cast<size_t>(t)].end());
+        std::sort(collected.begin(), collected.end(), [this](int a, int b) { return at(a).order < at(b).order; });
+        return collected;
     }
 
     // The grid labels' boxes in widget pixels: Label1 to Label3 at the top edge
@@ -223,30 +494,34 @@ struct MapCanvas::Impl {
                 QRect(0, pixel_y(line5_y * z - oy), lw, lh), QRect(0, pixel_y(line6_y * z - oy), lw, lh)};
     }
 
-    // A release ends a drag on the map picture only where nothing else lies over
-    // it: no icon (the dragged one included, which still stands where it was), no
-    // grid label, no bar or panel, and inside the map itself.
-    bool over_map_picture(QPoint p) {
+    bool over_map(QPoint p) const {
         if (!q->rect().contains(p)) return false;
         if (over_bar(p)) return false;
         if (bars_shown() && (shape1_rect.contains(p) || shape2_rect.contains(p))) return false;
-        if (view.grid_shown) {
-            for (const QRect& box : label_rects())
-                if (box.contains(p)) return false;
-        }
-        if (hit(p)) return false;
         const QPointF m = q->widget_to_map(p);
         const double map_w = q->width() * zoom() * twips_per_pixel_x;
         const double map_h = q->height() * zoom() * twips_per_pixel_y;
         return m.x() >= 0 && m.y() >= 0 && m.x() < map_w && m.y() < map_h;
     }
 
+    // A release ends a drag on the map picture only where nothing else lies over
+    // it: no icon (the dragged one included, which still stands where it was), no
+    // grid label, no bar or panel, and inside the map itself.
+    bool over_map_picture(QPoint p) {
+        if (!over_map(p)) return false;
+        if (view.grid_shown) {
+            for (const QRect& box : label_rects())
+                if (box.contains(p)) return false;
+        }
+        return !hit(p);
+    }
+
     QRect drag_outline() const {
-        const QImage& pic = picture(dragged.kind);
-        return QRect(drag_point, pic.size());
+        return QRect(drag_point, picture(dragged.kind).size());
     }
 
     void cancel_drag() {
+        armed = false;
         if (!dragging) return;
         dragging = false;
         q->update(drag_outline().adjusted(-1, -1, 1, 1));
@@ -256,7 +531,7 @@ struct MapCanvas::Impl {
     // is checked, so an icon placed while its kind is hidden goes with the rest.
     void refresh_visibility() {
         for (int k = 1; k <= kind_count; ++k)
-            for (Icon& ic : of(k)) ic.visible = kind_shown[static_cast<size_t>(k - 1)];
+            for (const int slot : of(k)) at(slot).visible = kind_shown[static_cast<size_t>(k - 1)];
     }
 
     void on_scroll(QScrollBar* bar, int& last_value, int value) {
@@ -284,21 +559,45 @@ struct MapCanvas::Impl {
         view.last_vscroll_value = 0;
         const double factor = zoom() * zoom_ratio;
         for (int k = 1; k <= kind_count; ++k)
-            for (Icon& ic : of(k)) {
-                ic.x *= factor;
-                ic.y *= factor;
+            for (const int slot : of(k)) {
+                Icon& ic = at(slot);
+                ic.put(ic.x * factor, ic.y * factor);
             }
         refresh_visibility();
+        retile_all();
         q->update();
+    }
+
+    // The object's line, when the attached level has one for it.
+    std::optional<int> line_of(int kind, int index) const {
+        if (!doc || !level || !valid_kind(kind) || index < 1 || index > level->object_tables.count(kind))
+            return std::nullopt;
+        return level->object_tables.line_of(kind, index);
+    }
+
+    // An object whose line cannot take new co-ordinates does not move at all,
+    // so that its icon and its line never disagree. The user hears why the
+    // first time it happens to the object.
+    bool may_move(int kind, int index) {
+        const auto line = line_of(kind, index);
+        if (!line) return true;
+        const QString refusal = move_refusal(doc->line(*line), *line);
+        if (refusal.isEmpty()) return true;
+        Icon* ic = icon(kind, index);
+        if (ic && !ic->refusal_told) {
+            ic->refusal_told = true;
+            emit q->moveRefused(kind, index, refusal);
+        }
+        return false;
     }
 
     // Rewrites the object's line from the icon's present position. Only a line
     // that was really rewritten marks the document changed.
     void write_line(int kind, int index) {
-        Icon* ic = icon(kind, index);
-        if (!ic || !doc || !level || index > level->object_tables.count(kind)) return;
-        const int line = level->object_tables.line_of(kind, index);
-        if (!rewrite_coordinates(*doc, line, twips_to_block_x(ic->x, zoom()), twips_to_block_y(ic->y, zoom())))
+        const Icon* ic = icon(kind, index);
+        const auto line = line_of(kind, index);
+        if (!ic || !line) return;
+        if (!rewrite_coordinates(*doc, *line, twips_to_block_x(ic->x, zoom()), twips_to_block_y(ic->y, zoom())))
             return;
         doc->document_modified = true;
         emit q->objectMoved(kind, index);
@@ -317,38 +616,85 @@ struct MapCanvas::Impl {
         const Selection s = selection();
         if (!s.has()) return false;
         Icon* ic = icon(s.kind, s.index);
-        if (!ic) return false;
+        if (!ic || !may_move(s.kind, s.index)) return false;
         // One block at 100 %; half a block when zoomed, so that a focused bar's
         // second handling makes a whole block.
         const int step = zoom() == 1 ? 2 : zoom();
         touch(s.kind, s.index);
-        ic->x += dx * step * twips_per_pixel_x;
-        ic->y += dy * step * twips_per_pixel_y;
+        ic->put(ic->x + dx * step * twips_per_pixel_x, ic->y + dy * step * twips_per_pixel_y);
+        moved(slot_of(s.kind, s.index));
         touch(s.kind, s.index);
         write_line(s.kind, s.index);
         return true;
     }
 
-    void ensure_scaled_background() {
-        if (scaled_zoom == zoom() && !scaled_background.isNull()) return;
-        const QSize size(q->width() * zoom(), q->height() * zoom());
-        scaled_background = background.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                .convertToFormat(QImage::Format_RGB32);
-        scaled_zoom = zoom();
+    // What the pointer rests on, and the widget pixels the text stays good for.
+    struct Pointed {
+        QString text;
+        QRect area;
+    };
+    Pointed pointed_at(QPoint p) {
+        if (const auto found = hit(p)) {
+            QString text = QStringLiteral("%1 %2").arg(kind_name(found->first)).arg(found->second);
+            if (const auto line = line_of(found->first, found->second)) {
+                std::string shown = doc->line(*line);
+                constexpr std::size_t longest = 200;
+                if (shown.size() > longest) shown = shown.substr(0, longest) + "...";
+                text += QStringLiteral(", line %1:\n").arg(*line) + latin1(shown);
+            }
+            return {text, rect_of(*icon(found->first, found->second))};
+        }
+        if (!over_map(p)) return {};
+        const QPointF m = q->widget_to_map(p);
+        const long long bx = twips_to_block_x(m.x(), zoom());
+        const long long by = twips_to_block_y(m.y(), zoom());
+        const int side = 2 * zoom();
+        const QPoint corner = QPoint(static_cast<int>(bx), static_cast<int>(by)) * side - origin_pixel();
+        return {QStringLiteral("Block %1, %2").arg(bx).arg(by), QRect(corner, QSize(side, side))};
     }
 
-    void render(const QRect& area);
+    void render(const QRegion& region);
+    void fill_map(const QRect& area);
     void paint_scene(QPainter& p);
-    void blit_icons(const QRect& clip);
+    void blit_icons(const std::vector<QRect>& area);
 };
+
+// The grey of the window and the stretched picture over the map.
+void MapCanvas::Impl::fill_map(const QRect& area) {
+    const QRgb grey = window_grey.rgb();
+    const QPoint origin = origin_pixel();
+    const QSize map(q->width() * zoom(), q->height() * zoom());
+    if (!backdrop.empty()) backdrop.fit(map);
+    // The columns of the area that lie over the map.
+    const int first = std::clamp(-origin.x(), area.left(), area.right() + 1);
+    const int end = std::clamp(map.width() - origin.x(), first, area.right() + 1);
+    // A zoomed map shows each picture row on several frame rows in a row;
+    // those after the first are copies of it.
+    const QRgb* sampled = nullptr;
+    int sampled_row = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        const int map_row = y + origin.y();
+        if (backdrop.empty() || map_row < 0 || map_row >= map.height() || first == end) {
+            std::fill(line + area.left(), line + area.right() + 1, grey);
+            sampled = nullptr;
+            continue;
+        }
+        std::fill(line + area.left(), line + first, grey);
+        const int row = backdrop.rows[static_cast<size_t>(map_row)];
+        if (sampled && row == sampled_row)
+            std::copy(sampled + first, sampled + end, line + first);
+        else
+            backdrop.sample_row(map_row, first + origin.x(), end - first, line + first);
+        sampled = line;
+        sampled_row = row;
+        std::fill(line + end, line + area.right() + 1, grey);
+    }
+}
 
 void MapCanvas::Impl::paint_scene(QPainter& p) {
     const double ox = origin_x();
     const double oy = origin_y();
-    if (!background.isNull()) {
-        ensure_scaled_background();
-        p.drawImage(QPoint(-pixel_x(ox), -pixel_y(oy)), scaled_background);
-    }
     const int z = zoom();
     const int full_w = pixel_x(window_w);
     const int full_h = pixel_y(window_h);
@@ -373,46 +719,71 @@ void MapCanvas::Impl::paint_scene(QPainter& p) {
 
 // Icons are opaque little pictures, and a level may hold tens of thousands of
 // them, so they are copied straight into the frame rather than drawn one by one.
-void MapCanvas::Impl::blit_icons(const QRect& area) {
-    const QRect clip = area & frame.rect();
-    if (clip.isEmpty()) return;
+void MapCanvas::Impl::blit_icons(const std::vector<QRect>& area) {
     uchar* bits = frame.bits();
     const qsizetype stride = frame.bytesPerLine();
     const Selection s = selection();
-    auto put = [&](int x, int y, QRgb colour) {
-        if (clip.contains(x, y)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
-    };
-    for (const Ref& r : ordered()) {
-        const Icon& ic = *icon(r.kind, r.index);
+    const int selected_slot = s.has() ? slot_of(s.kind, s.index) : -1;
+    QRect bounds;
+    for (const QRect& r : area) bounds |= r;
+    const QPoint origin = origin_pixel();
+    for (const int slot : icons_in(area)) {
+        const Icon& ic = at(slot);
         if (!ic.visible) continue;
-        const QRect box = rect_of(r.kind, ic);
-        const bool selected = s.kind == r.kind && s.index == r.index;
-        if (!(selected ? box.adjusted(-1, -1, 1, 1) : box).intersects(clip)) continue;
-        const QImage& pic = picture(r.kind);
-        const QRect part = box & clip;
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            const uchar* src = pic.constScanLine(y - box.top()) + (part.left() - box.left()) * 4;
-            std::memcpy(bits + y * stride + part.left() * 4, src, static_cast<size_t>(part.width()) * 4);
+        const IconPicture& pic = picture(ic.kind);
+        const int left = ic.left - origin.x();
+        const int top = ic.top - origin.y();
+        const bool selected = slot == selected_slot;
+        const int border = selected ? 1 : 0;
+        if (left - border > bounds.right() || top - border > bounds.bottom() ||
+            left + pic.width + border <= bounds.left() || top + pic.height + border <= bounds.top())
+            continue;
+        for (const QRect& clip : area) {
+            const int x0 = std::max(left, clip.left());
+            const int x1 = std::min(left + pic.width, clip.right() + 1);
+            const int y0 = std::max(top, clip.top());
+            const int y1 = std::min(top + pic.height, clip.bottom() + 1);
+            if (x0 >= x1 || y0 >= y1) continue;
+            // Rows of a few pixels: a plain loop copies them faster than memcpy.
+            const uchar* from = pic.bits + (y0 - top) * pic.stride + (x0 - left) * 4;
+            for (int y = y0; y < y1; ++y, from += pic.stride) {
+                auto* to = reinterpret_cast<QRgb*>(bits + y * stride) + x0;
+                const auto* row = reinterpret_cast<const QRgb*>(from);
+                for (int i = 0; i < x1 - x0; ++i) to[i] = row[i];
+            }
         }
         if (!selected) continue;
-        const QRect b = box.adjusted(-1, -1, 1, 1);
+        const QRect outer = QRect(left, top, pic.width, pic.height).adjusted(-1, -1, 1, 1);
         const QRgb black = qRgb(0, 0, 0);
-        for (int x = b.left(); x <= b.right(); ++x) {
-            put(x, b.top(), black);
-            put(x, b.bottom(), black);
-        }
-        for (int y = b.top(); y <= b.bottom(); ++y) {
-            put(b.left(), y, black);
-            put(b.right(), y, black);
+        for (const QRect& clip : area) {
+            auto put = [&](int x, int y) {
+                if (clip.contains(x, y)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = black;
+            };
+            for (int x = outer.left(); x <= outer.right(); ++x) {
+                put(x, outer.top());
+                put(x, outer.bottom());
+            }
+            for (int y = outer.top(); y <= outer.bottom(); ++y) {
+                put(outer.left(), y);
+                put(outer.right(), y);
+            }
         }
     }
 }
 
-void MapCanvas::Impl::render(const QRect& area) {
+// One pass over the whole region: the map, the grid and panels, the icons,
+// the drag outline.
+void MapCanvas::Impl::render(const QRegion& region) {
+    std::vector<QRect> area;
+    for (const QRect& r : region) {
+        const QRect clipped = r & frame.rect();
+        if (!clipped.isEmpty()) area.push_back(clipped);
+    }
+    if (area.empty()) return;
+    for (const QRect& r : area) fill_map(r);
     {
         QPainter p(&frame);
-        p.setClipRect(area);
-        p.fillRect(area, window_grey);
+        p.setClipRegion(region);
         paint_scene(p);
     }
     blit_icons(area);
@@ -420,7 +791,7 @@ void MapCanvas::Impl::render(const QRect& area) {
         // The outline shows where the icon's top-left corner will land; black
         // dots on white show on any city picture and on the bare grey.
         QPainter p(&frame);
-        p.setClipRect(area);
+        p.setClipRegion(region);
         const QRect outline = drag_outline().adjusted(0, 0, -1, -1);
         p.setPen(QPen(Qt::white, 0));
         p.drawRect(outline);
@@ -471,9 +842,12 @@ const ViewState& MapCanvas::view() const { return d->view; }
 
 void MapCanvas::clear_icons() {
     d->cancel_drag();
-    for (auto& list : d->icons) list.clear();
+    d->icon_slots.clear();
+    d->free_slots.clear();
+    for (auto& list : d->by_kind) list.clear();
+    for (auto& t : d->tiles) t.clear();
     d->stack.clear();
-    d->stack_dirty = false;
+    d->stack_holes = 0;
     update();
 }
 
@@ -481,34 +855,51 @@ void MapCanvas::place_icon(int kind, int index, double x, double y) {
     if (!valid_kind(kind) || index < 1) return;
     auto& list = d->of(kind);
     while (static_cast<int>(list.size()) < index) {
-        list.push_back(Icon{0, 0, false, ++d->last_stamp});
-        if (!d->stack_dirty) d->stack.push_back({kind, static_cast<int>(list.size())});
+        int slot = 0;
+        if (d->free_slots.empty()) {
+            slot = static_cast<int>(d->icon_slots.size());
+            d->icon_slots.emplace_back();
+        } else {
+            slot = d->free_slots.back();
+            d->free_slots.pop_back();
+            d->at(slot) = Icon();
+        }
+        Icon& fresh = d->at(slot);
+        fresh.kind = kind;
+        fresh.index = static_cast<int>(list.size()) + 1;
+        list.push_back(slot);
+        d->push_on_top(slot);
+        d->enter_tile(slot);
     }
-    Icon& ic = list[static_cast<size_t>(index - 1)];
-    ic.x = block_to_twips_x(x, d->zoom());
-    ic.y = block_to_twips_y(y, d->zoom());
+    const int slot = list[static_cast<size_t>(index - 1)];
+    Icon& ic = d->at(slot);
+    ic.put(block_to_twips_x(x, d->zoom()), block_to_twips_y(y, d->zoom()));
     ic.visible = true;
-    d->bring_to_front(kind, index);
-    // A load places thousands of icons in a row; one whole repaint serves them all.
-    update();
+    d->moved(slot);
+    d->bring_to_front(slot);
+    d->update_whole();
 }
 
 void MapCanvas::remove_icon(int kind, int index) {
-    if (!d->icon(kind, index)) return;
-    if (d->dragging && d->dragged.kind == kind) d->cancel_drag();
+    const int slot = d->slot_of(kind, index);
+    if (slot < 0) return;
+    if ((d->dragging || d->armed) && d->dragged.kind == kind) d->cancel_drag();
     d->touch(kind, index);
+    d->leave_tile(slot);
+    d->leave_stack(slot);
+    d->close_stack_holes();
     auto& list = d->of(kind);
     list.erase(list.begin() + (index - 1));
-    d->stack_dirty = true;
-    update();
+    for (auto it = list.begin() + (index - 1); it != list.end(); ++it) --d->at(*it).index;
+    d->free_slots.push_back(slot);
 }
 
 void MapCanvas::move_icon_to_block(int kind, int index, double x, double y) {
     Icon* ic = d->icon(kind, index);
     if (!ic) return;
     d->touch(kind, index);
-    ic->x = block_to_twips_x(x, d->zoom());
-    ic->y = block_to_twips_y(y, d->zoom());
+    ic->put(block_to_twips_x(x, d->zoom()), block_to_twips_y(y, d->zoom()));
+    d->moved(d->slot_of(kind, index));
     d->touch(kind, index);
 }
 
@@ -532,7 +923,23 @@ std::optional<std::pair<int, int>> MapCanvas::icon_at(QPoint widget_point) const
 
 QRect MapCanvas::icon_rect(int kind, int index) const {
     const Icon* ic = d->icon(kind, index);
-    return ic ? d->rect_of(kind, *ic) : QRect();
+    return ic ? d->rect_of(*ic) : QRect();
+}
+
+void MapCanvas::scroll_to_icon(int kind, int index) {
+    const Icon* ic = d->icon(kind, index);
+    if (!ic || !d->bars_shown()) return;
+    // The part of the window the bars leave to the map.
+    const QRect view_area(0, 0, vscroll_rect.left(), hscroll_rect.top());
+    if (view_area.contains(d->outer_rect_of(*ic))) return;
+    const IconPicture& pic = d->picture(kind);
+    const int z = d->zoom();
+    auto centred = [&](QScrollBar* bar, int map_pixel, int picture_side, int room) {
+        const int value = (map_pixel + picture_side / 2 - room / 2) / z;
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    };
+    centred(d->h, ic->left, pic.width, view_area.width());
+    centred(d->v, ic->top, pic.height, view_area.height());
 }
 
 QPoint MapCanvas::map_to_widget(QPointF twips) const {
@@ -570,12 +977,14 @@ void MapCanvas::drop_object(int kind, int index, QPointF map_twips) {
     // anything else (the selection cleared under a drag) is not a drop.
     const Selection s = d->selection();
     if (s.kind != kind || s.index != index || !d->icon(kind, index)) return;
+    if (!d->may_move(kind, index)) return;
     if (d->doc) d->doc->document_modified = true;
     d->touch(kind, index);
-    Icon* ic = d->icon(kind, index);
-    ic->x = map_twips.x();
-    ic->y = map_twips.y();
-    d->bring_to_front(kind, index);
+    const int slot = d->slot_of(kind, index);
+    Icon& ic = d->at(slot);
+    ic.put(map_twips.x(), map_twips.y());
+    d->moved(slot);
+    d->bring_to_front(slot);
     d->touch(kind, index);
     d->write_line(kind, index);
 }
@@ -583,11 +992,10 @@ void MapCanvas::drop_object(int kind, int index, QPointF map_twips) {
 void MapCanvas::set_kind_visible(int kind, bool visible) {
     if (!valid_kind(kind)) return;
     d->kind_shown[static_cast<size_t>(kind - 1)] = visible;
-    for (Icon& ic : d->of(kind)) {
-        ic.visible = visible;
-        ic.stamp = ++d->last_stamp;
+    for (const int slot : d->of(kind)) {
+        d->at(slot).visible = visible;
+        d->bring_to_front(slot);
     }
-    if (!d->of(kind).empty()) d->stack_dirty = true;
     update();
 }
 
@@ -601,14 +1009,13 @@ void MapCanvas::set_grid_shown(bool shown) {
 }
 
 void MapCanvas::set_background(const QImage& picture) {
-    d->background = picture;
-    d->scaled_background = QImage();
+    d->backdrop.set(picture);
     update();
 }
 
 void MapCanvas::clear_background() { set_background(QImage()); }
 
-bool MapCanvas::has_background() const { return !d->background.isNull(); }
+bool MapCanvas::has_background() const { return !d->backdrop.empty(); }
 
 void MapCanvas::apply_zoom(int new_zoom_factor) {
     if (new_zoom_factor != 1 && new_zoom_factor != 2 && new_zoom_factor != 4) return;
@@ -659,16 +1066,37 @@ bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool MapCanvas::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        // Nothing pops up over a press or a drag.
+        const Impl::Pointed pointed = d->armed || d->dragging ? Impl::Pointed{} : d->pointed_at(help->pos());
+        if (pointed.text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        // A line may hold what looks like markup, but a tooltip is read as
+        // markup only by its first line, the kind's or the block's.
+        QToolTip::showText(help->globalPos(), pointed.text, this, pointed.area);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void MapCanvas::paintEvent(QPaintEvent* event) {
     if (d->frame.size() != size()) d->frame = QImage(size(), QImage::Format_RGB32);
     const QRegion region = event->region();
-    for (const QRect& area : region) d->render(area);
+    if (region.contains(rect())) d->whole_update_asked = false;
+    d->render(region);
+    // The finished frame goes to the screen as it stands, rectangle by rectangle.
     QPainter p(this);
     for (const QRect& area : region) p.drawImage(area.topLeft(), d->frame, area);
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event) {
     if (d->dragging) return;
+    QToolTip::hideText();
     const QPoint at = event->position().toPoint();
     const auto hit = d->hit(at);
     if (!hit) {
@@ -681,14 +1109,33 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const Selection s = d->selection();
     if (s.kind != hit->first || s.index != hit->second) return;
-    d->dragging = true;
+    d->armed = true;
     d->dragged = {hit->first, hit->second};
-    d->drag_point = at;
-    update(d->drag_outline().adjusted(-1, -1, 1, 1));
+    d->press_point = at;
+}
+
+// The press before the double click has selected the icon already; it is
+// selected here only when the double click comes alone.
+void MapCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    const auto hit = d->hit(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !hit) return;
+    const Selection s = d->selection();
+    if (s.kind != hit->first || s.index != hit->second) {
+        d->press_global = event->globalPosition().toPoint();
+        select_object(hit->first, hit->second, event->button());
+        d->press_global.reset();
+    }
+    // The Properties dialog that opens takes the release; no drag is left behind.
+    d->cancel_drag();
+    emit objectDoubleClicked(hit->first, hit->second);
 }
 
 void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (d->armed && (at - d->press_point).manhattanLength() >= QApplication::startDragDistance()) {
+        d->armed = false;
+        d->dragging = true;
+    }
     if (d->dragging) {
         update(d->drag_outline().adjusted(-1, -1, 1, 1));
         d->drag_point = at;
@@ -705,6 +1152,7 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) d->armed = false;
     if (!d->dragging || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;

@@ -22,6 +22,9 @@ namespace morvex {
 // The canvas also carries what the user does on the map with the mouse and the
 // arrow keys: selecting an icon, dragging it, moving it with the keys. Those
 // rewrite the object's line through rewrite_coordinates on the attached document.
+// A drag starts only once the pointer has gone QApplication::startDragDistance()
+// from the press; less is a click that only selects. Resting the pointer shows
+// what lies under it in a tooltip: the object and its line, or the block.
 class MapCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +55,9 @@ public:
     // The widget pixels the icon covers in the current view (empty when there is
     // no such icon).
     QRect icon_rect(int kind, int index) const;
+    // When zoomed, scrolls the view so that the icon lies inside it, centred as
+    // far as the bars go; nothing when it is in view already.
+    void scroll_to_icon(int kind, int index);
     // A map-plane position (twips) in widget pixels under the current view, and back.
     QPoint map_to_widget(QPointF twips) const;
     QPointF widget_to_map(QPoint widget_point) const;
@@ -61,7 +67,8 @@ public:
     void select_none();
     // The end of a drag over the map picture: the icon's top-left corner goes to
     // `map_twips` unsnapped, comes to the front, and the selected object's line
-    // gets the block there. Sets document_modified.
+    // gets the block there. Sets document_modified. An object whose line has no
+    // co-ordinates to rewrite stays where it is (see moveRefused).
     void drop_object(int kind, int index, QPointF map_twips);
 
     // -- View menu.
@@ -95,12 +102,22 @@ signals:
     void selectionCleared();
     // A drop or an arrow key rewrote the object's line.
     void objectMoved(int kind, int index);
+    // A drop or an arrow key would have moved an object whose line has no
+    // " (" ... ")" to write the co-ordinates into; the object stayed where it
+    // was. `reason` is the message for the user: it comes once per object
+    // while its icon lasts (a level load places new icons).
+    void moveRefused(int kind, int index, const QString& reason);
+    // A double click on an icon, after its press selected it.
+    void objectDoubleClicked(int kind, int index);
 
 protected:
+    // Tooltips: the object under the pointer, or the block.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -270,6 +270,9 @@ void MainWindow::build_window() {
         action(QStringLiteral("delete_edit_menu"))->setEnabled(false);
         action(QStringLiteral("prop_edit_menu"))->setEnabled(false);
     });
+    connect(canvas_, &MapCanvas::objectDoubleClicked, this, &MainWindow::properties_command);
+    // An object whose line cannot take a move stays put; the canvas says why once.
+    connect(canvas_, &MapCanvas::moveRefused, this, [this](int, int, const QString& reason) { inform(reason); });
 
     setWindowTitle(app_.app_title);
     app_.install_dir = stored_install_dir();

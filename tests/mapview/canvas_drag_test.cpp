@@ -10,8 +10,10 @@ class CanvasDrag : public CanvasFixture {
 protected:
     void SetUp() override { show_canvas(); }
 
+    // A drag that goes well past the drag distance first, wherever it ends.
     void drag(QPoint from, QPoint to) {
         QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&canvas, from + QPoint(40, 40));
         QTest::mouseMove(&canvas, (from + to) / 2);
         QTest::mouseMove(&canvas, to);
         QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, to);
@@ -135,6 +137,73 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
         return name;
     });
+
+TEST_F(CanvasDrag, AMoveShortOfTheDragDistanceIsAClickThatOnlySelects) {
+    add_object(1, 50, 50, "12 1 (50,50,2) PARKED 22 90");
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GE(distance, 2);
+    const QPoint press(101, 101);
+    // The pointer slips, but not as far as the drag distance (counted as
+    // across plus down).
+    const QPoint slip = press + QPoint(distance - 1, 0);
+    const QPoint slip_down = press + QPoint((distance - 1) / 2, (distance - 1) - (distance - 1) / 2);
+    for (const QPoint release : {slip, slip_down}) {
+        canvas.select_none();
+        QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(&canvas, release);
+        QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, release);
+        EXPECT_EQ(level.selection.kind, 1);
+        EXPECT_EQ(pixel_of(1, 1), QPoint(100, 100));
+        EXPECT_EQ(line_of(1, 1), "12 1 (50,50,2) PARKED 22 90");
+        EXPECT_FALSE(doc.document_modified);
+    }
+    // At the drag distance the drag starts, and its drop follows the rule:
+    // the icon's top-left corner goes to the release point.
+    const QPoint far = press + QPoint(distance, 0);
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(&canvas, far);
+    QTest::mouseMove(&canvas, QPoint(300, 300));
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+    EXPECT_EQ(pixel_of(1, 1), QPoint(300, 300));
+    EXPECT_EQ(line_of(1, 1), "12 1 (150,150,4) PARKED 22 90");
+    EXPECT_TRUE(doc.document_modified);
+}
+
+TEST_F(CanvasDrag, ADoubleClickOnAnIconSelectsItAndAsksForItsProperties) {
+    add_parked(50, 50);
+    add_object(2, 80, 80, "12 1 (80,80,4) POWERUP 1 0");
+    QSignalSpy opened(&canvas, &MapCanvas::objectDoubleClicked);
+    QSignalSpy selected(&canvas, &MapCanvas::objectSelected);
+    // Selected before the signal goes out, so Properties acts on it.
+    Selection seen;
+    QObject::connect(&canvas, &MapCanvas::objectDoubleClicked, [&] { seen = level.selection; });
+    QTest::mouseDClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(162, 162));
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened[0][0].toInt(), 2);
+    EXPECT_EQ(opened[0][1].toInt(), 1);
+    EXPECT_EQ(seen.kind, 2);
+    EXPECT_EQ(seen.index, 1);
+    EXPECT_EQ(selected.count(), 1);
+
+    // The usual sequence: the press selects, the double click only asks.
+    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(101, 101));
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(101, 101));
+    QTest::mouseDClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(101, 101));
+    EXPECT_EQ(selected.count(), 3);
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened[1][0].toInt(), 1);
+    // No drag is left armed behind the dialog: moving and letting go after it
+    // moves nothing.
+    QTest::mouseMove(&canvas, QPoint(300, 300));
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+    EXPECT_EQ(pixel_of(1, 1), QPoint(100, 100));
+    EXPECT_FALSE(doc.document_modified);
+
+    // Beside every icon, or with another button, a double click asks for nothing.
+    QTest::mouseDClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+    QTest::mouseDClick(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(101, 101));
+    EXPECT_EQ(opened.count(), 2);
+}
 
 TEST_F(CanvasDrag, ARightPressDoesNotDrag) {
     add_parked(50, 50);

@@ -298,3 +298,80 @@ TEST_F(CanvasOnScreen, TheDragOutlineIsGoneOnceTheDragEnds) {
 
 } // namespace
 } // namespace morvex::test
+
+namespace morvex::test {
+namespace {
+
+// The map picture is sampled straight into the frame where it shows; it must
+// look exactly as the picture stretched whole over the map with QImage::scaled.
+struct PictureCase {
+    const char* what;
+    QImage::Format format;
+    QSize size;
+};
+
+class CanvasPicture : public CanvasFixture, public testing::WithParamInterface<PictureCase> {
+protected:
+    static QImage picture(const PictureCase& c) {
+        QImage image(c.size, c.format);
+        const bool indexed = c.format == QImage::Format_Indexed8 || c.format == QImage::Format_Mono;
+        if (indexed) {
+            QList<QRgb> table;
+            for (int i = 0; i < (c.format == QImage::Format_Mono ? 2 : 256); ++i)
+                table.push_back(qRgb((i * 37) & 255, 255 - i, (i * 11) & 255));
+            image.setColorTable(table);
+        }
+        std::uint32_t seed = 99;
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                if (indexed) {
+                    image.setPixel(x, y, (seed >> 8) % static_cast<uint>(image.colorCount()));
+                } else {
+                    // Every fifth pixel wholly transparent where the format has alpha.
+                    const int alpha = (seed >> 4) % 5 == 0 ? 0 : 255;
+                    image.setPixelColor(x, y, QColor(int(seed >> 24), int(seed >> 16) & 255, int(seed >> 8) & 255, alpha));
+                }
+            }
+        return image;
+    }
+};
+
+TEST_P(CanvasPicture, LooksAsTheWholePictureStretchedOverTheMap) {
+    const QImage source = picture(GetParam());
+    canvas.set_grid_shown(false);
+    canvas.set_background(source);
+    for (const int zoom : {1, 2, 4}) {
+        canvas.apply_zoom(zoom);
+        for (const int scroll : {0, 37, 264}) {
+            if (zoom == 1 && scroll != 0) continue;
+            canvas.hscroll()->setValue(scroll);
+            canvas.vscroll()->setValue(scroll / 3);
+            const QImage stretched = source.scaled(512 * zoom, 512 * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                         .convertToFormat(QImage::Format_RGB32);
+            const QImage image = shot();
+            const QPoint origin(scroll * zoom, scroll / 3 * zoom);
+            const int free = zoom == 1 ? 512 : 496; // left of and above the bars
+            int wrong = 0;
+            for (int y = 1; y < free; ++y)
+                for (int x = 1; x < free; ++x)
+                    if (image.pixel(x, y) != stretched.pixel(QPoint(x, y) + origin) && ++wrong < 4)
+                        ADD_FAILURE() << "zoom " << zoom << " scroll " << scroll << " pixel " << x << "," << y;
+            ASSERT_EQ(wrong, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, CanvasPicture,
+    testing::Values(PictureCase{"CityPicture8Bit", QImage::Format_Indexed8, {512, 512}},
+                    PictureCase{"Tall8Bit", QImage::Format_Indexed8, {300, 2400}},
+                    PictureCase{"LargeRgb", QImage::Format_RGB32, {2048, 2048}},
+                    PictureCase{"OddRgb24", QImage::Format_RGB888, {333, 77}},
+                    PictureCase{"Transparent", QImage::Format_ARGB32, {200, 100}},
+                    PictureCase{"OneBit", QImage::Format_Mono, {2048, 64}},
+                    PictureCase{"OnePixel", QImage::Format_RGB32, {1, 1}}),
+    [](const testing::TestParamInfo<PictureCase>& param_info) { return std::string(param_info.param.what); });
+
+} // namespace
+} // namespace morvex::test

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 #include "help_window.h"
@@ -166,6 +167,35 @@ TEST_F(EditMenuTest, PropertiesOkMovesTheIconToTheTypedBlock) {
     EXPECT_TRUE(app.pending_level.isEmpty());
     EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(30 * 2 * 15, 20 * 2 * 15));
     EXPECT_EQ(level.selection.kind, 1);
+}
+
+TEST_F(EditMenuTest, ADoubleClickOnAnIconOpensItsProperties) {
+    QString seen;
+    on_next_modal([](QWidget&) {}, &seen);
+    // The second car lies over the first at block (10, 20), the trigger two
+    // pixels further in.
+    QTest::mouseDClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(21, 41));
+    EXPECT_EQ(seen, QStringLiteral("Form2"));
+    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(level.selection.index, 2);
+    EXPECT_FALSE(doc.document_modified);
+}
+
+TEST_F(EditMenuTest, AMoveTheLineCannotTakeIsToldOnceAndChangesNothing) {
+    const std::string lines = crlf({"[1]", "Test Run, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "5(10,10,4) PARKED 3 0",
+                                    "-1", "20 DONOWT 0 0 0 0 0", "-1"});
+    open_level(write_file("odd.ini", lines), 1);
+    ASSERT_EQ(window->canvas()->icon_count(1), 1);
+    window->canvas()->select_object(1, 1, Qt::LeftButton);
+    window->canvas()->setFocus();
+    QTest::keyClick(window->canvas(), Qt::Key_Right);
+    QTest::keyClick(window->canvas(), Qt::Key_Right);
+    EXPECT_EQ(doc.line(4), "5(10,10,4) PARKED 3 0");
+    EXPECT_EQ(window->canvas()->icon_rect(1, 1).topLeft(), QPoint(20, 20));
+    EXPECT_FALSE(doc.document_modified);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("line 4 cannot be rewritten")))
+        << prompts.messages[0].text.toStdString();
 }
 
 TEST_F(EditMenuTest, MapPropertiesProgramCodeAndAboutOpenTheirWindows) {
