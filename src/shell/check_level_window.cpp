@@ -34,31 +34,7 @@ std::optional<std::pair<int, int>> object_on_line(const LevelState& level, int l
     return std::nullopt;
 }
 
-// One bar's value that puts `centre_px` (pixels from the map's start at the
-// current zoom) in the middle of `view_px` pixels.
-void centre_bar(QScrollBar* bar, int zoom, double centre_px, int view_px) {
-    const double value = (centre_px - view_px / 2.0) / zoom;
-    bar->setValue(std::clamp(static_cast<int>(value), bar->minimum(), bar->maximum()));
-}
-
 } // namespace
-
-void scroll_icon_into_view(MapCanvas& canvas, int kind, int index) {
-    const QRect icon = canvas.icon_rect(kind, index);
-    QScrollBar* h = canvas.hscroll();
-    QScrollBar* v = canvas.vscroll();
-    if (icon.isEmpty() || h->isHidden()) return;
-    const ViewState& view = canvas.view();
-    const int zoom = view.zoom_factor;
-    // The map's own area: the widget less the bars along its right and bottom.
-    const int view_w = v->isHidden() ? canvas.width() : v->x();
-    const int view_h = h->isHidden() ? canvas.height() : h->y();
-    const QRect area(0, 0, view_w, view_h);
-    if (area.contains(icon)) return;
-    // A bar's value v shows the map from pixel v * zoom on.
-    centre_bar(h, zoom, icon.center().x() + view.last_hscroll_value * zoom, view_w);
-    centre_bar(v, zoom, icon.center().y() + view.last_vscroll_value * zoom, view_h);
-}
 
 CheckLevelWindow::CheckLevelWindow(QWidget* parent, const MissionDocument& doc, const LevelState& level,
                                    std::function<MapCanvas*()> canvas)
@@ -145,7 +121,7 @@ void CheckLevelWindow::open_finding(int row) {
     MapCanvas* canvas = canvas_ ? canvas_() : nullptr;
     if (!object || !canvas) return;
     canvas->select_object(object->first, object->second, Qt::LeftButton);
-    scroll_icon_into_view(*canvas, object->first, object->second);
+    canvas->scroll_to_icon(object->first, object->second);
 }
 
 } // namespace morvex

@@ -49,8 +49,4 @@ private:
     QPushButton* again_ = nullptr;
 };
 
-// Scrolls the map so that the icon stands in the middle of the view, as far as
-// the scroll bars reach; at 100 % the whole map is in view already.
-void scroll_icon_into_view(MapCanvas& canvas, int kind, int index);
-
 } // namespace morvex
