@@ -1,51 +1,37 @@
-// A kill frenzy written into the first level of a file near the line limit:
-// each of the run's three openings moves almost every line of the file.
+// A kill frenzy written into a 30000-object level at the top of a file near the
+// line limit, against one memmove of the line table in the same run: the run
+// moves almost every line of the file below the level's last object.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
+#include "document_bench.h"
 #include "kill_frenzy.h"
-#include "level.h"
+
+using namespace morvex;
+using namespace morvex::bench;
 
 namespace {
 
-constexpr int file_lines = 59900;
-
-morvex::MissionDocument big_file() {
-    morvex::MissionDocument doc;
-    auto add = [&doc](std::string text) { doc.line(++doc.line_count) = std::move(text); };
-    add("[1]");
-    add("Bench Town, 22, nyc.cmp, 0,");
-    add("100 1 1 1 1 0");
-    add("101 (128,128,4) PLAYER 0 256");
-    for (int i = 0; i < 200; ++i) add(std::to_string(102 + i) + " 1 (" + std::to_string(i) + ",40,4) PARKED 22 90");
-    add("-1");
-    for (int i = 0; i < 300; ++i) add(std::to_string(400 + i) + " MESSAGE_BRIEF 0 0 0 0 1200");
-    add("-1");
-    // The rest of the file: other levels' lines that only move.
-    while (doc.line_count < file_lines) add(std::to_string(doc.line_count) + " 1 (10,10,4) PARKED 3 0 ; a later level");
-    return doc;
-}
-
 void run(benchmark::State& state, std::uint8_t style) {
-    const morvex::MissionDocument original = big_file();
-    morvex::LevelScan scan = morvex::scan_level(original, "[1]");
-    morvex::KillFrenzyRequest request;
+    const MissionDocument original = big_file();
+    const LevelState loaded = loaded_level(original);
+    MissionDocument doc = original;
+    LevelState level = loaded;
+    KillFrenzyRequest request;
     request.kf_type = style;
     int moved_reports = 0;
-    morvex::FrenzyProgress progress;
+    FrenzyProgress progress;
     progress.moved = [&moved_reports](int, int, bool) { ++moved_reports; };
+    EditTimer timer(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        morvex::MissionDocument doc = original;
-        morvex::LevelState level;
-        level.level_line = *scan.level_line;
-        level.object_tables = scan.object_tables;
-        state.ResumeTiming();
-        auto result = morvex::generate_kill_frenzy(doc, level, request, progress);
-        benchmark::DoNotOptimize(result);
+        KillFrenzyResult result;
+        timer.time([&] { result = generate_kill_frenzy(doc, level, request, progress); });
         if (!result.ok()) state.SkipWithError("refused");
+        // Back to the file as loaded; assigning reuses each line's storage.
+        doc.mission_lines = original.mission_lines;
+        doc.line_count = original.line_count;
+        level = loaded;
     }
+    timer.report();
     state.counters["lines"] = file_lines;
     state.counters["progress_reports_per_run"] = benchmark::Counter(
         static_cast<double>(moved_reports) / static_cast<double>(state.iterations()));
@@ -56,6 +42,6 @@ void BM_KillFrenzyTank(benchmark::State& state) { run(state, 2); }
 
 } // namespace
 
-BENCHMARK(BM_KillFrenzyPowerup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KillFrenzyTank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KillFrenzyPowerup)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KillFrenzyTank)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

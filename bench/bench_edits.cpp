@@ -1,0 +1,64 @@
+// Inserting and deleting one object in a 30000-object level of a file near the
+// line limit, each against one memmove of the line table in the same run.
+#include <benchmark/benchmark.h>
+
+#include "document_bench.h"
+#include "object_edits.h"
+
+using namespace morvex;
+using namespace morvex::bench;
+
+namespace {
+
+// Each run inserts a parked car below the level's last object (about half the
+// table moves); an untimed delete takes it out again, so every run sees the
+// same file.
+void BM_InsertObject(benchmark::State& state) {
+    MissionDocument doc = big_file();
+    LevelState level = loaded_level(doc);
+    EditTimer timer(state);
+    for (auto _ : state) {
+        InsertOutcome outcome;
+        timer.time([&] { outcome = insert_object(doc, level, InsertKind::parked); });
+        if (!outcome.inserted) state.SkipWithError("nothing inserted");
+        delete_object(doc, level, outcome.kind, outcome.index);
+    }
+    timer.report();
+}
+BENCHMARK(BM_InsertObject)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same with a powerup, which also writes its statement below the marker.
+void BM_InsertPowerup(benchmark::State& state) {
+    MissionDocument doc = big_file();
+    LevelState level = loaded_level(doc);
+    const int statement_line = find_highest_number(doc, level.level_line, 0).marker.value_or(0) + 1;
+    EditTimer timer(state);
+    for (auto _ : state) {
+        InsertOutcome outcome;
+        timer.time([&] { outcome = insert_object(doc, level, InsertKind::powerup); });
+        if (!outcome.inserted) state.SkipWithError("nothing inserted");
+        delete_object(doc, level, outcome.kind, outcome.index);
+        // The statement line follows the object marker; it goes too.
+        remove_line_at(doc, level.object_tables, statement_line);
+    }
+    timer.report();
+}
+BENCHMARK(BM_InsertPowerup)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Each run deletes the level's first parked car, near the top of the file, so
+// almost the whole table moves; an untimed insert puts a car back at the end.
+void BM_DeleteObject(benchmark::State& state) {
+    MissionDocument doc = big_file();
+    LevelState level = loaded_level(doc);
+    EditTimer timer(state);
+    for (auto _ : state) {
+        timer.time([&] { delete_object(doc, level, 1, 1); });
+        if (!insert_object(doc, level, InsertKind::parked).inserted) state.SkipWithError("nothing inserted");
+    }
+    timer.report();
+}
+BENCHMARK(BM_DeleteObject)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
