@@ -1,5 +1,7 @@
 #include "level.h"
 
+#include <algorithm>
+
 #include "script_format.h"
 
 namespace morvex {
@@ -104,23 +106,55 @@ bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long
     return true;
 }
 
-HighestNumber find_highest_number(const MissionDocument& doc, int first, double start) {
-    HighestNumber result{start, std::nullopt, std::nullopt};
+namespace {
+
+// The walk of one part of a level: lines first..line_limit-1, each numbered
+// line's number handed to `seen`, until the next line is an end marker, whose
+// index is returned.
+template <class Seen>
+std::optional<int> walk_part(const MissionDocument& doc, int first, Seen&& seen) {
     for (int i = first; i <= line_limit - 1; ++i) {
         const std::string& entry = doc.line(i);
-        if (is_numbered_line(entry)) {
-            double number = object_number(entry);
-            if (number > result.highest) {
-                result.highest = number;
-                result.holder = i;
-            }
-        }
-        if (is_end_marker(doc.line(i + 1))) {
-            result.marker = i + 1;
-            break;
+        if (is_numbered_line(entry)) seen(i, object_number(entry));
+        if (is_end_marker(doc.line(i + 1))) return i + 1;
+    }
+    return std::nullopt;
+}
+
+// Keeps the first line carrying the highest number.
+struct HighestKeeper {
+    HighestNumber& result;
+    void operator()(int line, double number) const {
+        if (number > result.highest) {
+            result.highest = number;
+            result.holder = line;
         }
     }
+};
+
+} // namespace
+
+HighestNumber find_highest_number(const MissionDocument& doc, int first, double start) {
+    HighestNumber result{start, std::nullopt, std::nullopt};
+    result.marker = walk_part(doc, first, HighestKeeper{result});
     return result;
+}
+
+LevelNumbers level_numbers(const MissionDocument& doc, int level_line) {
+    LevelNumbers numbers{find_highest_number(doc, level_line, 0), std::nullopt, {}};
+    if (!numbers.objects.marker) return numbers;
+    HighestNumber program{0, std::nullopt, std::nullopt};
+    const HighestKeeper keep{program};
+    program.marker = walk_part(doc, *numbers.objects.marker, [&](int line, double number) {
+        keep(line, number);
+        numbers.program_numbers.push_back(number);
+    });
+    numbers.program = program;
+    return numbers;
+}
+
+bool LevelNumbers::program_uses(double number) const {
+    return std::find(program_numbers.begin(), program_numbers.end(), number) != program_numbers.end();
 }
 
 } // namespace morvex

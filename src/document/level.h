@@ -99,4 +99,19 @@ struct HighestNumber {
 // Walks lines f..line_limit-1; stops when the next line is an end marker.
 HighestNumber find_highest_number(const MissionDocument& doc, int first, double start);
 
+// The numbers of a level, from one walk of its lines: the object part from the
+// header on, and the program part from the end marker that closes the object
+// part. Markers and holders are as the walks find them, also when they lie in
+// lines above line_count.
+struct LevelNumbers {
+    HighestNumber objects;                // find_highest_number(doc, level_line, 0)
+    std::optional<HighestNumber> program; // find_highest_number(doc, *objects.marker, 0)
+    std::vector<double> program_numbers;  // of the program part's numbered lines, in file order
+
+    // Whether a numbered line of the program part carries `number`.
+    bool program_uses(double number) const;
+};
+
+LevelNumbers level_numbers(const MissionDocument& doc, int level_line);
+
 } // namespace morvex

@@ -124,18 +124,13 @@ std::string player_prefix(const MissionDocument& doc, int first, int last) {
     return {};
 }
 
-bool number_used(const MissionDocument& doc, int first, int last, double number) {
-    for (int i = first; i <= last; ++i)
-        if (is_numbered_line(doc.line(i)) && object_number(doc.line(i)) == number) return true;
-    return false;
-}
-
 std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const LevelState& level,
                                             const KillFrenzyRequest& request) {
     const int header = level.level_line;
     if (header < 1 || header > doc.line_count) return std::string("No level is loaded.");
 
-    HighestNumber objects = find_highest_number(doc, header, 0);
+    const LevelNumbers numbers = level_numbers(doc, header);
+    const HighestNumber& objects = numbers.objects;
     if (!objects.marker || *objects.marker > doc.line_count)
         return std::string("The level has no end marker (a line starting with -1) after its "
                            "objects, so the Kill Frenzy cannot be added.");
@@ -153,7 +148,9 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
                                "the Kill Frenzy has no object line to go below.");
         break;
     }
-    HighestNumber program = find_highest_number(doc, s, objects.highest);
+    // The program part's highest counts from the object part's.
+    const HighestNumber& program = *numbers.program;
+    const double program_highest = std::max(objects.highest, program.highest);
     if (!program.marker || *program.marker > doc.line_count)
         return std::string("The level has no end marker (a line starting with -1) after its "
                            "program statements, so the Kill Frenzy cannot be added.");
@@ -187,14 +184,12 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     // free in both parts of the level.
     // N and N + 1 go to the new objects; the statements run from S to S + 35 at
     // the most. Every one of them must be an exact, distinct number.
-    const int program_last = plan.program_marker - 1;
     std::optional<double> first_object = number_after(objects.highest, 2);
-    if (first_object && (number_used(doc, s + 1, program_last, *first_object) ||
-                         number_used(doc, s + 1, program_last, *first_object + 1)))
-        first_object = number_after(program.highest, 2);
+    if (first_object && (numbers.program_uses(*first_object) || numbers.program_uses(*first_object + 1)))
+        first_object = number_after(program_highest, 2);
     std::optional<double> statement_number;
     if (first_object)
-        statement_number = number_after(std::max(program.highest, *first_object + 1),
+        statement_number = number_after(std::max(program_highest, *first_object + 1),
                                         style == FrenzyStyle::tank ? 36 : 25);
     if (!statement_number)
         return std::string("The level's highest number is too large to number new lines, so the "
