@@ -1,16 +1,20 @@
 #include "level.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "script_format.h"
 
 namespace morvex {
 
-void ObjectTables::shift_from(int from, int delta) {
+void ObjectTables::shift_range(int from, int to, int delta) {
+    // Without a branch, so that the compiler turns the loop into vector
+    // operations: a big level's tables hold tens of thousands of entries.
     for (auto& kind : lines)
-        for (int& line : kind)
-            if (line >= from) line += delta;
+        for (int& line : kind) line += line >= from && line <= to ? delta : 0;
 }
+
+void ObjectTables::shift_from(int from, int delta) { shift_range(from, std::numeric_limits<int>::max(), delta); }
 
 std::pair<double, double> object_block(std::string_view line) {
     auto x = x_text(line);
@@ -65,14 +69,16 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     if (p < 1 || p > doc.line_count) return false;
     auto& lines = doc.mission_lines;
     const int last = doc.line_count;
-    for (int i = p; i < last; ++i) lines[static_cast<size_t>(i)] = std::move(lines[static_cast<size_t>(i + 1)]);
+    // The removed line is taken out first: each line then moves into an empty
+    // entry, and no storage is handed down the whole table from move to move.
+    std::string removed = std::move(lines[static_cast<size_t>(p)]);
+    std::move(lines.begin() + p + 1, lines.begin() + last + 1, lines.begin() + p);
+    lines[static_cast<size_t>(last)] = std::move(removed);
     lines[static_cast<size_t>(last)].clear();
     doc.line_count -= 1;
     // Lines above the old line_count (left by an earlier file) did not move, so
     // entries naming them stay.
-    for (auto& kind : tables.lines)
-        for (int& line : kind)
-            if (line > p && line <= last) line -= 1;
+    tables.shift_range(p + 1, last, -1);
     return true;
 }
 

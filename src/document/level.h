@@ -27,6 +27,8 @@ struct ObjectTables {
     // Every entry naming line `from` or a later one moves by `delta`, so it
     // still names its object's line after lines were inserted or removed.
     void shift_from(int from, int delta);
+    // Every entry naming a line from..to moves by `delta`.
+    void shift_range(int from, int to, int delta);
 };
 
 // The one selected map object, or none (kind 0).
