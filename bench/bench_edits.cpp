@@ -15,7 +15,7 @@ namespace {
 // same file.
 void BM_InsertObject(benchmark::State& state) {
     MissionDocument doc = big_file();
-    LevelState level = loaded_level(doc);
+    LevelState level = bench_level(doc);
     EditTimer timer(state);
     for (auto _ : state) {
         InsertOutcome outcome;
@@ -30,7 +30,7 @@ BENCHMARK(BM_InsertObject)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The same with a powerup, which also writes its statement below the marker.
 void BM_InsertPowerup(benchmark::State& state) {
     MissionDocument doc = big_file();
-    LevelState level = loaded_level(doc);
+    LevelState level = bench_level(doc);
     const int statement_line = find_highest_number(doc, level.level_line, 0).marker.value_or(0) + 1;
     EditTimer timer(state);
     for (auto _ : state) {
@@ -49,7 +49,7 @@ BENCHMARK(BM_InsertPowerup)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // almost the whole table moves; an untimed insert puts a car back at the end.
 void BM_DeleteObject(benchmark::State& state) {
     MissionDocument doc = big_file();
-    LevelState level = loaded_level(doc);
+    LevelState level = bench_level(doc);
     EditTimer timer(state);
     for (auto _ : state) {
         timer.time([&] { delete_object(doc, level, 1, 1); });

@@ -13,7 +13,7 @@ namespace {
 
 void run(benchmark::State& state, std::uint8_t style) {
     const MissionDocument original = big_file();
-    const LevelState loaded = loaded_level(original);
+    const LevelState loaded = bench_level(original);
     MissionDocument doc = original;
     LevelState level = loaded;
     KillFrenzyRequest request;
@@ -27,8 +27,7 @@ void run(benchmark::State& state, std::uint8_t style) {
         timer.time([&] { result = generate_kill_frenzy(doc, level, request, progress); });
         if (!result.ok()) state.SkipWithError("refused");
         // Back to the file as loaded; assigning reuses each line's storage.
-        doc.mission_lines = original.mission_lines;
-        doc.line_count = original.line_count;
+        doc = original;
         level = loaded;
     }
     timer.report();

@@ -25,7 +25,7 @@ constexpr int program_statements = 500;
 // the marker; then lines of later levels that only move.
 inline MissionDocument big_file() {
     MissionDocument doc;
-    auto add = [&doc](std::string text) { doc.line(++doc.line_count) = std::move(text); };
+    auto add = [&doc](std::string text) { append_line(doc, std::move(text)); };
     add("[1]");
     add("Bench Town, 22, nyc.cmp, 0,");
     add("100 1 1 1 1 0");
@@ -42,14 +42,7 @@ inline MissionDocument big_file() {
     return doc;
 }
 
-inline LevelState loaded_level(const MissionDocument& doc) {
-    LevelScan scan = scan_level(doc, "[1]");
-    LevelState level;
-    level.current_level = "[1]";
-    level.level_line = scan.level_line.value_or(0);
-    level.object_tables = std::move(scan.object_tables);
-    return level;
-}
+inline LevelState bench_level(const MissionDocument& doc) { return loaded_level("[1]", scan_level(doc, "[1]")); }
 
 using Clock = std::chrono::steady_clock;
 

@@ -53,10 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!outcome.levels[static_cast<size_t>(t)]) continue;
         LevelScan scan = scan_level(doc, level_tags[static_cast<size_t>(t)]);
         if (!scan.level_line) continue;
-        LevelState level;
-        level.current_level = std::string(level_tags[static_cast<size_t>(t)]);
-        level.level_line = *scan.level_line;
-        level.object_tables = scan.object_tables;
+        LevelState level = loaded_level(std::string(level_tags[static_cast<size_t>(t)]), scan);
         const int lines_before = doc.line_count;
         const std::string before = serialize_mission(doc);
         KillFrenzyResult result = generate_kill_frenzy(doc, level, request);

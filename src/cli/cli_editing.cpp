@@ -41,7 +41,7 @@ std::optional<LevelState> load_or_report(MissionDocument& doc, const std::string
 // INDEX of KIND, 1-based; the failure message when the level has no such object.
 std::optional<std::string> missing_object(const LevelState& level, int kind, long long index) {
     if (index >= 1 && index <= level.object_tables.count(kind)) return std::nullopt;
-    return "Level " + level.current_level + " has no " + std::string(kind_keyword(kind)) + " " +
+    return "Level " + level.current_level.get() + " has no " + std::string(kind_keyword(kind)) + " " +
            std::to_string(index) + " (it has " + std::to_string(level.object_tables.count(kind)) + ")";
 }
 

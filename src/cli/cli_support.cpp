@@ -36,13 +36,7 @@ std::optional<LevelScan> scan_or_report(MissionDocument& doc, const std::string&
     return scan;
 }
 
-LevelState level_state(LevelScan scan, const std::string& tag) {
-    LevelState level;
-    level.current_level = tag;
-    level.level_line = scan.level_line.value_or(0);
-    level.object_tables = std::move(scan.object_tables);
-    return level;
-}
+LevelState level_state(LevelScan scan, const std::string& tag) { return loaded_level(tag, std::move(scan)); }
 
 std::optional<std::string> level_tag_argument(const std::string& text) {
     if (level_tag_index(text)) return text;

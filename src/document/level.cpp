@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "change_record.h"
+#include "document_access.h"
 #include "script_format.h"
 
 namespace morvex {
@@ -58,16 +60,18 @@ std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
 }
 
 void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text) {
-    auto& lines = doc.mission_lines;
+    auto& lines = DocumentAccess::lines(doc);
+    if (auto* record = DocumentAccess::record(doc)) record->note_inserted(p, lines[line_limit]);
     lines.erase(lines.begin() + line_limit);
     lines.insert(lines.begin() + p, std::move(text));
-    doc.line_count += 1;
+    DocumentAccess::count(doc) += 1;
     tables.shift_from(p, 1);
 }
 
 bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     if (p < 1 || p > doc.line_count) return false;
-    auto& lines = doc.mission_lines;
+    auto& lines = DocumentAccess::lines(doc);
+    if (auto* record = DocumentAccess::record(doc)) record->note_removed(p, lines[static_cast<size_t>(p)]);
     const int last = doc.line_count;
     // The removed line is taken out first: each line then moves into an empty
     // entry, and no storage is handed down the whole table from move to move.
@@ -75,17 +79,35 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     std::move(lines.begin() + p + 1, lines.begin() + last + 1, lines.begin() + p);
     lines[static_cast<size_t>(last)] = std::move(removed);
     lines[static_cast<size_t>(last)].clear();
-    doc.line_count -= 1;
+    DocumentAccess::count(doc) -= 1;
     // Lines above the old line_count (left by an earlier file) did not move, so
     // entries naming them stay.
     tables.shift_range(p + 1, last, -1);
     return true;
 }
 
+namespace {
+
+// What an opening of k lines overwrites: the entries above line_count an
+// earlier, longer file left there (as a rule all empty, and then nothing).
+std::vector<std::string> entries_above(const MissionDocument& doc, int k) {
+    std::vector<std::string> left;
+    for (int i = doc.line_count + 1; i <= doc.line_count + k; ++i)
+        if (!doc.line(i).empty()) {
+            for (int j = doc.line_count + 1; j <= doc.line_count + k; ++j) left.push_back(doc.line(j));
+            break;
+        }
+    return left;
+}
+
+} // namespace
+
 bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
                    const std::function<void(int, int)>& progress) {
     if (k < 0 || p < 1 || p > doc.line_count + 1 || doc.line_count + k > line_limit) return false;
-    auto& lines = doc.mission_lines;
+    auto& lines = DocumentAccess::lines(doc);
+    if (auto* record = DocumentAccess::record(doc); record && k > 0)
+        record->note_opened(p, k, entries_above(doc, k));
     const int total = doc.line_count + k - p + 1;
     const int step = total / 20;
     int reported = 0, done = 0;
@@ -98,7 +120,7 @@ bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
         }
     }
     for (int i = p; i < p + k; ++i) lines[static_cast<size_t>(i)].clear();
-    doc.line_count += k;
+    DocumentAccess::count(doc) += k;
     tables.shift_from(p, k);
     if (progress) progress(total, total);
     return true;
@@ -108,8 +130,37 @@ bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long
     auto rebuilt = replace_coordinates(doc.line(line_index),
                                        std::to_string(x) + "," + std::to_string(y) + ",4");
     if (!rebuilt) return false;
-    doc.line(line_index) = std::move(*rebuilt);
+    replace_line(doc, line_index, std::move(*rebuilt));
     return true;
+}
+
+void replace_line(MissionDocument& doc, int i, std::string text) {
+    std::string& entry = DocumentAccess::line(doc, i);
+    if (entry == text) return;
+    if (auto* record = DocumentAccess::record(doc)) record->note_replaced(i, entry);
+    entry = std::move(text);
+}
+
+bool append_line(MissionDocument& doc, std::string text) {
+    ObjectTables none;
+    if (!open_lines_at(doc, none, doc.line_count + 1, 1)) return false;
+    replace_line(doc, doc.line_count, std::move(text));
+    return true;
+}
+
+void set_level_header(MissionDocument& doc, LevelState& level, std::string tag, int line) {
+    if (tag == level.current_level && line == level.level_line) return;
+    if (auto* record = DocumentAccess::record(doc)) record->note_header(level.level_line, level.current_level);
+    DocumentAccess::current_level(level) = std::move(tag);
+    DocumentAccess::level_line(level) = line;
+}
+
+LevelState loaded_level(std::string tag, LevelScan scan) {
+    LevelState level;
+    DocumentAccess::current_level(level) = std::move(tag);
+    DocumentAccess::level_line(level) = scan.level_line.value_or(0);
+    level.object_tables = std::move(scan.object_tables);
+    return level;
 }
 
 namespace {

@@ -40,9 +40,10 @@ struct Selection {
 };
 
 // What the level loader records about the level being edited.
+// The header fields change only through set_level_header.
 struct LevelState {
-    std::string current_level;
-    int level_line = 0;
+    ReadOnly<std::string> current_level;
+    ReadOnly<int> level_line;
     ObjectTables object_tables;
     Selection selection;
 };
@@ -91,6 +92,17 @@ bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
 // The text between the line's first " (" and first ")" becomes x,y,4. False when
 // the line has no such parentheses (it is then left alone).
 bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y);
+
+// Entry i (1..table_size-1, above line_count too) becomes `text`.
+void replace_line(MissionDocument& doc, int i, std::string text);
+// Adds `text` as line line_count + 1. False, with nothing changed, when the
+// file already holds line_limit lines.
+bool append_line(MissionDocument& doc, std::string text);
+// The level being edited gets its tag and header line.
+void set_level_header(MissionDocument& doc, LevelState& level, std::string tag, int line);
+// The level as loading `tag` leaves it: the scan's header line (0 without
+// one) and object tables, nothing selected.
+LevelState loaded_level(std::string tag, LevelScan scan);
 
 struct HighestNumber {
     double highest;

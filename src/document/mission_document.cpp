@@ -1,5 +1,8 @@
 #include "mission_document.h"
 
+#include "document_access.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +23,18 @@ std::optional<int> level_tag_index(std::string_view tag) {
         if (level_tags[static_cast<size_t>(i)] == tag) return i;
     return std::nullopt;
 }
+
+MissionDocument::MissionDocument() { DocumentAccess::lines(*this).resize(table_size); }
+
+void start_document(MissionDocument& doc, const std::vector<std::string>& lines) {
+    auto& table = DocumentAccess::lines(doc);
+    table.assign(table_size, std::string());
+    const int n = std::min(static_cast<int>(lines.size()), line_limit);
+    for (int i = 0; i < n; ++i) table[static_cast<size_t>(i + 1)] = lines[static_cast<size_t>(i)];
+    DocumentAccess::count(doc) = n;
+}
+
+void close_document(MissionDocument& doc) { DocumentAccess::count(doc) = 0; }
 
 int failure_number(FailureKind kind) {
     switch (kind) {
@@ -98,7 +113,7 @@ void mark_tags(std::string_view line, LevelPresence& present) {
 
 ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
     ReadOutcome outcome;
-    doc.line_count = 0;
+    DocumentAccess::count(doc) = 0;
     std::optional<std::string> bytes = read_whole_file(path, outcome.failure);
     if (!bytes) return outcome;
     return read_mission_bytes(doc, *bytes);
@@ -106,7 +121,7 @@ ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
 
 ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
     ReadOutcome outcome;
-    doc.line_count = 0;
+    DocumentAccess::count(doc) = 0;
     if (bytes.empty()) {
         outcome.failure = make_failure(FailureKind::empty_file);
         return outcome;
@@ -124,7 +139,7 @@ ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
         ++i;
         const void* cr = std::memchr(data + pos, '\r', size - pos);
         size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : size;
-        std::string& entry = doc.line(i);
+        std::string& entry = DocumentAccess::line(doc, i);
         entry.assign(data + pos, end - pos);
         mark_tags(entry, outcome.levels);
         pos = end;
@@ -133,7 +148,7 @@ ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
             if (pos < size && data[pos] == '\n') ++pos;
         }
     }
-    doc.line_count = i;
+    DocumentAccess::count(doc) = i;
     return outcome;
 }
 

@@ -21,17 +21,61 @@ extern const std::array<std::string_view, level_count> level_tags;
 // Index 0..17 of a tag in level_tags, or nothing.
 std::optional<int> level_tag_index(std::string_view tag);
 
+class ChangeRecord;
+struct DocumentAccess;
+
+// A field everyone reads and only the document's edit functions change, so
+// that every change of the file passes through them and lands in the open
+// change record. The compiler refuses an assignment from anywhere else.
+template <typename T>
+class ReadOnly {
+public:
+    ReadOnly() = default;
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+    friend bool operator==(const ReadOnly& a, const T& b) { return a.value_ == b; }
+    friend bool operator==(const ReadOnly& a, const ReadOnly& b) { return a.value_ == b.value_; }
+
+private:
+    friend struct DocumentAccess;
+    T value_{};
+};
+
+// Where the edit functions write down what they change. Copying a document
+// copies its lines, never the record that another copy is filling.
+class RecordSlot {
+public:
+    RecordSlot() = default;
+    RecordSlot(const RecordSlot&) {}
+    RecordSlot& operator=(const RecordSlot&) { return *this; }
+
+private:
+    friend struct DocumentAccess;
+    ChangeRecord* open = nullptr;
+};
+
 // The open mission file. Lines are bytes without their line end; nothing in the
 // editor decodes them, so a line no edit replaced is written back as it was read.
+// The lines change only through the edit functions of level.h.
 struct MissionDocument {
-    std::vector<std::string> mission_lines = std::vector<std::string>(table_size);
-    int line_count = 0;
+    MissionDocument();
+
+    ReadOnly<std::vector<std::string>> mission_lines;
+    ReadOnly<int> line_count;
     std::string mission_path;
     bool document_modified = false;
+    RecordSlot recording;
 
-    const std::string& line(int i) const { return mission_lines[static_cast<size_t>(i)]; }
-    std::string& line(int i) { return mission_lines[static_cast<size_t>(i)]; }
+    const std::string& line(int i) const { return mission_lines.get()[static_cast<size_t>(i)]; }
 };
+
+// -- Changes of the whole table, which no change record takes back: the
+// editor starts a new history after them.
+
+// The table is emptied and entries 1..n become `lines`.
+void start_document(MissionDocument& doc, const std::vector<std::string>& lines);
+// Close: line_count becomes 0; the entries keep what they held.
+void close_document(MissionDocument& doc);
 
 // Failure numbers follow the run-time error numbers the original Windows
 // editors reported, so that modders' notes about "Error 53" still make sense.

@@ -100,7 +100,7 @@ std::optional<std::pair<double, double>> apply_properties(MissionDocument& doc,
                                                           const PropertiesFields& fields,
                                                           const PropertiesEdit& edit) {
     if (!edit.props_changed) return std::nullopt;
-    std::string& line = doc.line(fields.edited_line_index);
+    const int at = fields.edited_line_index;
     const std::string triple = edit.x + "," + edit.y + "," + edit.z;
     if (!replace_coordinates(fields.edited_line_head, triple)) {
         // The co-ordinates cannot be written back into a line without " (" (such
@@ -108,12 +108,12 @@ std::optional<std::pair<double, double>> apply_properties(MissionDocument& doc,
         // icon must stay on the block the line gives. Only a changed class or
         // Angle/Amount reaches the file.
         std::string rebuilt = rebuilt_line(fields, edit);
-        if (rebuilt == line) return std::nullopt;
-        line = std::move(rebuilt);
+        if (rebuilt == doc.line(at)) return std::nullopt;
+        replace_line(doc, at, std::move(rebuilt));
         doc.document_modified = true;
-        return object_block(line);
+        return object_block(doc.line(at));
     }
-    line = rebuilt_line(fields, edit);
+    replace_line(doc, at, rebuilt_line(fields, edit));
     doc.document_modified = true;
     return std::make_pair(numeric_value(edit.x), numeric_value(edit.y));
 }

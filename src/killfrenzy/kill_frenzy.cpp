@@ -248,30 +248,30 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     announce(progress, "Inserting Objects");
     open_lines_at(doc, tables, s - 1, 2, reporter(progress, false));
     if (tank) {
-        doc.line(s - 1) = join({n.N, " 1 ", request.xyz, " PARKED 37 0 "});
+        replace_line(doc, s - 1, join({n.N, " 1 ", request.xyz, " PARKED 37 0 "}));
         result.objects.push_back(register_object(doc, level, 1, s - 1));
     } else {
-        doc.line(s - 1) = join({n.N, " ", request.xyz, " POWERUP ", int(request.weapon), " ",
-                                plan.timing.ammo});
+        replace_line(doc, s - 1,
+                     join({n.N, " ", request.xyz, " POWERUP ", int(request.weapon), " ", plan.timing.ammo}));
         result.objects.push_back(register_object(doc, level, 2, s - 1));
     }
 
     // The first line of the program part: the powerup's switch, or a blank line.
     open_lines_at(doc, tables, s + 3, 1);
-    if (!tank) doc.line(s + 3) = join({n.S, " POWERUP_ON ", n.N, " 0 0 0"});
+    if (!tank) replace_line(doc, s + 3, join({n.S, " POWERUP_ON ", n.N, " 0 0 0"}));
 
     announce(progress, "Inserting Program Statements");
     open_lines_at(doc, tables, e, tank ? tank_statement_lines : powerup_statement_lines,
                   reporter(progress, true));
     if (tank) {
-        doc.line(s) = join({n.N + 1, " 1 (0,0,0) CARTRIGGER ", n.S, " ", n.N});
+        replace_line(doc, s, join({n.N + 1, " 1 (0,0,0) CARTRIGGER ", n.S, " ", n.N}));
         auto slots = tank_slots(request, plan.timing, n.N, n.S, n.P);
-        for (size_t i = 0; i < slots.size(); ++i) doc.line(e + static_cast<int>(i)) = std::move(slots[i]);
+        for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + static_cast<int>(i), std::move(slots[i]));
     } else {
-        doc.line(s) = join({n.N + 1, " ", request.xyz, " TRIGGER ", n.S + 1, " 0"});
+        replace_line(doc, s, join({n.N + 1, " ", request.xyz, " TRIGGER ", n.S + 1, " 0"}));
         result.objects.push_back(register_object(doc, level, 4, s));
         auto slots = powerup_slots(request, plan.timing, n.N, n.S);
-        for (size_t i = 0; i < slots.size(); ++i) doc.line(e + 1 + static_cast<int>(i)) = std::move(slots[i]);
+        for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + 1 + static_cast<int>(i), std::move(slots[i]));
     }
     result.numbers = n;
     return result;

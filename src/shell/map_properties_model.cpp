@@ -114,9 +114,9 @@ void read_map_line(const MissionDocument& doc, int i, MapPropertiesForm& form) {
 // Replaces one field of line `i`, cut afresh from the line as it stands now.
 template <typename Cut>
 void rewrite_field(MissionDocument& doc, int i, Cut cut, std::string_view text) {
-    std::string& line = doc.line(i);
+    const std::string& line = doc.line(i);
     std::optional<Span> span = cut(line);
-    if (span) line = replaced(line, *span, text);
+    if (span) replace_line(doc, i, replaced(line, *span, text));
 }
 
 void write_counters(MissionDocument& doc, const MapPropertiesForm& found,
@@ -127,7 +127,7 @@ void write_counters(MissionDocument& doc, const MapPropertiesForm& found,
         if (!was.line || now.value == was.value) continue;
         std::string_view keyword = keywords[static_cast<size_t>(c)];
         if (counter_ends_line(doc.line(*was.line), keyword)) {
-            if (!now.value.empty()) doc.line(*was.line) += " " + now.value;
+            if (!now.value.empty()) replace_line(doc, *was.line, doc.line(*was.line) + " " + now.value);
             continue;
         }
         rewrite_field(doc, *was.line, [&](std::string_view l) { return counter_span(l, keyword); },
@@ -164,14 +164,15 @@ void write_header(MissionDocument& doc, LevelState& level, const MapPropertiesFo
     std::string tag = "[" + mission_ids()[static_cast<size_t>(*edited.mission_id)] + "]";
     if (tag == level.current_level) return;
     if (level.level_line >= 1 && level.level_line <= line_limit) {
-        std::string& header = doc.line(level.level_line);
-        size_t at = header.find(level.current_level);
+        std::string header = doc.line(level.level_line);
+        const std::string& old_tag = level.current_level;
+        size_t at = header.find(old_tag);
         if (at != npos)
-            header.replace(at, level.current_level.size(), tag);
+            replace_line(doc, level.level_line, header.replace(at, old_tag.size(), tag));
         else if (found.map_line != level.level_line)
-            header = tag;
+            replace_line(doc, level.level_line, tag);
     }
-    level.current_level = tag;
+    set_level_header(doc, level, tag, level.level_line);
 }
 
 } // namespace
@@ -192,10 +193,10 @@ const std::array<std::string, level_count>& mission_ids() {
 
 MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelState& level) {
     MapPropertiesForm form;
-    form.mission_id = mission_id_of(level.current_level);
+    form.mission_id = mission_id_of(level.current_level.get());
     // The game's header is never entry 0, and the scan reads one line past the
     // map line, which the table's spare room always holds.
-    for (int i = std::max(level.level_line, 1); i <= line_limit; ++i) {
+    for (int i = std::max(level.level_line.get(), 1); i <= line_limit; ++i) {
         const std::string& entry = doc.line(i);
         if (!form.map_line && contains(entry, ",")) read_map_line(doc, i, form);
         for (int c = 0; c < counter_count; ++c) {

@@ -7,9 +7,7 @@ namespace {
 
 MissionDocument document_of(std::initializer_list<std::string> lines) {
     MissionDocument doc;
-    int i = 0;
-    for (const std::string& line : lines) doc.line(++i) = line;
-    doc.line_count = i;
+    start_document(doc, lines);
     return doc;
 }
 
@@ -81,22 +79,17 @@ TEST(LevelScan, UncuttableCoordinatesReadAsZero) {
 }
 
 TEST(LevelScan, ALevelWithoutEndMarkerRunsIntoLeftoverLines) {
-    MissionDocument doc;
-    doc.line(1) = "[1]";
-    doc.line(2) = "1 (1,1,4) PLAYER 0 0";
-    doc.line_count = 2;
-    doc.line(3) = "2 (2,2,4) PLAYER 0 0"; // left by an earlier, longer file
-    doc.line(line_limit) = "3 (3,3,4) PLAYER 0 0";
+    MissionDocument doc = document_of({"[1]", "1 (1,1,4) PLAYER 0 0"});
+    replace_line(doc, 3, "2 (2,2,4) PLAYER 0 0"); // left by an earlier, longer file
+    replace_line(doc, line_limit, "3 (3,3,4) PLAYER 0 0");
     LevelScan scan = scan_level(doc, "[1]");
     EXPECT_EQ(scan.objects.size(), 3u);
 }
 
 TEST(LevelScan, MoreThan32767ObjectsOfOneKind) {
-    MissionDocument doc;
-    doc.line(1) = "[1]";
-    for (int i = 2; i <= 40001; ++i) doc.line(i) = std::to_string(i) + " (1,1,4) PLAYER 0 0";
-    doc.line(40002) = "-1";
-    doc.line_count = 40002;
+    MissionDocument doc = document_of({"[1]"});
+    for (int i = 2; i <= 40001; ++i) append_line(doc, std::to_string(i) + " (1,1,4) PLAYER 0 0");
+    append_line(doc, "-1");
     EXPECT_EQ(scan_level(doc, "[1]").object_tables.count(3), 40000);
 }
 

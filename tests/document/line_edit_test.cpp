@@ -9,8 +9,7 @@ namespace {
 class LineEditTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 1; i <= 10; ++i) doc.line(i) = "L" + std::to_string(i);
-        doc.line_count = 10;
+        for (int i = 1; i <= 10; ++i) append_line(doc, "L" + std::to_string(i));
         tables.of(1) = {3, 7};
         tables.of(5) = {5};
     }
@@ -27,12 +26,12 @@ TEST_F(LineEditTest, InsertShiftsLinesAndTableEntries) {
     EXPECT_EQ(doc.line(11), "L10");
     EXPECT_EQ(tables.of(1), (std::vector<int>{3, 8}));
     EXPECT_EQ(tables.of(5), (std::vector<int>{6}));
-    EXPECT_EQ(static_cast<int>(doc.mission_lines.size()), table_size);
+    EXPECT_EQ(static_cast<int>(doc.mission_lines.get().size()), table_size);
 }
 
 TEST_F(LineEditTest, InsertDropsTheLineAtTheLimitAndKeepsTheSpareRoom) {
-    doc.line(line_limit) = "last";
-    doc.line(line_limit + 1) = "spare";
+    replace_line(doc, line_limit, "last");
+    replace_line(doc, line_limit + 1, "spare");
     insert_line_at(doc, tables, 1, "first");
     EXPECT_EQ(doc.line(line_limit), "");  // was line_limit - 1, empty
     EXPECT_EQ(doc.line(line_limit + 1), "spare");
@@ -51,8 +50,8 @@ TEST_F(LineEditTest, RemoveShiftsLinesAndTableEntries) {
 // Lines above line_count are what an earlier, longer file left in the table; a
 // level without its end marker is scanned into them, so entries can name them.
 TEST_F(LineEditTest, RemoveLeavesLinesAboveTheDocumentAlone) {
-    doc.line(11) = "left 11";
-    doc.line(12) = "left 12";
+    replace_line(doc, 11, "left 11");
+    replace_line(doc, 12, "left 12");
     tables.of(2) = {12};
     const std::vector<std::string> before = doc.mission_lines;
 
@@ -92,17 +91,18 @@ TEST_F(LineEditTest, OpenLinesMovesEverythingInOnePass) {
 }
 
 TEST_F(LineEditTest, OpenLinesRefusesToPassTheLimit) {
-    doc.line_count = line_limit - 2;
+    ObjectTables none;
+    ASSERT_TRUE(open_lines_at(doc, none, doc.line_count + 1, line_limit - 2 - doc.line_count));
     EXPECT_FALSE(open_lines_at(doc, tables, 4, 3));
     EXPECT_EQ(doc.line_count, line_limit - 2);
     EXPECT_EQ(doc.line(4), "L4");
 }
 
 TEST_F(LineEditTest, RewriteCoordinatesForcesZFour) {
-    doc.line(2) = "12 1 (5, 6,2) PARKED 14 90";
+    replace_line(doc, 2, "12 1 (5, 6,2) PARKED 14 90");
     ASSERT_TRUE(rewrite_coordinates(doc, 2, 10, -3));
     EXPECT_EQ(doc.line(2), "12 1 (10,-3,4) PARKED 14 90");
-    doc.line(3) = "no parentheses";
+    replace_line(doc, 3, "no parentheses");
     EXPECT_FALSE(rewrite_coordinates(doc, 3, 1, 1));
     EXPECT_EQ(doc.line(3), "no parentheses");
 }
@@ -111,8 +111,7 @@ TEST(FindHighestNumber, WalksToTheMarkerAndKeepsTheFirstOfTies) {
     MissionDocument doc;
     const char* lines[] = {"[1]", "a, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "55 1 (1,1,4) PARKED 0 0",
                            "0 DONOWT", "100 (2,2,4) PLAYER 0 0", "-1", "200 DONOWT", "-1"};
-    for (int i = 0; i < 9; ++i) doc.line(i + 1) = lines[i];
-    doc.line_count = 9;
+    for (const char* line : lines) append_line(doc, line);
     HighestNumber found = find_highest_number(doc, 1, 0);
     EXPECT_EQ(found.highest, 100);
     EXPECT_EQ(found.holder, 3);

@@ -108,7 +108,7 @@ TEST_F(ReadWriteTest, FailuresCarryTheirNumbers) {
 
 TEST_F(ReadWriteTest, LeftoverLinesOfALongerFileAreKeptButNeverWritten) {
     ASSERT_TRUE(read(many_lines(500)).ok());
-    doc.line_count = 0; // Close
+    close_document(doc);
     ASSERT_TRUE(read(many_lines(10)).ok());
     EXPECT_EQ(doc.line_count, 10);
     EXPECT_EQ(doc.line(11), "line 11");

@@ -16,12 +16,7 @@ namespace {
 const std::string data_dir = std::string(MORVEX_TEST_DATA) + "/editing/";
 
 LevelState load(const MissionDocument& doc, const std::string& tag) {
-    LevelScan scan = scan_level(doc, tag);
-    LevelState level;
-    level.current_level = tag;
-    level.level_line = scan.level_line.value_or(0);
-    level.object_tables = scan.object_tables;
-    return level;
+    return loaded_level(tag, scan_level(doc, tag));
 }
 
 // Every entry must still name a line of its own kind, and the tables must hold
@@ -152,7 +147,7 @@ TEST(InsertThenDelete, KeepTheTablesTogether) {
 
 MissionDocument document_of(const std::vector<std::string>& lines) {
     MissionDocument doc;
-    for (const std::string& line : lines) doc.line(++doc.line_count) = line;
+    start_document(doc, lines);
     return doc;
 }
 
@@ -271,11 +266,11 @@ TEST(InsertObject, RefusesWhenTheHighestNumberIsTooLarge) {
 struct LeftoverLines : testing::Test {
     void SetUp() override {
         doc = document_of({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "2 1 (1,1,4) PARKED 0 0"});
-        doc.line(5) = "3 1 (2,2,4) PARKED 0 0";
-        doc.line(6) = "4 1 (3,3,4) POWERUP 1 20";
-        doc.line(7) = "-1";
-        doc.line(8) = "9 DONOWT 0 0 0 0 0";
-        doc.line(9) = "-1";
+        replace_line(doc, 5, "3 1 (2,2,4) PARKED 0 0");
+        replace_line(doc, 6, "4 1 (3,3,4) POWERUP 1 20");
+        replace_line(doc, 7, "-1");
+        replace_line(doc, 8, "9 DONOWT 0 0 0 0 0");
+        replace_line(doc, 9, "-1");
         level = load(doc, "[1]");
         ASSERT_EQ(level.object_tables.of(1), (std::vector<int>{4, 5}));
         ASSERT_EQ(level.object_tables.of(2), (std::vector<int>{6}));
@@ -330,10 +325,7 @@ TEST_F(LeftoverLines, InsertedPowerupStaysInTheDocumentWithoutItsStatement) {
 MissionDocument full_document(int total) {
     MissionDocument doc = document_of({"[1]", "Easy, 22, nyc.cmp, 0,", "1 1 1 1 1 0",
                                        "2 1 (5,5,4) PARKED 0 0", "-1", "3 DONOWT 0 0 0 0 0", "-1"});
-    while (doc.line_count < total) {
-        ++doc.line_count;
-        doc.line(doc.line_count) = "; filler " + std::to_string(doc.line_count);
-    }
+    while (doc.line_count < total) append_line(doc, "; filler " + std::to_string(doc.line_count + 1));
     return doc;
 }
 

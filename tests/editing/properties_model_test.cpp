@@ -17,12 +17,8 @@ struct OneObject {
     PropertiesFields fields;
 
     OneObject(const std::string& line, int kind) {
-        doc.line(1) = "[1]";
-        doc.line(2) = "Easy, 22, nyc.cmp, 0,";
-        doc.line(3) = line;
-        doc.line(4) = "-1";
-        doc.line_count = 4;
-        level.level_line = 1;
+        start_document(doc, {"[1]", "Easy, 22, nyc.cmp, 0,", line, "-1"});
+        set_level_header(doc, level, "[1]", 1);
         level.object_tables.of(kind).push_back(3);
         auto read = read_properties(doc, level, 1, kind);
         EXPECT_TRUE(read);

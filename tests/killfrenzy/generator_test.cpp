@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "change_record.h"
 #include "kill_frenzy.h"
 #include "level.h"
 #include "script_format.h"
@@ -21,7 +22,7 @@ struct Loaded {
     LevelState level;
 
     explicit Loaded(const std::vector<std::string>& lines) {
-        for (const std::string& text : lines) doc.line(++doc.line_count) = text;
+        start_document(doc, lines);
         load();
     }
     explicit Loaded(const std::string& path) {
@@ -29,13 +30,10 @@ struct Loaded {
         load();
     }
     void load() {
-        LevelScan scan = scan_level(doc, "[1]");
-        level.current_level = "[1]";
-        level.level_line = scan.level_line.value_or(0);
-        level.object_tables = scan.object_tables;
+        level = loaded_level("[1]", scan_level(doc, "[1]"));
     }
     std::vector<std::string> lines() const {
-        return {doc.mission_lines.begin() + 1, doc.mission_lines.begin() + 1 + doc.line_count};
+        return {doc.mission_lines.get().begin() + 1, doc.mission_lines.get().begin() + 1 + doc.line_count};
     }
     int find(const std::string& text) const {
         for (int i = 1; i <= doc.line_count; ++i)
@@ -364,7 +362,7 @@ TEST(KillFrenzyRefusal, TooLittleRoomBelowTheLineLimit) {
         const int needed = frenzy_line_count(request.style());
         Loaded loaded(example_level());
         // Fill the file up to one line short of the room the style needs.
-        while (loaded.doc.line_count < line_limit - needed + 1) loaded.doc.line(++loaded.doc.line_count) = "; x";
+        while (loaded.doc.line_count < line_limit - needed + 1) append_line(loaded.doc, "; x");
         const auto old_lines = loaded.doc.mission_lines;
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, request);
         ASSERT_FALSE(result.ok());
@@ -372,7 +370,7 @@ TEST(KillFrenzyRefusal, TooLittleRoomBelowTheLineLimit) {
         EXPECT_EQ(loaded.doc.mission_lines, old_lines);
         EXPECT_FALSE(loaded.doc.document_modified);
         // One line fewer and it fits exactly.
-        loaded.doc.line(loaded.doc.line_count--).clear();
+        ASSERT_TRUE(remove_line_at(loaded.doc, loaded.level.object_tables, loaded.doc.line_count));
         ASSERT_TRUE(generate_kill_frenzy(loaded.doc, loaded.level, request).ok());
         EXPECT_EQ(loaded.doc.line_count, line_limit);
     }
@@ -380,7 +378,7 @@ TEST(KillFrenzyRefusal, TooLittleRoomBelowTheLineLimit) {
 
 TEST(KillFrenzyProgress, ReportsEachOpeningInTwentiethsAndBringsTheWindowForwardForTheStatements) {
     Loaded loaded(example_level());
-    while (loaded.doc.line_count < 2000) loaded.doc.line(++loaded.doc.line_count) = "; filler";
+    while (loaded.doc.line_count < 2000) append_line(loaded.doc, "; filler");
     std::vector<std::string> events;
     std::vector<std::tuple<int, int, bool>> moves;
     FrenzyProgress progress;
@@ -430,6 +428,36 @@ TEST(WholeNumberText, AcceptsOnlyWholeNumbersInRange) {
                           Case{"12a", std::nullopt}, Case{"1.5", std::nullopt}, Case{"1E3", std::nullopt},
                           Case{"1 2", std::nullopt}, Case{"99999999999999999999", std::nullopt}}) {
         EXPECT_EQ(parse_whole_number(c.text, -32768, 32767), c.value) << c.text;
+    }
+}
+
+} // namespace
+} // namespace morvex
+
+namespace morvex {
+namespace {
+
+// Taking a frenzy back must give the file as it was, and the step must not
+// hold a copy of the lines the openings moved: on a file near the line limit
+// that would be megabytes per step.
+TEST(KillFrenzyHistory, AStepOnANearlyFullFileIsSmallAndUndoesExactly) {
+    for (const KillFrenzyRequest& request : {KillFrenzyRequest{}, tank_request()}) {
+        Loaded loaded(example_level());
+        while (loaded.doc.line_count < 59900) append_line(loaded.doc, "; a later level's line");
+        const std::vector<std::string> before = loaded.doc.mission_lines;
+        ChangeRecord record;
+        {
+            ChangeRecording recording(loaded.doc);
+            ASSERT_TRUE(generate_kill_frenzy(loaded.doc, loaded.level, request).ok());
+            record = recording.finish();
+        }
+        const std::vector<std::string> after = loaded.doc.mission_lines;
+        EXPECT_LT(record.memory_bytes(), 600u);
+        record.undo(loaded.doc, loaded.level);
+        EXPECT_TRUE(loaded.doc.mission_lines == before);
+        EXPECT_EQ(loaded.doc.line_count, 59900);
+        record.redo(loaded.doc, loaded.level);
+        EXPECT_TRUE(loaded.doc.mission_lines == after);
     }
 }
 

@@ -25,8 +25,8 @@ protected:
     CanvasFixture() { canvas.attach(&doc, &level); }
 
     int add_object(int kind, double x, double y, const std::string& text) {
-        const int line = ++doc.line_count;
-        doc.line(line) = text;
+        append_line(doc, text);
+        const int line = doc.line_count;
         level.object_tables.of(kind).push_back(line);
         const int index = level.object_tables.count(kind);
         canvas.place_icon(kind, index, x, y);

@@ -22,7 +22,7 @@ TEST_F(FileCommandsTest, NewWritesTheTemplateAndOpensItForEditing) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
     open_level(path, 12);
-    doc.line(40) = "left over";
+    replace_line(doc, 40, "left over");
     window->new_file();
     EXPECT_EQ(lines_of(doc), (std::vector<std::string>{"[1]", "Easy Liberty City NEW, 22, nyc.cmp, 0,", "100 1 1 1 1 0",
                                                        "", "", "", "", "-1", "", "0 DONOWT 0 0 0 0 0", "", "-1"}));
@@ -150,7 +150,7 @@ TEST_P(OpenWithChangesTest, TheSaveQuestionDecides) {
     make_window();
     open_level(first, 1);
     const int choosers_before = choosers_seen;
-    doc.line(5) = "5 1 (11,20,4) PARKED 3 0";
+    replace_line(doc, 5, "5 1 (11,20,4) PARKED 3 0");
     doc.document_modified = true;
 
     prompts.answers.push_back(c.answer);
@@ -319,7 +319,7 @@ TEST_F(FileCommandsTest, SaveWritesTheLinesAndClearsTheChangeMark) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
     open_level(path, 1);
-    doc.line(5) = "5 1 (12,20,4) PARKED 3 0";
+    replace_line(doc, 5, "5 1 (12,20,4) PARKED 3 0");
     doc.document_modified = true;
     item("save_file_menu")->trigger();
     EXPECT_TRUE(prompts.messages.empty());
@@ -415,7 +415,7 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionAndLaterSavesGoToTheNewNameUnderT
     EXPECT_FALSE(doc.document_modified);
     EXPECT_EQ(read_bytes(dir.file("copy.ini")), two_level_file());
 
-    doc.line(5) = "5 1 (99,20,4) PARKED 3 0";
+    replace_line(doc, 5, "5 1 (99,20,4) PARKED 3 0");
     doc.document_modified = true;
     EXPECT_TRUE(window->save_file());
     EXPECT_NE(read_bytes(dir.file("copy.ini")).find("(99,20,4)"), std::string::npos);
@@ -439,7 +439,7 @@ TEST_P(FailedSaveAbandonsTest, TheCommandStopsAndTheDocumentStaysModified) {
     open_level(other, 1);
     open_level(path, 1); // recent: path, other
     doc.mission_path = dir.file("no folder/two.ini");
-    doc.line(5) = "5 1 (50,50,4) PARKED 3 0";
+    replace_line(doc, 5, "5 1 (50,50,4) PARKED 3 0");
     doc.document_modified = true;
     prompts.messages.clear();
     prompts.answers.push_back(Button::yes);

@@ -158,7 +158,7 @@ TEST_F(WindowTest, ThePendingLevelLoadsOnActivationOnceAndIsForgottenOnDeactivat
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(&w, &deactivate);
     EXPECT_TRUE(app.pending_level.isEmpty());
-    EXPECT_TRUE(level.current_level.empty());
+    EXPECT_TRUE(level.current_level.get().empty());
 
     app.pending_level = QStringLiteral("[1104]");
     QEvent activate_event(QEvent::WindowActivate);

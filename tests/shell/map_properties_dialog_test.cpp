@@ -24,13 +24,11 @@ struct OpenLevel {
     LevelState level;
 
     explicit OpenLevel(const std::vector<std::string>& lines) {
-        for (size_t i = 0; i < lines.size(); ++i) doc.line(static_cast<int>(i + 1)) = lines[i];
-        doc.line_count = static_cast<int>(lines.size());
-        level.current_level = "[1]";
-        level.level_line = 1;
+        start_document(doc, lines);
+        set_level_header(doc, level, "[1]", 1);
     }
     std::vector<std::string> lines() const {
-        return {doc.mission_lines.begin() + 1, doc.mission_lines.begin() + 1 + doc.line_count};
+        return {doc.mission_lines.get().begin() + 1, doc.mission_lines.get().begin() + 1 + doc.line_count};
     }
 };
 
@@ -170,7 +168,7 @@ TEST(MapPropertiesDialog, UntouchedBoxesKeepTheLinesByteForByte) {
 
 TEST(MapPropertiesDialog, LevelWithoutMapLineDisablesItsBoxes) {
     OpenLevel open({"[7]", "no comma", "-1", "-1"});
-    open.level.current_level = "[7]";
+    set_level_header(open.doc, open.level, "[7]", 1);
     MapPropertiesDialog dialog(nullptr, read_map_properties(open.doc, open.level));
     auto* ids = child<QComboBox>(&dialog, "mission_id_list");
     EXPECT_EQ(ids->count(), 0);

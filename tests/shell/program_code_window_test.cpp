@@ -17,8 +17,7 @@ namespace {
 
 MissionDocument document_of(const std::vector<std::string>& lines) {
     MissionDocument doc;
-    for (size_t i = 0; i < lines.size(); ++i) doc.line(static_cast<int>(i + 1)) = lines[i];
-    doc.line_count = static_cast<int>(lines.size());
+    start_document(doc, lines);
     return doc;
 }
 

@@ -230,11 +230,8 @@ struct PlayerLevel {
     MissionDocument doc;
     LevelState level;
     PlayerLevel() {
-        doc.line(1) = "[1]";
-        doc.line(2) = "3 (10,20,4) PLAYER 0 256";
-        doc.line(3) = "-1";
-        doc.line_count = 3;
-        level.level_line = 1;
+        start_document(doc, {"[1]", "3 (10,20,4) PLAYER 0 256", "-1"});
+        set_level_header(doc, level, "[1]", 1);
         level.object_tables.of(3).push_back(2);
     }
 };

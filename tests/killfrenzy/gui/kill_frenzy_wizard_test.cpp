@@ -36,11 +36,7 @@ protected:
         wizard.reset();
         doc = MissionDocument{};
         ASSERT_TRUE(read_mission_file(doc, file).ok());
-        LevelScan scan = scan_level(doc, "[1]");
-        level = LevelState{};
-        level.current_level = "[1]";
-        level.level_line = *scan.level_line;
-        level.object_tables = scan.object_tables;
+        level = loaded_level("[1]", scan_level(doc, "[1]"));
         original = doc.mission_lines;
         wizard = std::make_unique<KillFrenzyWizard>(nullptr, doc, level, install_dir, prompts);
         wizard->show();

@@ -21,15 +21,13 @@ struct Level {
     LevelState level;
 
     explicit Level(const std::vector<std::string>& lines, std::string tag = "[1]", int header = 1) {
-        for (size_t i = 0; i < lines.size(); ++i) doc.line(static_cast<int>(i + 1)) = lines[i];
-        doc.line_count = static_cast<int>(lines.size());
-        level.current_level = std::move(tag);
-        level.level_line = header;
+        start_document(doc, lines);
+        set_level_header(doc, level, std::move(tag), header);
     }
     MapPropertiesForm read() const { return read_map_properties(doc, level); }
     void ok(const MapPropertiesForm& form) { apply_map_properties(doc, level, form); }
     std::vector<std::string> lines() const {
-        return {doc.mission_lines.begin() + 1, doc.mission_lines.begin() + 1 + doc.line_count};
+        return {doc.mission_lines.get().begin() + 1, doc.mission_lines.get().begin() + 1 + doc.line_count};
     }
 };
 
@@ -293,8 +291,7 @@ TEST(MapPropertiesModel, ScanStartsAtTheLevelsOwnHeader) {
     MissionDocument doc;
     ASSERT_TRUE(read_mission_file(doc, MORVEX_EXAMPLES "/Mission.ini").ok());
     LevelState level;
-    level.current_level = "[102]";
-    level.level_line = *scan_level(doc, "[102]").level_line;
+    set_level_header(doc, level, "[102]", *scan_level(doc, "[102]").level_line);
     const MapPropertiesForm form = read_map_properties(doc, level);
     EXPECT_EQ(form.mission_id, 6);
     EXPECT_EQ(form.map_line, level.level_line + 1);

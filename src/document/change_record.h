@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What one user command changed in the document, kept so that it can be taken
+// back and done again. The edit functions of level.h write into the record
+// that is open on the document; nothing else does.
+namespace morvex {
+
+struct MissionDocument;
+struct LevelState;
+
+// One change, kept as small as it can be: its place, and whatever it took out
+// of the document (taking the change back or doing it again swaps that with
+// what is in the document now). Moved lines are never copied.
+struct LineChange {
+    enum class Kind : std::uint8_t {
+        replaced, // line `at`; text: its other text
+        inserted, // line `at` was inserted; text: the line pushed out at line_limit, or, undone, the inserted line
+        removed,  // line `at` was removed; text: that line (nothing once undone)
+        opened,   // lines at..at+count-1 were opened; texts: the entries above line_count the
+                  // opening overwrote, or, undone, the opened lines (empty: all of them empty)
+        header,   // the level's header; at and text: the other header line and tag
+    };
+    Kind kind;
+    int at = 0;
+    int count = 0;
+    std::string text;
+    std::vector<std::string> texts;
+};
+
+class ChangeRecord {
+public:
+    bool empty() const { return changes_.empty(); }
+    const std::vector<LineChange>& changes() const { return changes_; }
+
+    // Takes the changes back, last first: the document's lines, line_count and
+    // the level's header are as they were before. object_tables are not
+    // restored; the level is scanned again from the document.
+    void undo(MissionDocument& doc, LevelState& level);
+    // Does the changes again, first first, after undo.
+    void redo(MissionDocument& doc, LevelState& level);
+
+    // The bytes the record holds, texts included.
+    std::size_t memory_bytes() const;
+
+    // -- Called by the edit functions as they change the document.
+    void note_replaced(int at, const std::string& old_text);
+    void note_inserted(int at, const std::string& pushed_out);
+    void note_removed(int at, const std::string& removed);
+    void note_opened(int at, int count, std::vector<std::string> overwritten);
+    void note_header(int old_line, const std::string& old_tag);
+    // Ends recording: what only recording needed is let go.
+    void close();
+
+private:
+    // Lines opened by this record that are still whole: a line replaced inside
+    // one needs no note, since taking the opening back keeps the opened lines' text.
+    bool inside_opened(int line) const;
+    void shift_opened(int at, int delta);
+
+    std::vector<LineChange> changes_;
+    std::vector<std::pair<int, int>> opened_; // [first, end)
+};
+
+// Opens a record on the document for the time of one command. Records do not
+// nest: a command is one record.
+class ChangeRecording {
+public:
+    explicit ChangeRecording(MissionDocument& doc);
+    ~ChangeRecording();
+    ChangeRecording(const ChangeRecording&) = delete;
+    ChangeRecording& operator=(const ChangeRecording&) = delete;
+
+    // Stops recording and hands over what was recorded.
+    ChangeRecord finish();
+
+private:
+    MissionDocument& doc_;
+    ChangeRecord record_;
+    bool open_ = true;
+};
+
+} // namespace morvex

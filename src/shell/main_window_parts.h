@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+// What the main window's files (building, file, view and edit commands) share.
+namespace morvex::window_parts {
+
+inline const QString nyc_picture = QStringLiteral("\\images\\nyc.cmp.bmp");
+inline const QString sanb_picture = QStringLiteral("\\images\\sanb.cmp.bmp");
+inline const QString miami_picture = QStringLiteral("\\images\\miami.cmp.bmp");
+
+// The Objects menu's kind items in menu order, with their object kinds.
+struct KindItem {
+    const char* name;
+    int kind;
+};
+constexpr std::array<KindItem, 5> kind_items = {{{"parked_objects_view_menu", 1},
+                                                  {"future_objects_view_menu", 5},
+                                                  {"powerups_objects_view_menu", 2},
+                                                  {"players_objects_view_menu", 3},
+                                                  {"triggers_objects_view_menu", 4}}};
+
+// Reading, loading and inserting show the hourglass; saving, closing and
+// deleting the arrow with the hourglass. The pointer is normal again when the
+// command ends, and the prompts show it normal over their messages.
+class BusyPointer {
+public:
+    explicit BusyPointer(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+inline QString from_path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+inline std::string to_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+inline bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+} // namespace morvex::window_parts

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "change_record.h"
+#include "level.h"
+
+namespace morvex {
+namespace {
+
+// Everything a change may touch: the whole table (entries above line_count
+// included), line_count and the level's header.
+struct Snapshot {
+    std::vector<std::string> lines;
+    int line_count;
+    std::string current_level;
+    int level_line;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const MissionDocument& doc, const LevelState& level) {
+    return {doc.mission_lines, doc.line_count, level.current_level, level.level_line};
+}
+
+// Ten lines, two entries above them that an earlier, longer file left, and a
+// line at line_limit that an insert pushes out of the table.
+struct Fixture {
+    MissionDocument doc;
+    LevelState level;
+    Fixture() {
+        std::string longer, shorter;
+        for (int i = 1; i <= 12; ++i) longer += "L" + std::to_string(i) + "\r\n";
+        for (int i = 1; i <= 10; ++i) shorter += "L" + std::to_string(i) + "\r\n";
+        read_mission_bytes(doc, longer);
+        read_mission_bytes(doc, shorter);
+        replace_line(doc, line_limit, "at the limit");
+        set_level_header(doc, level, "[1]", 1);
+        level.object_tables.of(1) = {3, 7};
+    }
+};
+
+struct EditCase {
+    const char* name;
+    std::function<void(MissionDocument&, LevelState&)> edit;
+};
+
+void replace_in_opened(MissionDocument& doc, LevelState& level) {
+    open_lines_at(doc, level.object_tables, 4, 3);
+    replace_line(doc, 4, "new 4");
+    replace_line(doc, 6, "new 6");
+}
+
+const std::vector<EditCase> edit_cases = {
+    {"replace a line", [](auto& doc, auto&) { replace_line(doc, 3, "three"); }},
+    {"replace an entry above the document", [](auto& doc, auto&) { replace_line(doc, 11, "eleven"); }},
+    {"rewrite co-ordinates", [](auto& doc, auto&) {
+         replace_line(doc, 2, "5 1 (1,2,3) PARKED 0 0");
+         rewrite_coordinates(doc, 2, 40, 50);
+     }},
+    {"insert pushes the last table line out", [](auto& doc, auto& level) {
+         insert_line_at(doc, level.object_tables, 5, "inserted");
+     }},
+    {"insert at the document's end", [](auto& doc, auto& level) {
+         insert_line_at(doc, level.object_tables, 11, "appended");
+     }},
+    {"remove a line", [](auto& doc, auto& level) { remove_line_at(doc, level.object_tables, 3); }},
+    {"remove the last line", [](auto& doc, auto& level) { remove_line_at(doc, level.object_tables, 10); }},
+    {"open lines inside", [](auto& doc, auto& level) { open_lines_at(doc, level.object_tables, 4, 3); }},
+    {"open lines over entries above the document", [](auto& doc, auto& level) {
+         open_lines_at(doc, level.object_tables, 11, 3);
+     }},
+    {"replace inside opened lines", replace_in_opened},
+    {"insert before opened lines, then replace in them", [](auto& doc, auto& level) {
+         replace_in_opened(doc, level);
+         insert_line_at(doc, level.object_tables, 2, "before");
+         replace_line(doc, 6, "again 5");
+     }},
+    {"insert inside opened lines, then replace in them", [](auto& doc, auto& level) {
+         replace_in_opened(doc, level);
+         insert_line_at(doc, level.object_tables, 5, "between");
+         replace_line(doc, 4, "again 4");
+         replace_line(doc, 7, "again 6");
+     }},
+    {"remove inside opened lines, then replace the line that moved into them", [](auto& doc, auto& level) {
+         replace_in_opened(doc, level);
+         remove_line_at(doc, level.object_tables, 5);
+         replace_line(doc, 6, "was L4");
+     }},
+    {"append", [](auto& doc, auto&) {
+         append_line(doc, "one more");
+         append_line(doc, "and another");
+     }},
+    {"set the level's header", [](auto& doc, auto& level) {
+         replace_line(doc, 1, "[7]");
+         set_level_header(doc, level, "[7]", 1);
+     }},
+    {"many kinds in a row", [](auto& doc, auto& level) {
+         remove_line_at(doc, level.object_tables, 1);
+         open_lines_at(doc, level.object_tables, 2, 2);
+         replace_line(doc, 3, "x");
+         insert_line_at(doc, level.object_tables, 1, "first");
+         replace_line(doc, 12, "above");
+         set_level_header(doc, level, "[2]", 4);
+         rewrite_coordinates(doc, 5, 1, 1);
+     }},
+};
+
+TEST(ChangeRecord, UndoGivesTheDocumentBeforeAndRedoTheDocumentAfter) {
+    for (const EditCase& c : edit_cases) {
+        Fixture f;
+        const Snapshot before = snapshot(f.doc, f.level);
+        ChangeRecord record;
+        {
+            ChangeRecording recording(f.doc);
+            c.edit(f.doc, f.level);
+            record = recording.finish();
+        }
+        const Snapshot after = snapshot(f.doc, f.level);
+        ASSERT_NE(after, before) << c.name;
+        for (int round = 0; round < 2; ++round) {
+            record.undo(f.doc, f.level);
+            EXPECT_TRUE(snapshot(f.doc, f.level) == before) << c.name << ", round " << round;
+            record.redo(f.doc, f.level);
+            EXPECT_TRUE(snapshot(f.doc, f.level) == after) << c.name << ", round " << round;
+        }
+    }
+}
+
+TEST(ChangeRecord, AnOpeningKeepsNoCopyOfTheLinesItMoved) {
+    Fixture f;
+    ObjectTables none;
+    while (f.doc.line_count < 59000) append_line(f.doc, "; a line of the file that only moves");
+    ChangeRecording recording(f.doc);
+    open_lines_at(f.doc, f.level.object_tables, 2, 30);
+    for (int i = 2; i < 32; ++i) replace_line(f.doc, i, std::to_string(i) + " KICKSTART 10 0 -1 -1 0");
+    const ChangeRecord record = recording.finish();
+    EXPECT_EQ(record.changes().size(), 1u);
+    EXPECT_LT(record.memory_bytes(), 300u);
+}
+
+TEST(ChangeRecord, WithoutAnOpenRecordNothingIsWrittenDown) {
+    Fixture f;
+    replace_line(f.doc, 3, "three");
+    ChangeRecording recording(f.doc);
+    EXPECT_THROW(ChangeRecording(f.doc), std::logic_error);
+    replace_line(f.doc, 4, "four");
+    replace_line(f.doc, 5, "L5"); // the text it already has
+    const ChangeRecord record = recording.finish();
+    ASSERT_EQ(record.changes().size(), 1u);
+    EXPECT_EQ(record.changes()[0].at, 4);
+    replace_line(f.doc, 6, "six");
+    EXPECT_EQ(record.changes().size(), 1u);
+}
+
+} // namespace
+} // namespace morvex
