@@ -88,13 +88,14 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
 
 namespace {
 
-// What an opening of k lines overwrites: the entries above line_count an
-// earlier, longer file left there (as a rule all empty, and then nothing).
-std::vector<std::string> entries_above(const MissionDocument& doc, int k) {
+// What an opening of k lines overwrites when the document has `count` lines:
+// the entries above it an earlier, longer file left there (as a rule all
+// empty, and then nothing).
+std::vector<std::string> entries_above(const MissionDocument& doc, int count, int k) {
     std::vector<std::string> left;
-    for (int i = doc.line_count + 1; i <= doc.line_count + k; ++i)
+    for (int i = count + 1; i <= count + k; ++i)
         if (!doc.line(i).empty()) {
-            for (int j = doc.line_count + 1; j <= doc.line_count + k; ++j) left.push_back(doc.line(j));
+            for (int j = count + 1; j <= count + k; ++j) left.push_back(doc.line(j));
             break;
         }
     return left;
@@ -102,27 +103,75 @@ std::vector<std::string> entries_above(const MissionDocument& doc, int k) {
 
 } // namespace
 
+MoveProgress::MoveProgress(int total, const std::function<void(int, int)>& progress)
+    : progress_(progress), total_(total), step_(total / 20) {}
+
+void MoveProgress::report() {
+    progress_(done_, total_);
+    reported_ = done_;
+}
+
+void MoveProgress::finish() const {
+    if (progress_) progress_(total_, total_);
+}
+
 bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
                    const std::function<void(int, int)>& progress) {
-    if (k < 0 || p < 1 || p > doc.line_count + 1 || doc.line_count + k > line_limit) return false;
-    auto& lines = DocumentAccess::lines(doc);
-    if (auto* record = DocumentAccess::record(doc); record && k > 0)
-        record->note_opened(p, k, entries_above(doc, k));
-    const int total = doc.line_count + k - p + 1;
-    const int step = total / 20;
-    int reported = 0, done = 0;
-    for (int i = doc.line_count; i >= p; --i) {
-        lines[static_cast<size_t>(i + k)] = std::move(lines[static_cast<size_t>(i)]);
-        ++done;
-        if (progress && done - reported > step) {
-            progress(done, total);
-            reported = done;
+    return open_line_series(doc, tables, {{p, k}}, progress);
+}
+
+bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vector<LineOpening>& openings,
+                      const std::function<void(int, int)>& progress) {
+    if (openings.empty()) return true;
+    // Per opening: the first of the document's present lines it moves, and how
+    // far the lines from there on move in all. Lines opened earlier in the
+    // series are tracked as ranges, so that an opening inside one (which moves
+    // part of it) still finds the right line.
+    std::vector<int> first_line, shift;
+    std::vector<std::pair<int, int>> opened; // [first, end) as the series stands
+    int count = doc.line_count, previous = 1, moved_by = 0;
+    for (const LineOpening& o : openings) {
+        if (o.count < 0 || o.at < previous || o.at > count + 1 || count + o.count > line_limit) return false;
+        int opened_above = 0;
+        std::vector<std::pair<int, int>> kept;
+        for (auto [first, end] : opened) {
+            opened_above += std::clamp(o.at - first, 0, end - first);
+            if (first >= o.at) kept.emplace_back(first + o.count, end + o.count);
+            else if (end > o.at) kept.insert(kept.end(), {{first, o.at}, {o.at + o.count, end + o.count}});
+            else kept.emplace_back(first, end);
+        }
+        kept.emplace_back(o.at, o.at + o.count);
+        opened = std::move(kept);
+        first_line.push_back(o.at - opened_above);
+        moved_by += o.count;
+        shift.push_back(moved_by);
+        count += o.count;
+        previous = o.at;
+    }
+    if (auto* record = DocumentAccess::record(doc)) {
+        int before = doc.line_count;
+        for (const LineOpening& o : openings) {
+            if (o.count > 0) record->note_opened(o.at, o.count, entries_above(doc, before, o.count));
+            before += o.count;
         }
     }
-    for (int i = p; i < p + k; ++i) lines[static_cast<size_t>(i)].clear();
-    DocumentAccess::count(doc) += k;
-    tables.shift_from(p, k);
-    if (progress) progress(total, total);
+    auto& lines = DocumentAccess::lines(doc);
+    MoveProgress reporting(count - openings.front().at + 1, progress);
+    // From the bottom up, so that every line moves into an entry already left.
+    int last = doc.line_count;
+    for (size_t g = openings.size(); g-- > 0;) {
+        const auto by = static_cast<size_t>(shift[g]);
+        for (int i = last; i >= first_line[g]; --i) {
+            if (by > 0) lines[static_cast<size_t>(i) + by] = std::move(lines[static_cast<size_t>(i)]);
+            reporting.moved();
+        }
+        last = std::min(last, first_line[g] - 1);
+    }
+    for (auto [first, end] : opened)
+        for (int i = first; i < end; ++i) lines[static_cast<size_t>(i)].clear();
+    DocumentAccess::count(doc) = count;
+    for (const LineOpening& o : openings) tables.shift_from(o.at, o.count);
+    reporting.finish();
     return true;
 }
 

@@ -89,6 +89,38 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
 bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
                    const std::function<void(int done, int total)>& progress = {});
 
+// How open_lines_at reports a move: `total` positions, each of `moved()` lines
+// one more done, reported each time more than a twentieth of the total is done
+// since the last report; `finish()` reports the whole total.
+class MoveProgress {
+public:
+    MoveProgress(int total, const std::function<void(int done, int total)>& progress);
+    void moved() {
+        ++done_;
+        if (progress_ && done_ - reported_ > step_) report();
+    }
+    void finish() const;
+
+private:
+    void report();
+    const std::function<void(int, int)>& progress_;
+    int total_, step_, done_ = 0, reported_ = 0;
+};
+
+// One opening of a series, `at` and `count` as open_lines_at would be given them.
+struct LineOpening {
+    int at;
+    int count;
+};
+// The same as open_lines_at for each opening in turn, but every line moves once,
+// in one pass, and the change record notes the openings as the calls would.
+// Each opening lies at or below the point of the one before it. `progress`
+// reports the one pass as open_lines_at reports its move, from the first opening
+// point. False, with nothing changed, when the openings are out of that order or
+// the lines would not fit below line_limit.
+bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vector<LineOpening>& openings,
+                      const std::function<void(int done, int total)>& progress = {});
+
 // The text between the line's first " (" and first ")" becomes x,y,4. False when
 // the line has no such parentheses (it is then left alone).
 bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y);

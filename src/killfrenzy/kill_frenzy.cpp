@@ -244,9 +244,23 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     ObjectTables& tables = level.object_tables;
     doc.document_modified = true;
 
-    // The new objects go directly before the level's last object line.
+    const int statement_lines = tank ? tank_statement_lines : powerup_statement_lines;
+    const int before = doc.line_count;
+    // Three openings, in one pass: two lines for the new objects directly
+    // before the level's last object line, the program part's first line, and
+    // the statements before the program part's last line.
+    const std::vector<LineOpening> openings = {{s - 1, 2}, {s + 3, 1}, {e, statement_lines}};
+    // The status window shows the objects' opening, then the statements'. The
+    // one pass moves every line the objects' opening would move, and its bar
+    // shows it so.
+    const int objects_total = before + 2 - (s - 1) + 1;
+    std::function<void(int, int)> objects_bar;
+    if (progress.moved)
+        objects_bar = [&progress, objects_total](int done, int total) {
+            progress.moved(done == total ? objects_total : done, objects_total, false);
+        };
     announce(progress, "Inserting Objects");
-    open_lines_at(doc, tables, s - 1, 2, reporter(progress, false));
+    open_line_series(doc, tables, openings, objects_bar);
     if (tank) {
         replace_line(doc, s - 1, join({n.N, " 1 ", request.xyz, " PARKED 37 0 "}));
         result.objects.push_back(register_object(doc, level, 1, s - 1));
@@ -255,14 +269,19 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
                      join({n.N, " ", request.xyz, " POWERUP ", int(request.weapon), " ", plan.timing.ammo}));
         result.objects.push_back(register_object(doc, level, 2, s - 1));
     }
-
     // The first line of the program part: the powerup's switch, or a blank line.
-    open_lines_at(doc, tables, s + 3, 1);
-    if (!tank) replace_line(doc, s + 3, join({n.S, " POWERUP_ON ", n.N, " 0 0 0"}));
+    // With no statement in the program part the statements' opening starts on
+    // it and moves it below them.
+    const int switch_line = s + 3 < e ? s + 3 : s + 3 + statement_lines;
+    if (!tank) replace_line(doc, switch_line, join({n.S, " POWERUP_ON ", n.N, " 0 0 0"}));
 
+    // The statements' lines moved in the same pass; their bar counts the lines
+    // from e on, as their own opening would have moved them.
     announce(progress, "Inserting Program Statements");
-    open_lines_at(doc, tables, e, tank ? tank_statement_lines : powerup_statement_lines,
-                  reporter(progress, true));
+    const auto statements_bar = reporter(progress, true);
+    MoveProgress statements(before + 3 + statement_lines - e + 1, statements_bar);
+    for (int i = e; i <= before + 3; ++i) statements.moved();
+    statements.finish();
     if (tank) {
         replace_line(doc, s, join({n.N + 1, " 1 (0,0,0) CARTRIGGER ", n.S, " ", n.N}));
         auto slots = tank_slots(request, plan.timing, n.N, n.S, n.P);
