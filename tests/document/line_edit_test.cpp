@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "change_record.h"
 #include "level.h"
 #include "script_format.h"
 
@@ -88,6 +91,77 @@ TEST_F(LineEditTest, OpenLinesMovesEverythingInOnePass) {
     EXPECT_EQ(tables.of(5), (std::vector<int>{8}));
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), std::make_pair(10, 10));
+}
+
+// A series of openings in one pass must leave the document, the tables and the
+// change record exactly as the openings one after another do: random series,
+// openings inside lines the series opened itself, at the end, of no lines, and
+// over entries an earlier file left above line_count.
+TEST(OpenLineSeries, DoesWhatTheOpeningsOneAfterAnotherDo) {
+    std::mt19937 random(1220);
+    for (int round = 0; round < 300; ++round) {
+        MissionDocument original;
+        const int lines = 1 + static_cast<int>(random() % 40);
+        for (int i = 1; i <= lines; ++i) append_line(original, "L" + std::to_string(i));
+        if (round % 3 == 0)
+            for (int i = lines + 1; i <= lines + 20; ++i) replace_line(original, i, "left " + std::to_string(i));
+        ObjectTables tables;
+        for (int i = 1; i <= lines + 20; i += 1 + static_cast<int>(random() % 4)) tables.of(1 + i % 5).push_back(i);
+
+        std::vector<LineOpening> series;
+        int count = lines, at = 1;
+        for (int n = static_cast<int>(random() % 4) + 1; n > 0; --n) {
+            at += static_cast<int>(random() % 6);
+            if (at > count + 1) at = count + 1;
+            const int k = static_cast<int>(random() % 5);
+            series.push_back({at, k});
+            count += k;
+        }
+
+        MissionDocument one_pass = original, in_turn = original;
+        ObjectTables one_pass_tables = tables, in_turn_tables = tables;
+        ChangeRecording one_pass_recording(one_pass), in_turn_recording(in_turn);
+        ASSERT_TRUE(open_line_series(one_pass, one_pass_tables, series));
+        for (const LineOpening& o : series) ASSERT_TRUE(open_lines_at(in_turn, in_turn_tables, o.at, o.count));
+        ChangeRecord one_pass_record = one_pass_recording.finish(), in_turn_record = in_turn_recording.finish();
+
+        ASSERT_TRUE(one_pass.mission_lines == in_turn.mission_lines) << "round " << round;
+        ASSERT_EQ(one_pass.line_count, in_turn.line_count);
+        for (int kind = 1; kind <= kind_count; ++kind) ASSERT_EQ(one_pass_tables.of(kind), in_turn_tables.of(kind));
+        EXPECT_EQ(one_pass_record.memory_bytes(), in_turn_record.memory_bytes());
+        LevelState level;
+        one_pass_record.undo(one_pass, level);
+        ASSERT_TRUE(one_pass.mission_lines == original.mission_lines) << "round " << round;
+        ASSERT_EQ(one_pass.line_count, original.line_count);
+    }
+}
+
+TEST(OpenLineSeries, ReportsOnePassAndRefusesWithoutChangingAnything) {
+    MissionDocument doc;
+    for (int i = 1; i <= 100; ++i) append_line(doc, "L" + std::to_string(i));
+    ObjectTables tables;
+    tables.of(1) = {50};
+    const MissionDocument before = doc;
+    // Out of order, and past the limit.
+    EXPECT_FALSE(open_line_series(doc, tables, {{50, 2}, {10, 1}}));
+    EXPECT_FALSE(open_line_series(doc, tables, {{50, 2}, {60, line_limit}}));
+    EXPECT_TRUE(doc.mission_lines == before.mission_lines);
+    EXPECT_EQ(doc.line_count, 100);
+    EXPECT_EQ(tables.of(1), std::vector<int>{50});
+
+    std::vector<std::pair<int, int>> reports;
+    ASSERT_TRUE(open_line_series(doc, tables, {{10, 2}, {20, 3}},
+                                 [&](int done, int total) { reports.emplace_back(done, total); }));
+    // Lines 10..100 move once: 91 moves of the 96 positions from line 10 on.
+    ASSERT_GE(reports.size(), 19u);
+    EXPECT_EQ(reports.back(), std::make_pair(96, 96));
+    for (size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_LE(reports[i].first, 91);
+    EXPECT_EQ(doc.line(11), "");
+    EXPECT_EQ(doc.line(19), "L17");
+    for (int i = 20; i <= 22; ++i) EXPECT_EQ(doc.line(i), "");
+    EXPECT_EQ(doc.line(23), "L18");
+    EXPECT_EQ(doc.line(105), "L100");
+    EXPECT_EQ(tables.of(1), std::vector<int>{55});
 }
 
 TEST_F(LineEditTest, OpenLinesRefusesToPassTheLimit) {
