@@ -1,9 +1,10 @@
 // A kill frenzy written into a 30000-object level at the top of a file near the
 // line limit, against one memmove of the line table in the same run: the run
-// moves almost every line of the file below the level's last object.
+// moves every line of the file below the level's last object, once.
 #include <benchmark/benchmark.h>
 
 #include "document_bench.h"
+#include "change_record.h"
 #include "kill_frenzy.h"
 
 using namespace morvex;
@@ -11,10 +12,12 @@ using namespace morvex::bench;
 
 namespace {
 
+// Each run is recorded, as the editor records a command, and taken back
+// (untimed) from its record, which leaves the file as it was loaded.
 void run(benchmark::State& state, std::uint8_t style) {
     const MissionDocument original = big_file();
-    const LevelState loaded = bench_level(original);
     MissionDocument doc = original;
+    const LevelState loaded = bench_level(doc);
     LevelState level = loaded;
     KillFrenzyRequest request;
     request.kf_type = style;
@@ -22,16 +25,26 @@ void run(benchmark::State& state, std::uint8_t style) {
     FrenzyProgress progress;
     progress.moved = [&moved_reports](int, int, bool) { ++moved_reports; };
     EditTimer timer(state);
+    size_t record_bytes = 0;
     for (auto _ : state) {
         KillFrenzyResult result;
-        timer.time([&] { result = generate_kill_frenzy(doc, level, request, progress); });
+        ChangeRecord record;
+        timer.time([&] {
+            ChangeRecording recording(doc);
+            result = generate_kill_frenzy(doc, level, request, progress);
+            record = recording.finish();
+        });
         if (!result.ok()) state.SkipWithError("refused");
-        // Back to the file as loaded; assigning reuses each line's storage.
-        doc = original;
+        record_bytes = record.memory_bytes();
+        record.undo(doc, level);
         level = loaded;
+        // Taking a step back drops the level's numbers; the level as loaded has them.
+        level_numbers(doc, level.level_line);
     }
     timer.report();
+    if (!(doc.mission_lines == original.mission_lines)) state.SkipWithError("undo left a different file");
     state.counters["lines"] = file_lines;
+    state.counters["record_bytes"] = static_cast<double>(record_bytes);
     state.counters["progress_reports_per_run"] = benchmark::Counter(
         static_cast<double>(moved_reports) / static_cast<double>(state.iterations()));
 }

@@ -42,6 +42,9 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
         }
         if (is_end_marker(doc.line(i + 1))) break;
     }
+    // The level's numbers are walked now, while its lines are at hand, so that
+    // the first insert needs no walk of its own.
+    if (scan.level_line) level_numbers(doc, *scan.level_line);
     return scan;
 }
 
@@ -60,16 +63,19 @@ std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
 }
 
 void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text) {
+    auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);
     if (auto* record = DocumentAccess::record(doc)) record->note_inserted(p, lines[line_limit]);
     lines.erase(lines.begin() + line_limit);
     lines.insert(lines.begin() + p, std::move(text));
     DocumentAccess::count(doc) += 1;
     tables.shift_from(p, 1);
+    if (numbers && numbers->inserted(p, doc.line(p))) DocumentAccess::numbers(doc) = std::move(numbers);
 }
 
 bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     if (p < 1 || p > doc.line_count) return false;
+    auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);
     if (auto* record = DocumentAccess::record(doc)) record->note_removed(p, lines[static_cast<size_t>(p)]);
     const int last = doc.line_count;
@@ -83,6 +89,7 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     // Lines above the old line_count (left by an earlier file) did not move, so
     // entries naming them stay.
     tables.shift_range(p + 1, last, -1);
+    if (numbers && numbers->removed(p)) DocumentAccess::numbers(doc) = std::move(numbers);
     return true;
 }
 
@@ -106,9 +113,16 @@ std::vector<std::string> entries_above(const MissionDocument& doc, int count, in
 MoveProgress::MoveProgress(int total, const std::function<void(int, int)>& progress)
     : progress_(progress), total_(total), step_(total / 20) {}
 
-void MoveProgress::report() {
-    progress_(done_, total_);
-    reported_ = done_;
+void MoveProgress::moved(int n) {
+    while (n > 0) {
+        const int quiet = std::min(n, quiet_moves());
+        done_ += quiet;
+        n -= quiet;
+        if (progress_ && done_ - reported_ > step_) {
+            progress_(done_, total_);
+            reported_ = done_;
+        }
+    }
 }
 
 void MoveProgress::finish() const {
@@ -148,6 +162,7 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
         count += o.count;
         previous = o.at;
     }
+    auto numbers = DocumentAccess::take_numbers(doc);
     if (auto* record = DocumentAccess::record(doc)) {
         int before = doc.line_count;
         for (const LineOpening& o : openings) {
@@ -160,17 +175,25 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
     // From the bottom up, so that every line moves into an entry already left.
     int last = doc.line_count;
     for (size_t g = openings.size(); g-- > 0;) {
-        const auto by = static_cast<size_t>(shift[g]);
-        for (int i = last; i >= first_line[g]; --i) {
-            if (by > 0) lines[static_cast<size_t>(i) + by] = std::move(lines[static_cast<size_t>(i)]);
-            reporting.moved();
+        const int by = shift[g];
+        // In runs between reports, so that the moves run without a look at the progress.
+        for (int i = last; i >= first_line[g];) {
+            const int n = std::min(i - first_line[g] + 1, reporting.quiet_moves());
+            const auto end = lines.begin() + i + 1;
+            if (by > 0) std::move_backward(end - n, end, end + static_cast<std::ptrdiff_t>(by));
+            reporting.moved(n);
+            i -= n;
         }
         last = std::min(last, first_line[g] - 1);
     }
     for (auto [first, end] : opened)
         for (int i = first; i < end; ++i) lines[static_cast<size_t>(i)].clear();
     DocumentAccess::count(doc) = count;
-    for (const LineOpening& o : openings) tables.shift_from(o.at, o.count);
+    for (const LineOpening& o : openings) {
+        tables.shift_from(o.at, o.count);
+        if (numbers && !numbers->opened(o.at, o.count)) numbers.reset();
+    }
+    if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
     reporting.finish();
     return true;
 }
@@ -184,9 +207,11 @@ bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long
 }
 
 void replace_line(MissionDocument& doc, int i, std::string text) {
+    if (doc.line(i) == text) return;
+    auto numbers = DocumentAccess::take_numbers(doc);
     std::string& entry = DocumentAccess::line(doc, i);
-    if (entry == text) return;
     if (auto* record = DocumentAccess::record(doc)) record->note_replaced(i, entry);
+    if (numbers && numbers->replaced(i, entry, text)) DocumentAccess::numbers(doc) = std::move(numbers);
     entry = std::move(text);
 }
 
@@ -212,51 +237,16 @@ LevelState loaded_level(std::string tag, LevelScan scan) {
     return level;
 }
 
-namespace {
-
-// The walk of one part of a level: lines first..line_limit-1, each numbered
-// line's number handed to `seen`, until the next line is an end marker, whose
-// index is returned.
-template <class Seen>
-std::optional<int> walk_part(const MissionDocument& doc, int first, Seen&& seen) {
-    for (int i = first; i <= line_limit - 1; ++i) {
-        const std::string& entry = doc.line(i);
-        if (is_numbered_line(entry)) seen(i, object_number(entry));
-        if (is_end_marker(doc.line(i + 1))) return i + 1;
-    }
-    return std::nullopt;
-}
-
-// Keeps the first line carrying the highest number.
-struct HighestKeeper {
-    HighestNumber& result;
-    void operator()(int line, double number) const {
-        if (number > result.highest) {
-            result.highest = number;
-            result.holder = line;
-        }
-    }
-};
-
-} // namespace
-
 HighestNumber find_highest_number(const MissionDocument& doc, int first, double start) {
     HighestNumber result{start, std::nullopt, std::nullopt};
-    result.marker = walk_part(doc, first, HighestKeeper{result});
+    result.marker = walk_part(doc, first, [&result](int i, double number) { keep_highest(result, i, number); });
     return result;
 }
 
-LevelNumbers level_numbers(const MissionDocument& doc, int level_line) {
-    LevelNumbers numbers{find_highest_number(doc, level_line, 0), std::nullopt, {}};
-    if (!numbers.objects.marker) return numbers;
-    HighestNumber program{0, std::nullopt, std::nullopt};
-    const HighestKeeper keep{program};
-    program.marker = walk_part(doc, *numbers.objects.marker, [&](int line, double number) {
-        keep(line, number);
-        numbers.program_numbers.push_back(number);
-    });
-    numbers.program = program;
-    return numbers;
+const LevelNumbers& level_numbers(const MissionDocument& doc, int level_line) {
+    auto& index = DocumentAccess::numbers(doc);
+    if (!index || index->level_line != level_line) index = LevelNumberIndex::build(doc, level_line);
+    return index->numbers;
 }
 
 bool LevelNumbers::program_uses(double number) const {

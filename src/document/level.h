@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,7 @@ struct LevelScan {
 // Scans the level's object part: from the first line holding the tag (a later
 // line holding it again moves the header there) to the line before the level's
 // first end marker. Co-ordinates that cannot be cut read as 0 on that axis.
+// The document keeps the level's numbers (level_numbers) from the scan.
 LevelScan scan_level(const MissionDocument& doc, std::string_view tag);
 
 // Block co-ordinates of an object line as the level loader reads them.
@@ -89,20 +91,21 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
 bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
                    const std::function<void(int done, int total)>& progress = {});
 
-// How open_lines_at reports a move: `total` positions, each of `moved()` lines
-// one more done, reported each time more than a twentieth of the total is done
+// How open_lines_at reports a move: `total` positions, one more done with each
+// line moved, reported each time more than a twentieth of the total is done
 // since the last report; `finish()` reports the whole total.
 class MoveProgress {
 public:
     MoveProgress(int total, const std::function<void(int done, int total)>& progress);
-    void moved() {
-        ++done_;
-        if (progress_ && done_ - reported_ > step_) report();
-    }
+    // How many lines may move before the next report is due, so that a mover
+    // can move them in one go.
+    int quiet_moves() const { return progress_ ? reported_ + step_ + 1 - done_ : std::numeric_limits<int>::max(); }
+    // `n` more lines moved; reports at every point that moving them one at a
+    // time would.
+    void moved(int n = 1);
     void finish() const;
 
 private:
-    void report();
     const std::function<void(int, int)>& progress_;
     int total_, step_, done_ = 0, reported_ = 0;
 };
@@ -145,19 +148,24 @@ struct HighestNumber {
 // Walks lines f..line_limit-1; stops when the next line is an end marker.
 HighestNumber find_highest_number(const MissionDocument& doc, int first, double start);
 
-// The numbers of a level, from one walk of its lines: the object part from the
-// header on, and the program part from the end marker that closes the object
-// part. Markers and holders are as the walks find them, also when they lie in
-// lines above line_count.
+// The numbers of a level, as one walk of its lines finds them: the object part
+// from the header on, and the program part from the end marker that closes the
+// object part. Markers and holders are as the walks find them, also when they
+// lie in lines above line_count.
 struct LevelNumbers {
     HighestNumber objects;                // find_highest_number(doc, level_line, 0)
     std::optional<HighestNumber> program; // find_highest_number(doc, *objects.marker, 0)
-    std::vector<double> program_numbers;  // of the program part's numbered lines, in file order
+    // Line by line from the object part's marker to the program part's: each
+    // line's number, NaN for a line without one.
+    std::vector<double> program_numbers;
 
     // Whether a numbered line of the program part carries `number`.
     bool program_uses(double number) const;
 };
 
-LevelNumbers level_numbers(const MissionDocument& doc, int level_line);
+// The document keeps the numbers of the level last asked about, and the line
+// edits of this file update them, so that asking again after an edit costs no
+// walk. Valid until the document next changes.
+const LevelNumbers& level_numbers(const MissionDocument& doc, int level_line);
 
 } // namespace morvex

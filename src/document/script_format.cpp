@@ -129,7 +129,6 @@ std::string format_number(double value) {
     return std::string(buffer.data(), end);
 }
 
-bool is_end_marker(std::string_view line) { return line.starts_with("-1"); }
 
 bool contains(std::string_view line, std::string_view text) {
     return line.find(text) != std::string_view::npos;
@@ -185,9 +184,6 @@ std::optional<std::string> replace_coordinates(std::string_view line, std::strin
     return result;
 }
 
-bool is_numbered_line(std::string_view line) {
-    return !line.empty() && line[0] >= '1' && line[0] <= '9';
-}
 
 std::string_view number_text(std::string_view line) { return line.substr(0, line.find(' ')); }
 

@@ -39,7 +39,7 @@ void drop_leftover(std::optional<int>& line, int line_count) {
 // The numbers of the level as an insert reads them: its object part, and its
 // program part when an end marker closes the object part.
 struct InsertNumbers {
-    LevelNumbers walked;
+    const LevelNumbers& walked; // valid until the document changes
     HighestNumber objects;                // holder and marker past line_count dropped
     std::optional<HighestNumber> program; // the same
     // With a marker dropped, the level runs on to the table's end: the lines
@@ -50,7 +50,7 @@ struct InsertNumbers {
 };
 
 InsertNumbers scan_numbers(const MissionDocument& doc, int level_line) {
-    InsertNumbers numbers{level_numbers(doc, level_line), {}, std::nullopt};
+    InsertNumbers numbers{level_numbers(doc, level_line), {}, std::nullopt, 0};
     numbers.objects = numbers.walked.objects;
     const std::optional<int> object_marker = numbers.objects.marker;
     drop_leftover(numbers.objects.holder, doc.line_count);

@@ -280,7 +280,7 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     announce(progress, "Inserting Program Statements");
     const auto statements_bar = reporter(progress, true);
     MoveProgress statements(before + 3 + statement_lines - e + 1, statements_bar);
-    for (int i = e; i <= before + 3; ++i) statements.moved();
+    statements.moved(before + 3 - e + 1);
     statements.finish();
     if (tank) {
         replace_line(doc, s, join({n.N + 1, " 1 (0,0,0) CARTRIGGER ", n.S, " ", n.N}));
