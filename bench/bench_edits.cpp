@@ -1,7 +1,9 @@
 // Inserting and deleting one object in a 30000-object level of a file near the
-// line limit, each against one memmove of the line table in the same run.
+// line limit, each against one memmove of the line table in the same run. Each
+// edit is recorded, as the editor records a command.
 #include <benchmark/benchmark.h>
 
+#include "change_record.h"
 #include "document_bench.h"
 #include "object_edits.h"
 
@@ -19,7 +21,11 @@ void BM_InsertObject(benchmark::State& state) {
     EditTimer timer(state);
     for (auto _ : state) {
         InsertOutcome outcome;
-        timer.time([&] { outcome = insert_object(doc, level, InsertKind::parked); });
+        timer.time([&] {
+            ChangeRecording recording(doc);
+            outcome = insert_object(doc, level, InsertKind::parked);
+            recording.finish();
+        });
         if (!outcome.inserted) state.SkipWithError("nothing inserted");
         delete_object(doc, level, outcome.kind, outcome.index);
     }
@@ -35,7 +41,11 @@ void BM_InsertPowerup(benchmark::State& state) {
     EditTimer timer(state);
     for (auto _ : state) {
         InsertOutcome outcome;
-        timer.time([&] { outcome = insert_object(doc, level, InsertKind::powerup); });
+        timer.time([&] {
+            ChangeRecording recording(doc);
+            outcome = insert_object(doc, level, InsertKind::powerup);
+            recording.finish();
+        });
         if (!outcome.inserted) state.SkipWithError("nothing inserted");
         delete_object(doc, level, outcome.kind, outcome.index);
         // The statement line follows the object marker; it goes too.
@@ -52,7 +62,11 @@ void BM_DeleteObject(benchmark::State& state) {
     LevelState level = bench_level(doc);
     EditTimer timer(state);
     for (auto _ : state) {
-        timer.time([&] { delete_object(doc, level, 1, 1); });
+        timer.time([&] {
+            ChangeRecording recording(doc);
+            delete_object(doc, level, 1, 1);
+            recording.finish();
+        });
         if (!insert_object(doc, level, InsertKind::parked).inserted) state.SkipWithError("nothing inserted");
     }
     timer.report();

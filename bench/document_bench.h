@@ -67,6 +67,23 @@ inline double table_memmove_seconds() {
     return seconds_since(start) / rounds;
 }
 
+// Mean time of one pass of std::string moves over the same table filled with
+// the bench file's lines, each line one entry up: what any edit that shifts
+// the lines pays at the least, for comparison with the memmove.
+inline double string_pass_seconds() {
+    const MissionDocument doc = big_file();
+    std::vector<std::string> table = doc.mission_lines;
+    constexpr int rounds = 100;
+    const auto first = table.begin() + 1, last = table.begin() + doc.line_count + 1;
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        if (i % 2) std::move_backward(first, last - 1, last);
+        else std::move(first + 1, last, first);
+        benchmark::ClobberMemory();
+    }
+    return seconds_since(start) / rounds;
+}
+
 // Times the edit by hand (the bench uses UseManualTime) and reports the mean
 // next to the baseline measured in the same run, with their ratio.
 class EditTimer {
@@ -92,6 +109,9 @@ public:
         state_.counters["edit_us"] = mean * 1e6;
         state_.counters["memmove_us"] = baseline * 1e6;
         state_.counters["ratio"] = mean / baseline;
+        const double string_pass = string_pass_seconds();
+        state_.counters["string_pass_us"] = string_pass * 1e6;
+        state_.counters["ratio_to_string_pass"] = mean / string_pass;
     }
 
 private:

@@ -73,6 +73,43 @@ void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::stri
     if (numbers && numbers->inserted(p, doc.line(p))) DocumentAccess::numbers(doc) = std::move(numbers);
 }
 
+bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<LineInsert> inserts) {
+    const int n = static_cast<int>(inserts.size());
+    if (n == 0) return true;
+    if (doc.line_count + n > line_limit) return false;
+    for (int j = 0; j < n; ++j) {
+        const int at = inserts[static_cast<size_t>(j)].at;
+        if (at < 1 || at > doc.line_count + j + 1 || (j > 0 && at <= inserts[static_cast<size_t>(j - 1)].at))
+            return false;
+    }
+    auto numbers = DocumentAccess::take_numbers(doc);
+    auto& lines = DocumentAccess::lines(doc);
+    // Insert j pushes out of the table the entry then at line_limit, which is
+    // the one j places above it now: every insert lies above it.
+    if (auto* record = DocumentAccess::record(doc))
+        for (int j = 0; j < n; ++j)
+            record->note_inserted(inserts[static_cast<size_t>(j)].at, lines[static_cast<size_t>(line_limit - j)]);
+    // From the bottom up: the entries below insert j (counted before the
+    // inserts) move down by j + 1, the last n entries below line_limit drop out.
+    int last = line_limit - n;
+    for (int j = n - 1; j >= 0; --j) {
+        const int first = inserts[static_cast<size_t>(j)].at - j;
+        if (last >= first) {
+            const auto end = lines.begin() + last + 1;
+            std::move_backward(lines.begin() + first, end, end + j + 1);
+        }
+        last = first - 1;
+    }
+    for (LineInsert& insert : inserts) {
+        lines[static_cast<size_t>(insert.at)] = std::move(insert.text);
+        tables.shift_from(insert.at, 1);
+        if (numbers && !numbers->inserted(insert.at, doc.line(insert.at))) numbers.reset();
+    }
+    DocumentAccess::count(doc) += n;
+    if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
+    return true;
+}
+
 bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     if (p < 1 || p > doc.line_count) return false;
     auto numbers = DocumentAccess::take_numbers(doc);

@@ -81,6 +81,17 @@ std::vector<int> program_listing(const MissionDocument& doc, int level_line);
 // Lines p..line_limit-1 move down one place (the line at line_limit drops out),
 // line p becomes `text`, line_count grows by one.
 void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text);
+// One line of a series of inserts, `at` as insert_line_at would be given it.
+struct LineInsert {
+    int at;
+    std::string text;
+};
+// The same as insert_line_at for each line in turn, but every line moves once,
+// in one pass, and the change record notes the inserts as the calls would. Each
+// insert lies below the one before it and within the document as it stands
+// then (at most one past its last line), and all of them fit below line_limit.
+// False, with nothing changed, otherwise.
+bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<LineInsert> inserts);
 // Lines after p up to line_count move up one place; line_count shrinks by one.
 // Lines above line_count stay where they are. False, with nothing changed, when
 // p is not a line of the document.

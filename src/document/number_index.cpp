@@ -38,23 +38,32 @@ void offer(HighestNumber& highest, int at, double value) {
     else keep_highest(highest, at, value);
 }
 
-void part_insert(std::vector<double>& values, int first, HighestNumber& highest, int p, int k, double value) {
-    values.insert(values.begin() + (p - first), static_cast<size_t>(k), value);
+// The part functions work on a part's numbers line by line when `values` has
+// them, and on its highest alone when it is null. False: the highest is lost.
+void part_insert(std::vector<double>* values, int first, HighestNumber& highest, int p, int k, double value) {
+    if (values) values->insert(values->begin() + (p - first), static_cast<size_t>(k), value);
     if (highest.holder && *highest.holder >= p) *highest.holder += k;
     if (k > 0) offer(highest, p, value);
 }
 
-void part_erase(std::vector<double>& values, int first, HighestNumber& highest, int p) {
-    values.erase(values.begin() + (p - first));
-    if (highest.holder == p) recount(values, first, highest);
-    else if (highest.holder && *highest.holder > p) *highest.holder -= 1;
+bool part_erase(std::vector<double>* values, int first, HighestNumber& highest, int p) {
+    if (values) values->erase(values->begin() + (p - first));
+    if (highest.holder == p) {
+        if (!values) return false;
+        recount(*values, first, highest);
+    } else if (highest.holder && *highest.holder > p) {
+        *highest.holder -= 1;
+    }
+    return true;
 }
 
-void part_set(std::vector<double>& values, int first, HighestNumber& highest, int i, double value) {
-    values[static_cast<size_t>(i - first)] = value;
+bool part_set(std::vector<double>* values, int first, HighestNumber& highest, int i, double value) {
+    if (values) (*values)[static_cast<size_t>(i - first)] = value;
     if (highest.holder != i) offer(highest, i, value);
     else if (value >= highest.highest) highest.highest = value;
-    else recount(values, first, highest);
+    else if (!values) return false;
+    else recount(*values, first, highest);
+    return true;
 }
 
 // One part's numbers, line by line from `first`, and its highest from 0.
@@ -90,11 +99,11 @@ bool LevelNumberIndex::grew(int p, int k, double value, bool marker) {
     // A new end marker inside the level cuts it anew.
     if (marker) return false;
     if (p <= object_marker) {
-        part_insert(object_numbers, level_line, numbers.objects, p, k, value);
+        part_insert(listed_objects(), level_line, numbers.objects, p, k, value);
         object_marker += k;
         if (numbers.program->holder) *numbers.program->holder += k;
     } else {
-        part_insert(numbers.program_numbers, object_marker, *numbers.program, p, k, value);
+        part_insert(&numbers.program_numbers, object_marker, *numbers.program, p, k, value);
     }
     program_marker += k;
     return true;
@@ -111,11 +120,15 @@ bool LevelNumberIndex::removed(int p) {
     if (p > program_marker) return true;
     if (p == object_marker || p == program_marker) return false;
     if (p < object_marker) {
-        part_erase(object_numbers, level_line, numbers.objects, p);
+        // Taking a line out of the middle of a big level's numbers costs as much
+        // as the rest of a delete: they are let go, and kept only while the
+        // highest stays known.
+        if (numbers.objects.holder != p) objects_listed = false;
+        if (!part_erase(listed_objects(), level_line, numbers.objects, p)) return false;
         object_marker -= 1;
         if (numbers.program->holder) *numbers.program->holder -= 1;
     } else {
-        part_erase(numbers.program_numbers, object_marker, *numbers.program, p);
+        part_erase(&numbers.program_numbers, object_marker, *numbers.program, p);
     }
     program_marker -= 1;
     return true;
@@ -130,9 +143,8 @@ bool LevelNumberIndex::replaced(int i, std::string_view before, std::string_view
     if (i > level_line && (is_end_marker(before) || is_end_marker(after)))
         return is_end_marker(before) && is_end_marker(after);
     const double value = value_of(after);
-    if (i < object_marker) part_set(object_numbers, level_line, numbers.objects, i, value);
-    else part_set(numbers.program_numbers, object_marker, *numbers.program, i, value);
-    return true;
+    if (i < object_marker) return part_set(listed_objects(), level_line, numbers.objects, i, value);
+    return part_set(&numbers.program_numbers, object_marker, *numbers.program, i, value);
 }
 
 } // namespace morvex

@@ -40,8 +40,10 @@ inline void keep_highest(HighestNumber& highest, int line, double number) {
 struct LevelNumberIndex {
     int level_line = 0;
     LevelNumbers numbers;
-    // Lines level_line .. the object part's marker - 1 (NaN: no number).
+    // Lines level_line .. the object part's marker - 1 (NaN: no number), while
+    // objects_listed; without them a lost highest means building anew.
     std::vector<double> object_numbers;
+    bool objects_listed = true;
     // Both end markers lie within the document, so an edit can say how the
     // numbers change. Otherwise the index holds only until the next edit.
     bool whole = false;
@@ -57,6 +59,10 @@ struct LevelNumberIndex {
 
 private:
     bool grew(int p, int k, double value, bool marker);
+    std::vector<double>* listed_objects() {
+        if (!objects_listed) object_numbers.clear();
+        return objects_listed ? &object_numbers : nullptr;
+    }
 };
 
 } // namespace morvex

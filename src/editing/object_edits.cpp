@@ -149,7 +149,13 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     // An unterminated level is scanned into lines past the document's end; the
     // new line still belongs inside the document.
     position = std::min(position, doc.line_count + 1);
-    insert_line_at(doc, level.object_tables, position, object_template_line(kind, *number));
+    std::vector<LineInsert> lines = {{position, object_template_line(kind, *number)}};
+    // A powerup's statement goes first in the program part: below the marker,
+    // which the object line above moves down one.
+    if (with_statement)
+        lines.push_back({*numbers.objects.marker + 2,
+                         format_number(*statement) + " POWERUP_ON " + format_number(*number) + " 0 0 0"});
+    insert_line_series(doc, level.object_tables, std::move(lines));
 
     const int object_kind = insert_kind_object_kind(kind);
     auto& table = level.object_tables.of(object_kind);
@@ -158,17 +164,9 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     outcome.inserted = true;
     outcome.kind = object_kind;
     outcome.index = static_cast<int>(table.size());
-
-    if (!powerup) return outcome;
-    if (!numbers.objects.marker) {
+    if (powerup && !with_statement)
         outcome.message = "The level has no end marker (a line starting with -1) after its objects, "
                           "so the powerup's POWERUP_ON statement was not written.";
-        return outcome;
-    }
-    // The marker moved down one line with the insert above.
-    const int marker = *numbers.objects.marker + 1;
-    insert_line_at(doc, level.object_tables, marker + 1,
-                   format_number(*statement) + " POWERUP_ON " + format_number(*number) + " 0 0 0");
     return outcome;
 }
 

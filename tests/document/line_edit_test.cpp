@@ -136,6 +136,65 @@ TEST(OpenLineSeries, DoesWhatTheOpeningsOneAfterAnotherDo) {
     }
 }
 
+// The same for a series of inserts, also on a file that the inserts fill to
+// the line limit, where each insert pushes the table's last line out.
+TEST(InsertLineSeries, DoesWhatTheInsertsOneAfterAnotherDo) {
+    std::mt19937 random(2026);
+    for (int round = 0; round < 200; ++round) {
+        MissionDocument original;
+        const bool near_limit = round % 5 == 0;
+        const int lines = near_limit ? line_limit - 3 : 1 + static_cast<int>(random() % 40);
+        std::vector<std::string> texts;
+        for (int i = 1; i <= lines; ++i) texts.push_back("L" + std::to_string(i));
+        start_document(original, texts);
+        for (int i = lines + 1; i <= std::min(lines + 20, table_size - 1); ++i)
+            if (round % 3 == 0 || i > line_limit) replace_line(original, i, "left " + std::to_string(i));
+        ObjectTables tables;
+        for (int i = 1; i <= lines + 20; i += 1 + static_cast<int>(random() % (near_limit ? 997 : 4)))
+            tables.of(1 + i % 5).push_back(i);
+
+        std::vector<LineInsert> series;
+        int count = lines, at = 0;
+        for (int n = 1 + static_cast<int>(random() % 3); n > 0 && count < line_limit; --n) {
+            at = std::min(at + 1 + static_cast<int>(random() % (near_limit ? 30000 : 6)), count + 1);
+            if (near_limit && random() % 2) at = count + 1;
+            if (!series.empty() && at <= series.back().at) break;
+            series.push_back({at, "new " + std::to_string(series.size())});
+            ++count;
+        }
+
+        MissionDocument one_pass = original, in_turn = original;
+        ObjectTables one_pass_tables = tables, in_turn_tables = tables;
+        ChangeRecording one_pass_recording(one_pass), in_turn_recording(in_turn);
+        ASSERT_TRUE(insert_line_series(one_pass, one_pass_tables, series)) << "round " << round;
+        for (const LineInsert& insert : series) insert_line_at(in_turn, in_turn_tables, insert.at, insert.text);
+        ChangeRecord one_pass_record = one_pass_recording.finish(), in_turn_record = in_turn_recording.finish();
+
+        ASSERT_TRUE(one_pass.mission_lines == in_turn.mission_lines) << "round " << round;
+        ASSERT_EQ(one_pass.line_count, in_turn.line_count);
+        for (int kind = 1; kind <= kind_count; ++kind) ASSERT_EQ(one_pass_tables.of(kind), in_turn_tables.of(kind));
+        EXPECT_EQ(one_pass_record.memory_bytes(), in_turn_record.memory_bytes());
+        LevelState level;
+        one_pass_record.undo(one_pass, level);
+        ASSERT_TRUE(one_pass.mission_lines == original.mission_lines) << "round " << round;
+    }
+}
+
+TEST(InsertLineSeries, RefusesInsertsOutOfOrderOrPastTheDocument) {
+    MissionDocument doc;
+    for (int i = 1; i <= 10; ++i) append_line(doc, "L" + std::to_string(i));
+    ObjectTables tables;
+    const MissionDocument before = doc;
+    EXPECT_FALSE(insert_line_series(doc, tables, {{5, "a"}, {5, "b"}}));
+    EXPECT_FALSE(insert_line_series(doc, tables, {{5, "a"}, {3, "b"}}));
+    EXPECT_FALSE(insert_line_series(doc, tables, {{12, "a"}}));
+    EXPECT_FALSE(insert_line_series(doc, tables, {{0, "a"}}));
+    EXPECT_TRUE(doc.mission_lines == before.mission_lines);
+    ASSERT_TRUE(insert_line_series(doc, tables, {{11, "a"}, {12, "b"}}));
+    EXPECT_EQ(doc.line(12), "b");
+    EXPECT_EQ(doc.line_count, 12);
+}
+
 TEST(OpenLineSeries, ReportsOnePassAndRefusesWithoutChangingAnything) {
     MissionDocument doc;
     for (int i = 1; i <= 100; ++i) append_line(doc, "L" + std::to_string(i));
