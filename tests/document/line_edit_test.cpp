@@ -223,6 +223,18 @@ TEST(OpenLineSeries, ReportsOnePassAndRefusesWithoutChangingAnything) {
     EXPECT_EQ(tables.of(1), std::vector<int>{55});
 }
 
+// Opening no lines moves nothing, long lines included (a long line moved onto
+// itself comes out empty).
+TEST(OpenLines, OpeningNoLinesLeavesEveryLine) {
+    MissionDocument doc;
+    for (int i = 1; i <= 5; ++i) append_line(doc, "a line long enough to live outside the string " + std::to_string(i));
+    const MissionDocument before = doc;
+    ObjectTables tables;
+    ASSERT_TRUE(open_lines_at(doc, tables, 2, 0));
+    EXPECT_TRUE(doc.mission_lines == before.mission_lines);
+    EXPECT_EQ(doc.line_count, 5);
+}
+
 TEST_F(LineEditTest, OpenLinesRefusesToPassTheLimit) {
     ObjectTables none;
     ASSERT_TRUE(open_lines_at(doc, none, doc.line_count + 1, line_limit - 2 - doc.line_count));
