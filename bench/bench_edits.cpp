@@ -12,29 +12,11 @@ using namespace morvex::bench;
 
 namespace {
 
-// Each run inserts a parked car below the level's last object (about half the
-// table moves); an untimed delete takes it out again, so every run sees the
-// same file.
-void BM_InsertObject(benchmark::State& state) {
-    MissionDocument doc = big_file();
-    LevelState level = bench_level(doc);
-    EditTimer timer(state);
-    for (auto _ : state) {
-        InsertOutcome outcome;
-        timer.time([&] {
-            ChangeRecording recording(doc);
-            outcome = insert_object(doc, level, InsertKind::parked);
-            recording.finish();
-        });
-        if (!outcome.inserted) state.SkipWithError("nothing inserted");
-        delete_object(doc, level, outcome.kind, outcome.index);
-    }
-    timer.report();
-}
-BENCHMARK(BM_InsertObject)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// The same with a powerup, which also writes its statement below the marker.
-void BM_InsertPowerup(benchmark::State& state) {
+// Each run inserts an object below the level's last object (about half the
+// table moves); an untimed delete takes it out again, so that every run sees
+// the same file. A powerup also writes its statement below the marker, which
+// goes too.
+void insert_and_delete(benchmark::State& state, InsertKind kind) {
     MissionDocument doc = big_file();
     LevelState level = bench_level(doc);
     const int statement_line = find_highest_number(doc, level.level_line, 0).marker.value_or(0) + 1;
@@ -43,16 +25,20 @@ void BM_InsertPowerup(benchmark::State& state) {
         InsertOutcome outcome;
         timer.time([&] {
             ChangeRecording recording(doc);
-            outcome = insert_object(doc, level, InsertKind::powerup);
+            outcome = insert_object(doc, level, kind);
             recording.finish();
         });
         if (!outcome.inserted) state.SkipWithError("nothing inserted");
         delete_object(doc, level, outcome.kind, outcome.index);
-        // The statement line follows the object marker; it goes too.
-        remove_line_at(doc, level.object_tables, statement_line);
+        if (kind == InsertKind::powerup) remove_line_at(doc, level.object_tables, statement_line);
     }
     timer.report();
 }
+
+void BM_InsertObject(benchmark::State& state) { insert_and_delete(state, InsertKind::parked); }
+BENCHMARK(BM_InsertObject)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_InsertPowerup(benchmark::State& state) { insert_and_delete(state, InsertKind::powerup); }
 BENCHMARK(BM_InsertPowerup)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Each run deletes the level's first parked car, near the top of the file, so

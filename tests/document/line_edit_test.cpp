@@ -93,6 +93,29 @@ TEST_F(LineEditTest, OpenLinesMovesEverythingInOnePass) {
     EXPECT_EQ(reports.back(), std::make_pair(10, 10));
 }
 
+// Runs an edit in one pass and the same edit one call at a time, each
+// recorded: the documents, tables and records must agree, and taking the one
+// pass back must give the document as it was.
+template <class OnePass, class InTurn>
+void expect_one_pass_as_in_turn(const MissionDocument& original, const ObjectTables& tables, OnePass one_pass_edit,
+                                InTurn in_turn_edit) {
+    MissionDocument one_pass = original, in_turn = original;
+    ObjectTables one_pass_tables = tables, in_turn_tables = tables;
+    ChangeRecording one_pass_recording(one_pass), in_turn_recording(in_turn);
+    ASSERT_TRUE(one_pass_edit(one_pass, one_pass_tables));
+    ASSERT_TRUE(in_turn_edit(in_turn, in_turn_tables));
+    ChangeRecord one_pass_record = one_pass_recording.finish(), in_turn_record = in_turn_recording.finish();
+
+    ASSERT_TRUE(one_pass.mission_lines == in_turn.mission_lines);
+    ASSERT_EQ(one_pass.line_count, in_turn.line_count);
+    for (int kind = 1; kind <= kind_count; ++kind) ASSERT_EQ(one_pass_tables.of(kind), in_turn_tables.of(kind));
+    EXPECT_EQ(one_pass_record.memory_bytes(), in_turn_record.memory_bytes());
+    LevelState level;
+    one_pass_record.undo(one_pass, level);
+    ASSERT_TRUE(one_pass.mission_lines == original.mission_lines);
+    ASSERT_EQ(one_pass.line_count, original.line_count);
+}
+
 // A series of openings in one pass must leave the document, the tables and the
 // change record exactly as the openings one after another do: random series,
 // openings inside lines the series opened itself, at the end, of no lines, and
@@ -118,21 +141,15 @@ TEST(OpenLineSeries, DoesWhatTheOpeningsOneAfterAnotherDo) {
             count += k;
         }
 
-        MissionDocument one_pass = original, in_turn = original;
-        ObjectTables one_pass_tables = tables, in_turn_tables = tables;
-        ChangeRecording one_pass_recording(one_pass), in_turn_recording(in_turn);
-        ASSERT_TRUE(open_line_series(one_pass, one_pass_tables, series));
-        for (const LineOpening& o : series) ASSERT_TRUE(open_lines_at(in_turn, in_turn_tables, o.at, o.count));
-        ChangeRecord one_pass_record = one_pass_recording.finish(), in_turn_record = in_turn_recording.finish();
-
-        ASSERT_TRUE(one_pass.mission_lines == in_turn.mission_lines) << "round " << round;
-        ASSERT_EQ(one_pass.line_count, in_turn.line_count);
-        for (int kind = 1; kind <= kind_count; ++kind) ASSERT_EQ(one_pass_tables.of(kind), in_turn_tables.of(kind));
-        EXPECT_EQ(one_pass_record.memory_bytes(), in_turn_record.memory_bytes());
-        LevelState level;
-        one_pass_record.undo(one_pass, level);
-        ASSERT_TRUE(one_pass.mission_lines == original.mission_lines) << "round " << round;
-        ASSERT_EQ(one_pass.line_count, original.line_count);
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_one_pass_as_in_turn(
+            original, tables, [&](MissionDocument& doc, ObjectTables& t) { return open_line_series(doc, t, series); },
+            [&](MissionDocument& doc, ObjectTables& t) {
+                for (const LineOpening& o : series)
+                    if (!open_lines_at(doc, t, o.at, o.count)) return false;
+                return true;
+            });
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -163,20 +180,14 @@ TEST(InsertLineSeries, DoesWhatTheInsertsOneAfterAnotherDo) {
             ++count;
         }
 
-        MissionDocument one_pass = original, in_turn = original;
-        ObjectTables one_pass_tables = tables, in_turn_tables = tables;
-        ChangeRecording one_pass_recording(one_pass), in_turn_recording(in_turn);
-        ASSERT_TRUE(insert_line_series(one_pass, one_pass_tables, series)) << "round " << round;
-        for (const LineInsert& insert : series) insert_line_at(in_turn, in_turn_tables, insert.at, insert.text);
-        ChangeRecord one_pass_record = one_pass_recording.finish(), in_turn_record = in_turn_recording.finish();
-
-        ASSERT_TRUE(one_pass.mission_lines == in_turn.mission_lines) << "round " << round;
-        ASSERT_EQ(one_pass.line_count, in_turn.line_count);
-        for (int kind = 1; kind <= kind_count; ++kind) ASSERT_EQ(one_pass_tables.of(kind), in_turn_tables.of(kind));
-        EXPECT_EQ(one_pass_record.memory_bytes(), in_turn_record.memory_bytes());
-        LevelState level;
-        one_pass_record.undo(one_pass, level);
-        ASSERT_TRUE(one_pass.mission_lines == original.mission_lines) << "round " << round;
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_one_pass_as_in_turn(
+            original, tables, [&](MissionDocument& doc, ObjectTables& t) { return insert_line_series(doc, t, series); },
+            [&](MissionDocument& doc, ObjectTables& t) {
+                for (const LineInsert& insert : series) insert_line_at(doc, t, insert.at, insert.text);
+                return true;
+            });
+        if (HasFatalFailure()) return;
     }
 }
 
