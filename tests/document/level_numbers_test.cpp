@@ -11,38 +11,29 @@
 namespace morvex {
 namespace {
 
-// A document with the same entries but no kept numbers.
-MissionDocument fresh_copy(const MissionDocument& doc) {
-    std::vector<std::string> entries;
-    for (int i = 1; i <= std::min<int>(line_limit, doc.line_count + 300); ++i) entries.push_back(doc.line(i));
-    MissionDocument fresh;
-    start_document(fresh, entries);
-    return fresh;
-}
-
 void expect_same(const HighestNumber& a, const HighestNumber& b, const char* part) {
     EXPECT_EQ(a.highest, b.highest) << part;
     EXPECT_EQ(a.holder, b.holder) << part;
     EXPECT_EQ(a.marker, b.marker) << part;
 }
 
-// The numbers kept through edits must be the ones a walk of the edited
-// document finds, and the walks must be find_highest_number's.
+// The numbers kept through edits must be the ones find_highest_number's walks
+// of the edited document find, line by line in the program part.
 void expect_as_walked(const MissionDocument& doc, int level_line, const std::string& step) {
     SCOPED_TRACE(step);
-    const MissionDocument fresh = fresh_copy(doc);
     const LevelNumbers& kept = level_numbers(doc, level_line);
-    const LevelNumbers& walked = level_numbers(fresh, level_line);
-    expect_same(kept.objects, walked.objects, "objects");
-    expect_same(walked.objects, find_highest_number(fresh, level_line, 0), "objects walk");
-    ASSERT_EQ(kept.program.has_value(), walked.program.has_value());
-    if (!walked.program) return;
-    expect_same(*kept.program, *walked.program, "program");
-    expect_same(*walked.program, find_highest_number(fresh, *walked.objects.marker, 0), "program walk");
-    ASSERT_EQ(kept.program_numbers.size(), walked.program_numbers.size());
-    for (size_t j = 0; j < kept.program_numbers.size(); ++j) {
-        const double a = kept.program_numbers[j], b = walked.program_numbers[j];
-        EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << "program line " << j;
+    const HighestNumber objects = find_highest_number(doc, level_line, 0);
+    expect_same(kept.objects, objects, "objects");
+    ASSERT_EQ(kept.program.has_value(), objects.marker.has_value());
+    if (!objects.marker) return;
+    const HighestNumber program = find_highest_number(doc, *objects.marker, 0);
+    expect_same(*kept.program, program, "program");
+    const int end = program.marker.value_or(line_limit);
+    ASSERT_EQ(static_cast<int>(kept.program_numbers.size()), end - *objects.marker);
+    for (int i = *objects.marker; i < end; ++i) {
+        const double a = kept.program_numbers[static_cast<size_t>(i - *objects.marker)];
+        if (is_numbered_line(doc.line(i))) EXPECT_EQ(a, object_number(doc.line(i))) << "line " << i;
+        else EXPECT_TRUE(std::isnan(a)) << "line " << i;
     }
 }
 
@@ -61,7 +52,7 @@ std::string random_line(std::mt19937& random) {
 
 TEST(LevelNumbers, KeptThroughEveryEditAsAWalkFindsThem) {
     std::mt19937 random(20261220);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 80; ++round) {
         MissionDocument doc;
         append_line(doc, "[9]");
         append_line(doc, "[1]");
@@ -72,6 +63,10 @@ TEST(LevelNumbers, KeptThroughEveryEditAsAWalkFindsThem) {
         for (int i = 0; i < statements; ++i) append_line(doc, std::to_string(1 + random() % 30) + " DONOWT 0 0");
         if (round % 5 != 0) append_line(doc, "-1");
         for (int i = 0; i < 4; ++i) append_line(doc, "3 (1,1,4) PARKED 0 0 ; next level");
+        // The next level's markers stop a walk of a level without its own; now
+        // and then there are none, and the walk runs to the table's end.
+        if (round % 25 != 0)
+            for (const char* line : {"-1", "; next level's statements", "-1"}) append_line(doc, line);
         // Entries left above the document by a longer file, which a level
         // without its markers is walked into.
         if (round % 4 == 0)

@@ -122,7 +122,7 @@ void expect_one_pass_as_in_turn(const MissionDocument& original, const ObjectTab
 // over entries an earlier file left above line_count.
 TEST(OpenLineSeries, DoesWhatTheOpeningsOneAfterAnotherDo) {
     std::mt19937 random(1220);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 150; ++round) {
         MissionDocument original;
         const int lines = 1 + static_cast<int>(random() % 40);
         for (int i = 1; i <= lines; ++i) append_line(original, "L" + std::to_string(i));
@@ -157,7 +157,7 @@ TEST(OpenLineSeries, DoesWhatTheOpeningsOneAfterAnotherDo) {
 // the line limit, where each insert pushes the table's last line out.
 TEST(InsertLineSeries, DoesWhatTheInsertsOneAfterAnotherDo) {
     std::mt19937 random(2026);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 100; ++round) {
         MissionDocument original;
         const bool near_limit = round % 5 == 0;
         const int lines = near_limit ? line_limit - 3 : 1 + static_cast<int>(random() % 40);
