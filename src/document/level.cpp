@@ -1,6 +1,7 @@
 #include "level.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "change_record.h"
@@ -17,6 +18,29 @@ void ObjectTables::shift_range(int from, int to, int delta) {
 }
 
 void ObjectTables::shift_from(int from, int delta) { shift_range(from, std::numeric_limits<int>::max(), delta); }
+
+void ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
+    // Three steps to a pass, the last three first: an entry a later step moved
+    // lies past every earlier step's line still, so each pass compares against
+    // the lines as they were.
+    for (size_t end = steps.size(); end > 0;) {
+        const size_t begin = end >= 3 ? end - 3 : 0;
+        if (end - begin == 1) {
+            shift_from(steps[begin].first, steps[begin].second);
+            break;
+        }
+        std::array<std::pair<int, int>, 3> group;
+        group.fill({std::numeric_limits<int>::max(), 0});
+        std::copy(steps.begin() + static_cast<std::ptrdiff_t>(begin), steps.begin() + static_cast<std::ptrdiff_t>(end),
+                  group.begin());
+        const auto [f0, d0] = group[0];
+        const auto [f1, d1] = group[1];
+        const auto [f2, d2] = group[2];
+        for (auto& kind : lines)
+            for (int& line : kind) line += (line >= f0 ? d0 : 0) + (line >= f1 ? d1 : 0) + (line >= f2 ? d2 : 0);
+        end = begin;
+    }
+}
 
 std::pair<double, double> object_block(std::string_view line) {
     auto x = x_text(line);
@@ -100,11 +124,14 @@ bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<
         }
         last = first - 1;
     }
-    for (LineInsert& insert : inserts) {
+    std::vector<std::pair<int, int>> steps;
+    for (int j = 0; j < n; ++j) {
+        LineInsert& insert = inserts[static_cast<size_t>(j)];
         lines[static_cast<size_t>(insert.at)] = std::move(insert.text);
-        tables.shift_from(insert.at, 1);
+        steps.emplace_back(insert.at - j, 1);
         if (numbers && !numbers->inserted(insert.at, doc.line(insert.at))) numbers.reset();
     }
+    tables.shift_steps(steps);
     DocumentAccess::count(doc) += n;
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
     return true;
@@ -226,10 +253,12 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
     for (auto [first, end] : opened)
         for (int i = first; i < end; ++i) lines[static_cast<size_t>(i)].clear();
     DocumentAccess::count(doc) = count;
-    for (const LineOpening& o : openings) {
-        tables.shift_from(o.at, o.count);
-        if (numbers && !numbers->opened(o.at, o.count)) numbers.reset();
+    std::vector<std::pair<int, int>> steps;
+    for (size_t g = 0; g < openings.size(); ++g) {
+        steps.emplace_back(first_line[g], openings[g].count);
+        if (numbers && !numbers->opened(openings[g].at, openings[g].count)) numbers.reset();
     }
+    tables.shift_steps(steps);
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
     reporting.finish();
     return true;

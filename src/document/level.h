@@ -30,6 +30,10 @@ struct ObjectTables {
     void shift_from(int from, int delta);
     // Every entry naming a line from..to moves by `delta`.
     void shift_range(int from, int to, int delta);
+    // shift_from(from, delta) for each step in one pass, the steps' `from`
+    // counted on the lines as they are before any of them, in increasing
+    // order, and no `delta` below 0.
+    void shift_steps(const std::vector<std::pair<int, int>>& steps);
 };
 
 // The one selected map object, or none (kind 0).
