@@ -70,8 +70,8 @@ void BM_RenderCityMap(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        QImage picture = render_city_map(*read.map);
-        benchmark::DoNotOptimize(picture.constBits());
+        PixelBuffer picture = render_city_map(*read.map);
+        benchmark::DoNotOptimize(picture.pixels.data());
     }
 }
 BENCHMARK(BM_RenderCityMap)->Unit(benchmark::kMillisecond);

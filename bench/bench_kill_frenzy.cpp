@@ -3,8 +3,8 @@
 // moves every line of the file below the level's last object, once.
 #include <benchmark/benchmark.h>
 
-#include "document_bench.h"
 #include "change_record.h"
+#include "document_bench.h"
 #include "kill_frenzy.h"
 
 using namespace morvex;

@@ -27,8 +27,10 @@ void check(std::span<const std::uint8_t> bytes) {
     std::size_t name_bytes = 0;
     for (const District& district : map.districts) name_bytes += district.name.size();
     if (name_bytes > map.districts.size() * city_map_district_name_size) std::abort();
-    const QImage picture = render_city_map(map);
-    if (picture.width() != city_picture_side || picture.height() != city_picture_side) std::abort();
+    const PixelBuffer picture = render_city_map(map);
+    if (picture.width != city_picture_side || picture.height != city_picture_side ||
+        picture.pixels.size() != std::size_t(city_picture_side) * city_picture_side)
+        std::abort();
 }
 
 } // namespace

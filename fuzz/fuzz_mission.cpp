@@ -1,15 +1,25 @@
 // Feeds arbitrary bytes through reading, the level scan of every tag, the
 // program listing, the line edits and writing. One document is reused across
 // inputs, so lines left by an earlier, longer input are scanned as well.
+// Then a history: a sequence of the editor's commands chosen from the input,
+// each recorded as one step, all taken back (the table must be as read) and
+// all done again (as edited).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <random>
 #include <string>
 #include <unistd.h>
 
+#include "change_record.h"
+#include "kill_frenzy.h"
 #include "level.h"
+#include "map_properties_model.h"
 #include "mission_document.h"
+#include "object_edits.h"
+#include "properties_model.h"
 #include "script_format.h"
 
 using namespace morvex;
@@ -37,6 +47,96 @@ void check_at(bool ok, int line) {
     std::abort();
 }
 #define check(ok) check_at((ok), __LINE__)
+
+struct State {
+    std::vector<std::string> lines;
+    int line_count;
+    std::string tag;
+    int header;
+    bool operator==(const State&) const = default;
+};
+
+constexpr int most_commands = 8;
+
+// The entries a history can reach: the document, the most lines its commands
+// can add and a margin, and the table's top, where an insert pushes its last
+// line out. Copying all 61000 entries for every input would slow the fuzzer
+// down tenfold.
+State state_of(const MissionDocument& doc, const LevelState& level, int first_count) {
+    const auto& table = doc.mission_lines.get();
+    const int reach = first_count + most_commands * frenzy_line_count(FrenzyStyle::tank) + 64;
+    const int top = std::min(reach, line_limit - 64);
+    State state{{table.begin() + 1, table.begin() + top}, doc.line_count, level.current_level, level.level_line};
+    state.lines.insert(state.lines.end(), table.begin() + (line_limit - 64), table.end());
+    return state;
+}
+
+// One of the editor's commands on the loaded level, chosen by `pick`.
+void run_command(MissionDocument& doc, LevelState& level, std::minstd_rand& pick) {
+    auto any_object = [&](int& kind, int& index) {
+        kind = static_cast<int>(pick() % kind_count) + 1;
+        const int count = level.object_tables.count(kind);
+        if (count == 0) return false;
+        index = static_cast<int>(pick() % static_cast<unsigned>(count)) + 1;
+        return true;
+    };
+    int kind = 0, index = 0;
+    switch (pick() % 6) {
+    case 0: insert_object(doc, level, static_cast<InsertKind>(pick() % 3)); break;
+    case 1:
+        if (any_object(kind, index)) delete_object(doc, level, kind, index);
+        break;
+    case 2:
+        if (any_object(kind, index))
+            rewrite_coordinates(doc, level.object_tables.line_of(kind, index), pick() % 256, pick() % 256);
+        break;
+    case 3:
+        if (!any_object(kind, index)) break;
+        if (auto fields = read_properties(doc, level, index, kind)) {
+            PropertiesEdit edit = initial_edit(*fields);
+            edit.x = std::to_string(pick() % 256);
+            edit.amount = std::to_string(pick() % 1000);
+            edit.props_changed = true;
+            apply_properties(doc, *fields, edit);
+        }
+        break;
+    case 4: {
+        MapPropertiesForm form = read_map_properties(doc, level);
+        form.description = "Fuzzed " + std::to_string(pick() % 100);
+        if (form.mission_id) form.mission_id = static_cast<int>(pick() % level_count);
+        form.cars_to_track = std::to_string(pick() % 50);
+        for (CounterBox& box : form.counters) box.value = std::to_string(pick() % 9999);
+        apply_map_properties(doc, level, form);
+        break;
+    }
+    case 5: {
+        KillFrenzyRequest request;
+        request.kf_type = static_cast<std::uint8_t>(1 + pick() % 2);
+        generate_kill_frenzy(doc, level, request);
+        break;
+    }
+    }
+}
+
+void check_history(MissionDocument& doc, std::string_view tag, std::uint32_t seed) {
+    LevelState level = loaded_level(std::string(tag), scan_level(doc, tag));
+    if (!level.level_line) return;
+    std::minstd_rand pick(seed);
+    const int reach = doc.line_count;
+    const State before = state_of(doc, level, reach);
+    std::vector<ChangeRecord> steps;
+    const int count = static_cast<int>(pick() % most_commands) + 1;
+    for (int i = 0; i < count; ++i) {
+        ChangeRecording recording(doc);
+        run_command(doc, level, pick);
+        steps.push_back(recording.finish());
+    }
+    const State after = state_of(doc, level, reach);
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) step->undo(doc, level);
+    check(state_of(doc, level, reach) == before);
+    for (ChangeRecord& step : steps) step.redo(doc, level);
+    check(state_of(doc, level, reach) == after);
+}
 
 } // namespace
 
@@ -86,6 +186,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             rewrite_coordinates(doc, first, whole_value(scan.objects.front().x), 7);
         }
     }
+    for (int t = 0; t < level_count; ++t)
+        if (outcome.levels[static_cast<size_t>(t)]) {
+            check_history(doc, level_tags[static_cast<size_t>(t)],
+                          static_cast<std::uint32_t>(std::hash<std::string_view>{}(bytes)));
+            break;
+        }
     // What a save writes reads back as the same lines.
     const std::string written = serialize_mission(doc);
     static MissionDocument again;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Morvex2 need,
 # when they are missing. Uses sudo unless it already runs as root.
+# The windows are laid out for Arial's metrics: fonts-liberation2's Liberation
+# Sans has them, and fontconfig gives it for "Arial". The tests also draw with
+# DejaVu Sans (fonts-dejavu-core) as a font wider than Arial.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file)
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libpng-dev fonts-liberation2 fonts-dejavu-core
+          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,7 +16,8 @@ ctest --test-dir "$root/build/test" --output-on-failure --parallel "$jobs"
 echo "== sanitizer build (address, undefined)"
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DMORVEX_SANITIZE=ON -DMORVEX_BENCH=OFF >/dev/null
 cmake --build "$root/build/asan" --parallel "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan_suppressions.txt" \
+    UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/asan" --output-on-failure --parallel "$jobs" -LE install
 
 echo "== fuzz targets (libFuzzer, bounded)"

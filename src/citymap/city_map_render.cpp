@@ -8,7 +8,7 @@ namespace {
 
 int mix(int from, int to, int step, int steps) { return from + (to - from) * step / steps; }
 
-QRgb ground_colour(BlockType type) {
+Colour ground_colour(BlockType type) {
     switch (type) {
     case BlockType::air: return city_colours::air;
     case BlockType::water: return city_colours::water;
@@ -22,30 +22,30 @@ QRgb ground_colour(BlockType type) {
     return city_colours::unknown;
 }
 
-QRgb square_colour(const CityMap::TopBlock& top) {
+Colour square_colour(const CityMap::TopBlock& top) {
     if (top.block->type() == BlockType::building) return building_colour(top.level);
     return ground_colour(top.block->type());
 }
 
 } // namespace
 
-QRgb building_colour(int level) {
+Colour building_colour(int level) {
     using namespace city_colours;
     const int step = std::clamp(level, 0, city_map_levels - 1);
     const int steps = city_map_levels - 1;
-    return qRgb(mix(qRed(building_low), qRed(building_high), step, steps),
-                mix(qGreen(building_low), qGreen(building_high), step, steps),
-                mix(qBlue(building_low), qBlue(building_high), step, steps));
+    return rgb(mix(red_of(building_low), red_of(building_high), step, steps),
+               mix(green_of(building_low), green_of(building_high), step, steps),
+               mix(blue_of(building_low), blue_of(building_high), step, steps));
 }
 
-QImage render_city_map(const CityMap& map) {
-    QImage picture(city_picture_side, city_picture_side, QImage::Format_RGB32);
+PixelBuffer render_city_map(const CityMap& map) {
+    PixelBuffer picture(city_picture_side, city_picture_side);
     for (int y = 0; y < city_map_side; ++y) {
-        auto* upper = reinterpret_cast<QRgb*>(picture.scanLine(2 * y));
-        auto* lower = reinterpret_cast<QRgb*>(picture.scanLine(2 * y + 1));
+        Colour* upper = picture.row(2 * y);
+        Colour* lower = picture.row(2 * y + 1);
         for (int x = 0; x < city_map_side; ++x) {
             const auto top = map.top_block(x, y);
-            const QRgb colour = top ? square_colour(*top) : city_colours::air;
+            const Colour colour = top ? square_colour(*top) : city_colours::air;
             const bool rails = top && top->block->railway();
             upper[2 * x] = rails ? city_colours::railway : colour;
             upper[2 * x + 1] = colour;

@@ -9,13 +9,14 @@
 
 #include "city_map.h"
 #include "city_map_render.h"
+#include "picture_file.h"
 
 namespace morvex {
 
 namespace {
 
 // The last part of a path written with either separator: the editor keeps its
-// picture paths in the old "\images\nyc.cmp.bmp" form, mission files name maps
+// picture paths in the "\images\nyc.cmp.bmp" form, mission files name maps
 // bare, and a file dialog gives a native path.
 QString file_part(const QString& path) {
     const QString trimmed = path.trimmed();
@@ -43,9 +44,10 @@ std::optional<QString> user_city_picture(const QString& picture_name, const QStr
     return std::nullopt;
 }
 
-bool write_city_picture(const QImage& picture, const QString& path) {
-    const bool png = path.endsWith(".png", Qt::CaseInsensitive);
-    return picture.save(path, png ? "PNG" : "BMP");
+QImage city_picture_image(const PixelBuffer& picture) {
+    const QImage view(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                      picture.height, qsizetype(picture.width) * 4, QImage::Format_RGB32);
+    return view.copy();
 }
 
 CityPictureImport import_city_map_picture(const QString& cmp_path, const QString& folder) {
@@ -55,7 +57,8 @@ CityPictureImport import_city_map_picture(const QString& cmp_path, const QString
         result.error = QString::fromStdString(read.error);
         return result;
     }
-    result.picture = render_city_map(*read.map);
+    const PixelBuffer picture = render_city_map(*read.map);
+    result.picture = city_picture_image(picture);
     const auto name = city_picture_name(QFileInfo(cmp_path).fileName());
     if (!name) return result;
     if (!QDir().mkpath(folder)) {
@@ -63,7 +66,7 @@ CityPictureImport import_city_map_picture(const QString& cmp_path, const QString
         return result;
     }
     const QString path = QDir(folder).filePath(*name);
-    if (!write_city_picture(result.picture, path)) {
+    if (!write_picture_file(picture, QFile::encodeName(path).toStdString())) {
         result.error = "cannot write " + path;
         return result;
     }

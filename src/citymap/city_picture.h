@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include "pixel_buffer.h"
+
 namespace morvex {
 
 // The picture name for one of the game's three city map files, in any letter
@@ -25,8 +27,8 @@ QString user_city_picture_folder();
 std::optional<QString> user_city_picture(const QString& picture_name,
                                          const QString& folder = user_city_picture_folder());
 
-// Writes the picture as PNG when `path` ends in ".png" (any case), else as BMP.
-bool write_city_picture(const QImage& picture, const QString& path);
+// The picture as a QImage of its own (Format_RGB32), for drawing.
+QImage city_picture_image(const PixelBuffer& picture);
 
 struct CityPictureImport {
     QImage picture;     // the rendered picture; null on failure

@@ -1,11 +1,8 @@
 #include "cli_support.h"
 
-#include <QFile>
-#include <QString>
-
 #include "city_map.h"
 #include "city_map_render.h"
-#include "city_picture.h"
+#include "picture_file.h"
 
 namespace morvex::cli {
 
@@ -15,10 +12,10 @@ int cmd_render_map(Args args) {
     if (args.size() != 2) return usage_error("render-map MAP.CMP OUT.bmp");
     const std::string& map_path = args[0];
     const std::string& out_path = args[1];
+    if (refuse_special_file(map_path, false) || refuse_picture_target(out_path)) return exit_failure;
     const CityMapRead read = read_city_map(map_path);
     if (!read) return fail("render-map: " + map_path + ": " + read.error);
-    const QImage picture = render_city_map(*read.map);
-    if (!write_city_picture(picture, QFile::decodeName(out_path.c_str())))
+    if (!write_picture_file(render_city_map(*read.map), out_path))
         return fail("render-map: cannot write " + out_path);
     return exit_ok;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace morvex::cli {
 
@@ -15,13 +16,38 @@ int fail(const std::string& message) {
     return exit_failure;
 }
 
+namespace {
+
+std::string special_file_message(const std::string& path, const FileFailure& failure, bool writing) {
+    return path + " is " + failure.detail + ", not a regular file: nothing was " + (writing ? "written" : "read");
+}
+
+} // namespace
+
+bool refuse_special_file(const std::string& path, bool writing) {
+    const std::optional<FileFailure> failure = special_file_failure(path);
+    if (failure) fail(special_file_message(path, *failure, writing));
+    return failure.has_value();
+}
+
+bool refuse_picture_target(const std::string& path) {
+    const std::optional<FileFailure> failure = special_file_failure(path);
+    struct stat st {};
+    if (!failure || (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode))) return false;
+    fail(special_file_message(path, *failure, true));
+    return true;
+}
+
 std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path) {
     ReadOutcome outcome = read_mission_file(doc, path);
     if (outcome.ok()) return outcome.levels;
-    if (outcome.failure->kind == FailureKind::too_large) {
-        for (const std::string& message : too_large_messages(path, "Morvex2")) std::cerr << message << "\n";
-    } else {
-        std::cerr << error_message(*outcome.failure) << "\n";
+    switch (outcome.failure->kind) {
+    case FailureKind::too_large:
+        for (const std::string& message : too_large_messages(path, "Morvex2")) fail(message);
+        break;
+    case FailureKind::over_size_cap: fail(over_size_cap_message(path)); break;
+    case FailureKind::not_regular_file: fail(special_file_message(path, *outcome.failure, false)); break;
+    default: fail(error_message(*outcome.failure));
     }
     return std::nullopt;
 }
@@ -57,6 +83,8 @@ bool take_output_option(Args& args, std::optional<std::string>& out) {
 int emit_document(const MissionDocument& doc, const std::optional<std::string>& out) {
     if (out) {
         if (auto failure = write_mission_file(doc, *out)) {
+            if (failure->kind == FailureKind::not_regular_file)
+                return fail(special_file_message(*out, *failure, true));
             return fail(error_message(*failure));
         }
         return exit_ok;

@@ -21,7 +21,7 @@ int usage_error(const std::string& usage);
 int fail(const std::string& message);
 
 // Reads FILE as the editor's Open does. On failure prints the editor's message(s)
-// and returns nothing.
+// (or, for anything but a regular file, what it is) and returns nothing.
 std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path);
 
 // Reads FILE and scans level TAG as the editor loads it. On failure prints the
@@ -36,8 +36,20 @@ std::optional<std::string> level_tag_argument(const std::string& text);
 // Takes "-o OUT" out of the arguments; returns false on a dangling -o.
 bool take_output_option(Args& args, std::optional<std::string>& out);
 
-// Writes the document as Save does, to OUT or to standard output.
+// Writes the document as Save does, to OUT or to standard output. An OUT that
+// names a folder, FIFO, device or socket is refused and left as it is.
 int emit_document(const MissionDocument& doc, const std::optional<std::string>& out);
+
+// When the path names something other than a regular file (a folder, FIFO,
+// device or socket, also through symbolic links), prints why nothing is read
+// from it or written to it and returns true. Looks without opening the path.
+bool refuse_special_file(const std::string& path, bool writing);
+// The same for render-map's OUT, which is written into as it stands, never
+// replaced: a character device (/dev/stdout on a terminal, /dev/full) takes the
+// picture, as does standard output through a pipe (/dev/stdout names no FIFO
+// of the file system); a FIFO (whose write could wait for ever for a reader),
+// a folder, a socket or a block device is refused.
+bool refuse_picture_target(const std::string& path);
 
 // Writes one line of raw bytes followed by "\n" to standard output.
 void print_line(const std::string& bytes);
@@ -52,5 +64,6 @@ int cmd_delete(Args args);
 int cmd_move(Args args);
 int cmd_kill_frenzy(Args args);
 int cmd_render_map(Args args);
+int cmd_check(Args args);
 
 } // namespace morvex::cli

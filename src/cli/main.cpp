@@ -21,6 +21,7 @@ constexpr Command commands[] = {
     {"move", morvex::cli::cmd_move},
     {"kill-frenzy", morvex::cli::cmd_kill_frenzy},
     {"render-map", morvex::cli::cmd_render_map},
+    {"check", morvex::cli::cmd_check},
 };
 
 int usage() {
@@ -28,7 +29,8 @@ int usage() {
                  "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
                  "          insert FILE TAG parked|powerup|player [-o OUT]\n"
                  "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
-                 "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n";
+                 "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
+                 "          check FILE [TAG] [--json]\n";
     return morvex::cli::exit_usage;
 }
 

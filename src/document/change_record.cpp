@@ -1,6 +1,7 @@
 #include "change_record.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "document_access.h"
@@ -109,12 +110,117 @@ std::size_t text_bytes(const std::string& text) {
 
 } // namespace
 
+// -- Several openings in a row (a kill frenzy makes three) are taken back and
+// done again in one pass over the table instead of one pass each.
+
+namespace {
+
+struct OpenedRange {
+    int first;
+    int count;
+    LineChange* change;
+};
+
+// Where each opening of the run lies once all of them are done, in file
+// order; nothing when a later opening split an earlier one's lines.
+std::optional<std::vector<OpenedRange>> ranges_when_done(LineChange* begin, LineChange* end) {
+    std::vector<OpenedRange> ranges;
+    for (LineChange* c = begin; c != end; ++c) {
+        for (OpenedRange& r : ranges) {
+            if (c->at <= r.first) r.first += c->count;
+            else if (c->at < r.first + r.count) return std::nullopt;
+        }
+        ranges.push_back({c->at, c->count, c});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return ranges;
+}
+
+bool overwrote_nothing(LineChange* begin, LineChange* end) {
+    return std::all_of(begin, end, [](const LineChange& c) { return c.texts.empty(); });
+}
+
+int total_count(const std::vector<OpenedRange>& ranges) {
+    int total = 0;
+    for (const OpenedRange& r : ranges) total += r.count;
+    return total;
+}
+
+// Takes back openings [begin, end), all done, when none overwrote an entry
+// above line_count: the opened lines leave, the rest close up in one pass.
+bool close_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
+    auto ranges = ranges_when_done(begin, end);
+    if (!ranges || !overwrote_nothing(begin, end)) return false;
+    int& count = Access::count(doc);
+    for (OpenedRange& r : *ranges) r.change->texts = take_lines(doc, r.first, r.count);
+    int write = ranges->front().first;
+    size_t next = 0;
+    for (int read = write; read <= count;) {
+        if (next < ranges->size() && read == (*ranges)[next].first) {
+            read += (*ranges)[next++].count;
+            continue;
+        }
+        Access::line(doc, write++) = std::move(Access::line(doc, read++));
+    }
+    for (int i = write; i <= count; ++i) Access::line(doc, i).clear();
+    count -= total_count(*ranges);
+    return true;
+}
+
+// Does openings [begin, end) again, all undone, when the entries above
+// line_count they will overwrite are empty: one pass from the end.
+bool open_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
+    auto ranges = ranges_when_done(begin, end);
+    if (!ranges) return false;
+    int& count = Access::count(doc);
+    const int total = total_count(*ranges);
+    for (int i = count + 1; i <= count + total; ++i)
+        if (!Access::line(doc, i).empty()) return false;
+    int read = count;
+    int next = static_cast<int>(ranges->size()) - 1;
+    for (int write = count + total; write >= ranges->front().first;) {
+        const OpenedRange* r = next >= 0 ? &(*ranges)[static_cast<size_t>(next)] : nullptr;
+        if (r && write == r->first + r->count - 1) {
+            put_lines(doc, r->first, r->count, std::move(r->change->texts));
+            write -= r->count;
+            --next;
+            continue;
+        }
+        Access::line(doc, write--) = std::move(Access::line(doc, read--));
+    }
+    count += total;
+    return true;
+}
+
+// The end of the run of openings that starts at `at`.
+size_t openings_from(const std::vector<LineChange>& changes, size_t at) {
+    while (at < changes.size() && changes[at].kind == LineChange::Kind::opened) ++at;
+    return at;
+}
+
+} // namespace
+
 void ChangeRecord::undo(MissionDocument& doc, LevelState& level) {
-    for (auto c = changes_.rbegin(); c != changes_.rend(); ++c) take_back(*c, doc, level);
+    for (size_t end = changes_.size(); end > 0;) {
+        size_t first = end;
+        while (first > 0 && changes_[first - 1].kind == LineChange::Kind::opened) --first;
+        if (end - first >= 2 && close_together(doc, &changes_[first], changes_.data() + end)) {
+            end = first;
+            continue;
+        }
+        take_back(changes_[--end], doc, level);
+    }
 }
 
 void ChangeRecord::redo(MissionDocument& doc, LevelState& level) {
-    for (LineChange& c : changes_) do_again(c, doc, level);
+    for (size_t first = 0; first < changes_.size();) {
+        const size_t end = openings_from(changes_, first);
+        if (end - first >= 2 && open_together(doc, &changes_[first], changes_.data() + end)) {
+            first = end;
+            continue;
+        }
+        do_again(changes_[first++], doc, level);
+    }
 }
 
 std::size_t ChangeRecord::memory_bytes() const {
@@ -125,6 +231,15 @@ std::size_t ChangeRecord::memory_bytes() const {
         for (const std::string& t : c.texts) bytes += text_bytes(t);
     }
     return bytes;
+}
+
+void ChangeRecord::append(const ChangeRecord& later) {
+    for (const LineChange& c : later.changes_) {
+        const bool same_line_again = c.kind == LineChange::Kind::replaced && !changes_.empty() &&
+                                     changes_.back().kind == LineChange::Kind::replaced &&
+                                     changes_.back().at == c.at;
+        if (!same_line_again) changes_.push_back(c);
+    }
 }
 
 bool ChangeRecord::inside_opened(int line) const {
@@ -195,6 +310,13 @@ ChangeRecord ChangeRecording::finish() {
     open_ = false;
     record_.close();
     return std::move(record_);
+}
+
+ChangeRecord ChangeRecording::cut() {
+    ChangeRecord done = std::move(record_);
+    done.close();
+    record_ = ChangeRecord();
+    return done;
 }
 
 } // namespace morvex

@@ -48,6 +48,10 @@ public:
     // The bytes the record holds, texts included.
     std::size_t memory_bytes() const;
 
+    // Adds the changes of `later`, a record made right after this one, while
+    // both are done. A line replaced again keeps one note: its text before the first.
+    void append(const ChangeRecord& later);
+
     // -- Called by the edit functions as they change the document.
     void note_replaced(int at, const std::string& old_text);
     void note_inserted(int at, const std::string& pushed_out);
@@ -78,6 +82,10 @@ public:
 
     // Stops recording and hands over what was recorded.
     ChangeRecord finish();
+    // Hands over what was recorded so far and goes on recording into a new record.
+    ChangeRecord cut();
+    // Whether anything was recorded since the last cut.
+    bool pending() const { return !record_.empty(); }
 
 private:
     MissionDocument& doc_;

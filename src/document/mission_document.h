@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace morvex {
@@ -15,6 +16,10 @@ constexpr int line_limit = 60000;
 // a scan looking one line past the last line it examines stays in the table.
 constexpr int table_size = 61001;
 constexpr int level_count = 18;
+// The most bytes a mission file may have. 60000 lines of the longest lines the
+// game's files hold come to a few megabytes; a file beyond this is something
+// else (a disk image, a log, a sparse file) and is refused before it is read.
+constexpr long long mission_size_cap = 64LL * 1024 * 1024;
 
 // The header tags of the 18 levels the game knows, in the chooser's order.
 extern const std::array<std::string_view, level_count> level_tags;
@@ -33,6 +38,12 @@ class ReadOnly {
 public:
     ReadOnly() = default;
     operator const T&() const { return value_; }
+    // A text field reads as a string_view too, as a plain std::string does.
+    operator std::string_view() const
+        requires std::is_same_v<T, std::string>
+    {
+        return value_;
+    }
     const T& get() const { return value_; }
     friend bool operator==(const ReadOnly& a, const T& b) { return a.value_ == b; }
     friend bool operator==(const ReadOnly& a, const ReadOnly& b) { return a.value_ == b.value_; }
@@ -98,8 +109,9 @@ void start_document(MissionDocument& doc, const std::vector<std::string>& lines)
 // Close: line_count becomes 0; the entries keep what they held.
 void close_document(MissionDocument& doc);
 
-// Failure numbers follow the run-time error numbers the original Windows
-// editors reported, so that modders' notes about "Error 53" still make sense.
+// Each failure kind has a fixed number, the N of "Error N has occured", kept
+// the same from release to release so that a number in a user's note always
+// names the same failure.
 enum class FailureKind {
     too_large,
     no_such_file,   // 53 File not found
@@ -110,6 +122,8 @@ enum class FailureKind {
     path_not_found, // 76 Path not found
     disk_full,      // 61 Disk full
     write_error,    // 57 Device I/O error
+    over_size_cap,    // 7 Out of memory: more bytes than mission_size_cap
+    not_regular_file, // 75 Path/File access error: a folder, FIFO, device or socket
 };
 
 struct FileFailure {
@@ -131,22 +145,38 @@ struct ReadOutcome {
 // Reads the file into entries 1..n and sets line_count to n. A line ends at
 // CR LF or at a lone CR; a lone LF stays in the line's text. Entries above n keep
 // whatever they held. On failure line_count is 0.
+// Only a regular file is read (anything else fails at once, without waiting on
+// a FIFO or a device); the file is read a chunk at a time and reading stops at
+// the line past line_limit or the byte past mission_size_cap, so memory stays
+// near the size of the lines kept.
 ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path);
 
 // The same, from bytes already in memory.
 ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes);
+
+// The not_regular_file failure when the path (after symbolic links) names
+// something that exists and is not a regular file; nothing for a regular file
+// or a name that does not exist. Never opens the path.
+std::optional<FileFailure> special_file_failure(const std::string& path);
 
 // Entries 1..line_count, each followed by CR LF: the bytes a save writes.
 std::string serialize_mission(const MissionDocument& doc);
 
 // Writes entries 1..line_count, each followed by CR LF. The old file is replaced
 // only once every byte of the new one is on disk, so a failed save never leaves
-// the user with half a file.
+// the user with half a file. A symbolic link is written through, also when the
+// file it names does not exist yet. An existing target that is not a regular
+// file is refused untouched. A file with other names (hard links), one in a
+// folder where no new file can be made, or one whose owner a new file cannot
+// take on is overwritten in place, once its new size is reserved on disk; when
+// that cannot be done the save fails and the file keeps its old contents.
 std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const std::string& path);
 
 // "Error N has occured", the text the editor shows for any other failure.
 std::string error_message(const FileFailure& failure);
 // The two messages of a file that is too large; `program` is "Morvex" or "Morvex2".
 std::array<std::string, 2> too_large_messages(const std::string& path, const std::string& program);
+// The message of a file beyond mission_size_cap.
+std::string over_size_cap_message(const std::string& path);
 
 } // namespace morvex

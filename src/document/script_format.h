@@ -20,7 +20,8 @@ long long whole_value(double value);
 long long floor_whole(std::string_view text);
 
 // A number in plain decimal: whole numbers without a point, however large
-// (1e20 is written with all its 21 digits), others in their shortest exact form (10.5).
+// (1e20 is written with all its 21 digits), others in the shortest form that
+// reads back to the same value (10.5, 0.0001), never with an exponent.
 std::string format_number(double value);
 
 // The game ends a part at any line whose first two characters are "-1", so a

@@ -1,6 +1,7 @@
 #include "properties_dialog.h"
 #include "window_units.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStyle>
 
 namespace morvex {
 
@@ -47,6 +50,33 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, QRect geom
     return text;
 }
 
+// The Class box. When focus leaves an editable QComboBox whose text names one
+// of its items, Qt makes that item current and reports it as activated, as if
+// it had been chosen from the list; here only a choice in the list counts, so
+// the box says when such a report comes from focus leaving it.
+class ClassBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    bool losing_focus() const { return losing_focus_; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        const QScopedValueRollback<bool> leaving(losing_focus_, true);
+        QComboBox::focusOutEvent(event);
+    }
+
+private:
+    bool losing_focus_ = false;
+};
+
+// The open list is as wide as its longest name needs, even where that is wider
+// than the closed box.
+void fit_list_to_names(QComboBox& box) {
+    QAbstractItemView* list = box.view();
+    const int scroll_bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + scroll_bar + 2 * list->frameWidth());
+}
+
 } // namespace
 
 PropertiesDialog::PropertiesDialog(const PropertiesFields& fields, QWidget* parent)
@@ -54,9 +84,6 @@ PropertiesDialog::PropertiesDialog(const PropertiesFields& fields, QWidget* pare
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Properties"));
     setModal(true);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
     // A sizable window without layouts: the controls keep their places.
     resize(px(4935), px(2880));
     move(px(1680), px(2355));
@@ -77,7 +104,8 @@ void PropertiesDialog::build_controls() {
     label(type, "Label7", "", twips_rect(120, 240, 1335, 495));
 
     auto* class_frame = frame(this, "Frame3", "Class", twips_rect(120, 1320, 1935, 855));
-    class_box_ = placed<QComboBox>(class_frame, "Combo1", twips_rect(120, 360, 1695, 330));
+    auto* class_box = placed<ClassBox>(class_frame, "Combo1", twips_rect(120, 360, 1695, 330));
+    class_box_ = class_box;
     class_box_->setEditable(true);
     // Typed text stays text: it neither adds an item nor completes to one.
     class_box_->setInsertPolicy(QComboBox::NoInsert);
@@ -98,10 +126,15 @@ void PropertiesDialog::build_controls() {
     apply_box_rule(y_box_, coordinate_limit);
     apply_box_rule(z_box_, z_limit);
     apply_box_rule(amount_box_, std::nullopt);
-    connect(class_box_, &QComboBox::activated, this, [this](int index) {
+    // A choice from the list: a click or Enter in the open list, or an arrow key.
+    connect(class_box_, &QComboBox::activated, this, [this, class_box](int index) {
+        if (class_box->losing_focus()) return;
         chosen_item_ = index;
         props_changed_ = true;
     });
+    // A long name is shown from its start, not scrolled to its end.
+    connect(class_box_, &QComboBox::currentIndexChanged, this,
+            [this] { class_box_->lineEdit()->setCursorPosition(0); });
     // Typing in the Class box leaves no list item chosen; OK then writes the text.
     connect(class_box_->lineEdit(), &QLineEdit::textEdited, this, [this] { chosen_item_.reset(); });
     // The line edit takes Enter for itself; in this dialog Enter always means Cancel.
@@ -121,6 +154,8 @@ void PropertiesDialog::fill(const PropertiesFields& fields) {
     chosen_item_ = fields.class_list.selected;
     class_box_->setCurrentIndex(chosen_item_.value_or(-1));
     class_box_->setEditText(shown(fields.class_list.box_text));
+    class_box_->lineEdit()->setCursorPosition(0);
+    fit_list_to_names(*class_box_);
     filling_ = false;
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +32,25 @@ QRect twips_rect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-QFont arial(double points, bool bold = false) {
-    QFont font("Arial");
+// The window's own font (the application's Arial) at another size.
+QFont sized(QFont font, double points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
+}
+
+// The heading in 18-point bold is wider than its box: it may grow up to the
+// form's right margin rather than lose its last word. Where the font is wider
+// than Arial even that room may not hold it, and the heading is set smaller
+// until it fits.
+void fit_heading(QLabel& heading, int right_limit) {
+    const int room = right_limit - heading.x();
+    QFont font = heading.font();
+    const auto needed = [&] { return QFontMetrics(font).horizontalAdvance(heading.text()) + 2; };
+    constexpr double smallest = 6;
+    while (needed() > room && font.pointSizeF() > smallest) font.setPointSizeF(font.pointSizeF() - 0.25);
+    heading.setFont(font);
+    heading.resize(std::min(std::max(needed(), heading.width()), room), heading.height());
 }
 
 const QStringList style_items = {"Machine Gun", "Rocket Launcher", "Flame Thrower", "Tank!"};
@@ -110,7 +125,6 @@ KillFrenzyWizard::KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelS
     register_wizard_pictures();
     setObjectName("Form12");
     setModal(false);
-    setFont(arial(8.25));
     setFixedSize(px(7080), px(4875));
     build_controls();
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
@@ -122,14 +136,10 @@ KillFrenzyWizard::KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelS
 
 void KillFrenzyWizard::build_controls() {
     label1_ = label(this, "Label1", "Morvex2 Kill Frenzy Wizard", twips_rect(2160, 360, 3735, 495));
-    label1_->setFont(arial(18, true));
-    // The heading in 18-point bold is wider than its box; it may grow up to the
-    // form's right margin rather than lose its last word.
-    const int heading = label1_->fontMetrics().horizontalAdvance(label1_->text()) + 2;
-    label1_->resize(std::clamp(heading, label1_->width(), px(7080) - px(120) - label1_->x()),
-                    label1_->height());
+    label1_->setFont(sized(font(), 18, true));
+    fit_heading(*label1_, px(7080) - px(120));
     label2_ = label(this, "Label2", "Step 1", twips_rect(2160, 840, 1095, 375));
-    label2_->setFont(arial(9.75, true));
+    label2_->setFont(sized(font(), 9.75, true));
     label3_ = label(this, "Label3", QString(), twips_rect(2520, 1440, 3975, 615));
     label3_->setWordWrap(true);
 
@@ -149,9 +159,7 @@ void KillFrenzyWizard::build_controls() {
     const QString frame_style =
         "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0px 2px; }"
-        // A style sheet hands its widgets the application's font unless it names one.
-        "QGroupBox, QGroupBox * { font-family: Arial; font-size: 8.25pt; }";
+        " left: 6px; padding: 0px 2px; }";
     frame1_ = new QGroupBox("Description", this);
     frame1_->setStyleSheet(frame_style);
     frame1_->setObjectName("Frame1");

@@ -644,8 +644,8 @@ bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
         d->arrow_move(key);
         // The bar that got the key still scrolls by its small change: Left and
         // Up towards the start, Right and Down towards the end, whatever the
-        // bar's direction, as scroll bars have always done. (Qt's own handling
-        // turns Left and Right round on these bars.)
+        // bar's direction. (Qt's own handling turns Left and Right round on
+        // these bars.)
         auto* bar = static_cast<QScrollBar*>(watched);
         if (key == Qt::Key_Left || key == Qt::Key_Up) {
             bar->setValue(bar->value() - bar->singleStep());

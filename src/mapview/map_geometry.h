@@ -1,7 +1,7 @@
 #pragma once
 
-// Positions on the map plane are held in twips, 15 to the pixel, as the
-// mission editors of the game's time did; a block is 2 pixels at 100 %.
+// Positions on the map plane are held in twips, 15 to the pixel, the unit of
+// the window layouts; a block is 2 pixels at 100 %.
 namespace morvex {
 
 constexpr double twips_per_pixel_x = 15.0;

@@ -1,10 +1,6 @@
 # The shell's small windows: map properties, program code, about.
 # Their pure models live in morvex_shell_core (no Qt GUI).
-add_library(morvex_shell_core STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/map_properties_model.cpp
-)
-target_include_directories(morvex_shell_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(morvex_shell_core PUBLIC morvex_document)
+include(${CMAKE_CURRENT_LIST_DIR}/shell_core.cmake)
 
 add_library(morvex_shell_dialogs STATIC
     ${CMAKE_CURRENT_LIST_DIR}/map_properties_dialog.cpp

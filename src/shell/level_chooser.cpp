@@ -55,9 +55,6 @@ LevelChooser::LevelChooser(QWidget* parent, const LevelPresence& present, Prompt
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Select Your Level"));
     setModal(true);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
     setFixedSize(px(6495), px(3480));
 
     auto* prompt = new QLabel(QStringLiteral("Please Choose The Level You Want To Edit:"), this);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "application_font.h"
 #include "level.h"
 #include "main_window.h"
 #include "qt_prompts.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Morvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Morvex"));
+    morvex::use_application_font();
 
     // A path with blanks may arrive split into several arguments; joined with
     // single spaces they are the path again.

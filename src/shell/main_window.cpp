@@ -4,12 +4,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QUndoStack>
 
+#include "change_record.h"
 #include "help_window.h"
 #include "kill_frenzy_wizard.h"
 #include "map_canvas.h"
@@ -27,8 +30,8 @@ using namespace window_parts;
 
 namespace {
 
-// The window's outer size: 512 pixels each way
-// plus allowances for the border, the caption and the menu bar. Centring uses it.
+// The window's outer size: 512 pixels each way plus allowances for the border,
+// the caption and the menu bar. Centring uses it.
 constexpr double outer_width_twips = 512 * twips_per_pixel_x + 120;
 constexpr double outer_height_twips = 512 * twips_per_pixel_y + 690;
 
@@ -55,7 +58,9 @@ QMenu* add_menu(QWidget* owner, QMenu* parent_menu, QMenuBar* bar, const char* n
 void start_program(AppState& app, const QString& command_line) {
     record_install_dir(find_install_dir());
     app.app_title = QStringLiteral("Morvex2");
-    app.command_line = command_line;
+    // A relative path names a file in the folder the program was started from;
+    // the caption and every later use want the full path.
+    app.command_line = command_line.isEmpty() ? command_line : QFileInfo(command_line).absoluteFilePath();
 }
 
 MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
@@ -70,9 +75,6 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     icon.addFile(QStringLiteral(":/morvex2/app/morvex2-48.png"));
     icon.addFile(QStringLiteral(":/morvex2/app/morvex2-256.png"));
     setWindowIcon(icon);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     setPalette(grey);
@@ -85,6 +87,7 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     menuBar()->setPalette(menu_colours);
     menuBar()->setAutoFillBackground(true);
 
+    build_history();
     build_menus();
     build_window();
     place_window();
@@ -94,7 +97,13 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     });
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    // The stack clears itself as it goes, and must not tell a window that is
+    // half gone, nor mark the document.
+    disconnect(history_, nullptr, this, nullptr);
+    recording_.reset();
+}
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
 KillFrenzyWizard* MainWindow::kill_frenzy_wizard() const { return wizard_; }
@@ -129,6 +138,21 @@ void MainWindow::build_menus() {
             &MainWindow::exit_program);
 
     QMenu* edit = add_menu(this, nullptr, bar, "edit_menu", QStringLiteral("&Edit"));
+    // The stack keeps the items' captions ("&Undo Move Parked Car") and states;
+    // the window's own commands run them.
+    QAction* undo = history_->createUndoAction(edit, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("undo_edit_menu"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = history_->createRedoAction(edit, QStringLiteral("R&edo"));
+    redo->setObjectName(QStringLiteral("redo_edit_menu"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* item : {undo, redo}) {
+        disconnect(item, &QAction::triggered, history_, nullptr);
+        edit->addAction(item);
+    }
+    connect(undo, &QAction::triggered, this, &MainWindow::undo_command);
+    connect(redo, &QAction::triggered, this, &MainWindow::redo_command);
+    edit->addSeparator();
     connect(add_item(edit, "delete_edit_menu", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete)),
             &QAction::triggered, this, &MainWindow::delete_command);
     edit->addSeparator();
@@ -203,12 +227,20 @@ void MainWindow::build_menus() {
     connect(add_item(back, "game_map_back_view_menu", QStringLiteral("Game &Map File...")), &QAction::triggered,
             this, &MainWindow::game_map_background_command);
 
+    QMenu* tools = add_menu(this, nullptr, bar, "tools_menu", QStringLiteral("&Tools"));
+    connect(add_item(tools, "check_level_tools_menu", QStringLiteral("&Check Level..."), QKeySequence(Qt::Key_F8)),
+            &QAction::triggered, this, &MainWindow::check_level_command);
+
     QMenu* help = add_menu(this, nullptr, bar, "help_menu", QStringLiteral("&Help"));
     connect(add_item(help, "contents_help_menu", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &MainWindow::help_contents_command);
     help->addSeparator();
     connect(add_item(help, "about_help_menu", QStringLiteral("&About")), &QAction::triggered, this,
             &MainWindow::about_command);
+
+    // Any command ends a run of arrow presses.
+    for (QMenu* menu : findChildren<QMenu*>())
+        connect(menu, &QMenu::triggered, this, [this] { ++key_run_; });
 
     // Opened by a right-button press on an icon; never in the menu bar.
     car_popup_ = new QMenu(QStringLiteral("Car Popup"), this);
@@ -228,10 +260,13 @@ void MainWindow::build_window() {
     setCentralWidget(canvas_);
     connect(canvas_, &MapCanvas::objectSelected, this,
             [this](int, int, Qt::MouseButton button, QPoint global_pos) {
+                ++key_run_;
                 set_selection_items(true);
                 if (button == Qt::RightButton) car_popup_->popup(global_pos);
             });
+    connect(canvas_, &MapCanvas::objectMoved, this, &MainWindow::moved_step);
     connect(canvas_, &MapCanvas::selectionCleared, this, [this] {
+        ++key_run_;
         action(QStringLiteral("delete_edit_menu"))->setEnabled(false);
         action(QStringLiteral("prop_edit_menu"))->setEnabled(false);
     });
@@ -279,6 +314,7 @@ void MainWindow::enable_document_menus(bool enabled) {
     action(QStringLiteral("save_as_file_menu"))->setEnabled(enabled);
     action(QStringLiteral("edit_menu"))->setEnabled(enabled);
     action(QStringLiteral("view_menu"))->setEnabled(enabled);
+    action(QStringLiteral("tools_menu"))->setEnabled(enabled);
 }
 
 void MainWindow::set_selection_items(bool enabled) {
@@ -326,6 +362,9 @@ void MainWindow::load_level(const QString& tag) {
     set_selection_items(false);
 
     set_level_header(doc_, level_, level_tag, scan.level_line.value_or(level_.level_line));
+    // Choosing the level to edit changes nothing in the file: the history
+    // starts from the level as loaded.
+    start_history(true);
     setWindowTitle(app_.app_title + QStringLiteral(" - ") + from_path(doc_.mission_path));
     for (const ScannedObject& object : scan.objects)
         canvas_->place_icon(object.kind, object.index, object.x, object.y);
@@ -355,6 +394,10 @@ bool MainWindow::event(QEvent* event) {
 // Keys reach the window before its controls: the canvas gets every key first,
 // and the key then goes on to the control that has the focus.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A move on the map made by a key merges with the moves before it; one
+    // made by a drop never does.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        last_input_was_key_ = false;
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
@@ -366,6 +409,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!first) first = focusWidget();
     if (!first) first = this;
     if (widget != first) return false;
+    last_input_was_key_ = true;
     canvas_->handle_window_key(static_cast<QKeyEvent*>(event)->key());
     return false;
 }

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include "app_state.h"
+#include "edit_history.h"
 #include "level.h"
 #include "object_edits.h"
 #include "recent_files.h"
 
 class QAction;
 class QMenu;
+class QUndoStack;
 
 namespace morvex {
 
+class ChangeRecording;
+class CheckLevelWindow;
 class HelpWindow;
 class KillFrenzyWizard;
 class MapCanvas;
@@ -80,6 +87,9 @@ public:
     void game_map_background_command();
 
     // Edit and Help menus.
+    void undo_command();
+    void redo_command();
+    QUndoStack* history() const { return history_; }
     void delete_command();
     void select_none_command();
     void properties_command();
@@ -90,8 +100,12 @@ public:
     void help_contents_command();
     void about_command();
 
+    // Tools menu.
+    void check_level_command();
+
     KillFrenzyWizard* kill_frenzy_wizard() const;
     HelpWindow* help_window() const;
+    CheckLevelWindow* check_level_window() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -108,7 +122,7 @@ private:
     void read_command_line();
     void read_and_choose(const QString& path, const char* program);
     void show_level_chooser(const LevelPresence& levels);
-    void report_write_failure(const FileFailure& failure);
+    void report_save_failure(const FileFailure& failure);
     void store_window_position();
     void enable_document_menus(bool enabled);
     void set_selection_items(bool enabled);
@@ -117,6 +131,20 @@ private:
     bool edit_menu_usable() const;
     bool view_menu_usable() const;
     void inform(const QString& text);
+
+    // The history. A record is open on the document at all times; each command
+    // that changes the document ends its step, and whatever the command
+    // changed becomes one step of the stack.
+    void build_history();
+    void end_step(StepInfo info);
+    void moved_step(int kind, int index);
+    // New, Open, Close: an empty history. `saved` says whether the document
+    // now is what a file holds.
+    void start_history(bool saved);
+    // After Undo or Redo: the level scanned again, its icons rebuilt in the
+    // same view, and `object` selected when it still exists.
+    void show_history_state(std::optional<StepObject> object);
+    std::optional<StepObject> object_at(int kind, int index) const;
 
     MissionDocument& doc_;
     LevelState& level_;
@@ -127,9 +155,14 @@ private:
     QString open_dialog_path_;
     bool ending_session_ = false;
     int zoom_mark_ = 1; // the zoom item that carries the check mark
-    void close_kill_frenzy_wizard();
+    void close_document_windows();
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
+    QPointer<CheckLevelWindow> check_;
+    QUndoStack* history_ = nullptr;
+    std::unique_ptr<ChangeRecording> recording_;
+    bool last_input_was_key_ = false;
+    int key_run_ = 0; // a new run of arrow presses starts whenever it changes
 };
 
 } // namespace morvex

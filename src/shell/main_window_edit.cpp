@@ -1,5 +1,8 @@
 #include "main_window.h"
 
+#include <QUndoStack>
+
+#include "change_record.h"
 #include "kill_frenzy_wizard.h"
 #include "main_window_parts.h"
 #include "map_canvas.h"
@@ -37,10 +40,12 @@ void MainWindow::delete_command() {
     BusyPointer busy(Qt::BusyCursor);
     doc_.document_modified = true;
     const Selection selected = level_.selection;
+    const std::optional<StepObject> deleted = object_at(selected.kind, selected.index);
     delete_object(doc_, level_, selected.kind, selected.index);
     canvas_->remove_icon(selected.kind, selected.index);
     level_.selection.clear();
     set_selection_items(false);
+    end_step({QStringLiteral("Delete ") + step_kind_name(selected.kind), deleted, std::nullopt, std::nullopt});
 }
 
 void MainWindow::properties_command() {
@@ -48,6 +53,8 @@ void MainWindow::properties_command() {
     const Selection selected = level_.selection;
     const auto block = view_prop(this, doc_, level_, selected.index, selected.kind);
     if (block) canvas_->move_icon_to_block(selected.kind, selected.index, block->first, block->second);
+    const std::optional<StepObject> edited = object_at(selected.kind, selected.index);
+    end_step({QStringLiteral("Properties"), edited, edited, std::nullopt});
     app_.pending_level.clear();
 }
 
@@ -58,6 +65,8 @@ void MainWindow::insert_command(InsertKind kind) {
         BusyPointer busy(Qt::WaitCursor);
         outcome = insert_object(doc_, level_, kind);
         if (outcome.inserted) canvas_->place_icon(outcome.kind, outcome.index, outcome.x, outcome.y);
+        end_step({QStringLiteral("Insert ") + step_kind_name(insert_kind_object_kind(kind)), std::nullopt,
+                  object_at(outcome.kind, outcome.index), std::nullopt});
     }
     if (outcome.message) inform(QString::fromStdString(*outcome.message));
 }
@@ -65,6 +74,7 @@ void MainWindow::insert_command(InsertKind kind) {
 void MainWindow::map_properties_command() {
     if (!edit_menu_usable()) return;
     show_map_properties(this, doc_, level_);
+    end_step({QStringLiteral("Map Properties"), std::nullopt, std::nullopt, std::nullopt});
 }
 
 void MainWindow::program_code_command() {
@@ -84,8 +94,85 @@ void MainWindow::kill_frenzy_command() {
     connect(wizard_, &KillFrenzyWizard::objectsAdded, this, [this](const std::vector<ScannedObject>& objects) {
         for (const ScannedObject& object : objects)
             canvas_->place_icon(object.kind, object.index, object.x, object.y);
+        std::optional<StepObject> first;
+        if (!objects.empty()) first = StepObject{objects.front().kind, objects.front().line};
+        end_step({QStringLiteral("Kill Frenzy"), std::nullopt, first, std::nullopt});
     });
     wizard_->show();
+}
+
+// -- History ---------------------------------------------------------------------
+
+void MainWindow::build_history() {
+    history_ = new QUndoStack(this);
+    history_->setObjectName(QStringLiteral("edit_history"));
+    connect(history_, &QUndoStack::cleanChanged, this, [this](bool clean) { doc_.document_modified = !clean; });
+    recording_ = std::make_unique<ChangeRecording>(doc_);
+}
+
+std::optional<StepObject> MainWindow::object_at(int kind, int index) const {
+    if (kind < 1 || kind > kind_count || index < 1 || index > level_.object_tables.count(kind)) return std::nullopt;
+    return StepObject{kind, level_.object_tables.line_of(kind, index)};
+}
+
+void MainWindow::end_step(StepInfo info) {
+    if (!info.key_run) ++key_run_;
+    ChangeRecord record = recording_->cut();
+    if (record.empty()) return;
+    history_->push(new DocumentStep(std::move(record), std::move(info), doc_, level_,
+                                    [this](std::optional<StepObject> object) { show_history_state(object); }));
+}
+
+void MainWindow::moved_step(int kind, int index) {
+    const std::optional<StepObject> moved = object_at(kind, index);
+    std::optional<int> run;
+    if (last_input_was_key_) run = key_run_;
+    end_step({QStringLiteral("Move ") + step_kind_name(kind), moved, moved, run});
+}
+
+void MainWindow::start_history(bool saved) {
+    recording_.reset();
+    history_->clear();
+    // A new document matches no file: undoing all of its steps leaves it modified.
+    if (!saved) history_->resetClean();
+    recording_ = std::make_unique<ChangeRecording>(doc_);
+    ++key_run_;
+}
+
+// A change still being made (a kill frenzy that lets the window work while
+// it moves lines) is not a step yet; taking steps back under it would undo
+// the wrong lines.
+void MainWindow::undo_command() {
+    if (!edit_menu_usable() || recording_->pending()) return;
+    ++key_run_;
+    history_->undo();
+}
+
+void MainWindow::redo_command() {
+    if (!edit_menu_usable() || recording_->pending()) return;
+    ++key_run_;
+    history_->redo();
+}
+
+void MainWindow::show_history_state(std::optional<StepObject> object) {
+    BusyPointer busy(Qt::WaitCursor);
+    canvas_->select_none();
+    set_selection_items(false);
+    LevelScan scan = scan_level(doc_, level_.current_level.get());
+    level_.object_tables = std::move(scan.object_tables);
+    // The view stays as it is: zoom, scroll position, grid and background are
+    // the canvas's own, and a hidden kind stays hidden.
+    canvas_->clear_icons();
+    for (const ScannedObject& placed : scan.objects) canvas_->place_icon(placed.kind, placed.index, placed.x, placed.y);
+    for (int kind = 1; kind <= kind_count; ++kind)
+        if (!canvas_->kind_visible(kind)) canvas_->set_kind_visible(kind, false);
+    if (!object) return;
+    const std::vector<int>& lines = level_.object_tables.of(object->kind);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == object->line) {
+            canvas_->select_object(object->kind, static_cast<int>(i) + 1, Qt::LeftButton);
+            return;
+        }
 }
 
 } // namespace morvex

@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QScrollBar>
+#include <QUndoStack>
 
+#include "check_level_window.h"
 #include "kill_frenzy_wizard.h"
 #include "level_chooser.h"
 #include "main_window_parts.h"
@@ -53,12 +55,16 @@ void MainWindow::read_and_choose(const QString& path, const char* program) {
         BusyPointer busy(Qt::WaitCursor);
         outcome = read_mission_file(doc_, to_path(path));
     }
+    // The file's lines replace the table: the history starts again from them.
+    start_history(true);
     if (!outcome.ok()) {
         if (outcome.failure->kind == FailureKind::too_large) {
             // Both messages, and then the editor goes on with no document: nothing
             // was changed, so there is no reason to end the program.
             for (const std::string& text : too_large_messages(to_path(path), program))
                 inform(QString::fromStdString(text));
+        } else if (outcome.failure->kind == FailureKind::over_size_cap) {
+            inform(QString::fromStdString(over_size_cap_message(to_path(path))));
         } else {
             inform(QString::fromStdString(error_message(*outcome.failure)));
         }
@@ -147,14 +153,16 @@ void MainWindow::exit_program() {
 }
 
 // An open wizard works on the document and level it was opened for; once they
-// are gone it must not write its frenzy into whatever comes next.
-void MainWindow::close_kill_frenzy_wizard() {
+// are gone it must not write its frenzy into whatever comes next. The checker's
+// findings name lines of that level, which name nothing in the next document.
+void MainWindow::close_document_windows() {
     if (wizard_) wizard_->close();
+    if (check_) check_->close();
 }
 
 void MainWindow::new_file() {
     if (ask_to_save() != SaveQuestion::go_on) return;
-    close_kill_frenzy_wizard();
+    close_document_windows();
     canvas_->clear_icons();
     level_.object_tables.clear();
     // The view stays at its zoom; the bars go back to 0 so that the remembered
@@ -175,6 +183,7 @@ void MainWindow::new_file() {
     doc_.mission_path.clear();
     // The scans of the edit commands start at the level's header, entry 1.
     set_level_header(doc_, level_, "[1]", 1);
+    start_history(false);
 }
 
 void MainWindow::open_file() {
@@ -217,15 +226,16 @@ bool MainWindow::close_file() {
         if (!closing_step()) return false;
     }
     BusyPointer busy(Qt::BusyCursor);
-    close_kill_frenzy_wizard();
+    close_document_windows();
     build_window();
     repaint();
     close_document(doc_);
+    start_history(true);
     doc_.document_modified = false;
     return true;
 }
 
-void MainWindow::report_write_failure(const FileFailure& failure) {
+void MainWindow::report_save_failure(const FileFailure& failure) {
     MessageRequest message;
     if (failure.kind == FailureKind::already_open) {
         message.text = QStringLiteral(
@@ -245,9 +255,10 @@ bool MainWindow::save_file() {
         failure = write_mission_file(doc_, doc_.mission_path);
     }
     if (failure) {
-        report_write_failure(*failure);
+        report_save_failure(*failure);
         return false;
     }
+    history_->setClean();
     doc_.document_modified = false;
     return true;
 }
@@ -276,9 +287,12 @@ SaveAsResult MainWindow::save_as() {
     if (failure) {
         // The document stays open and unsaved, under its old name.
         doc_.mission_path = previous_path;
-        report_write_failure(*failure);
+        // The two-line message about a file already open belongs to Save; Save As
+        // reports every failure by its number.
+        inform(QString::fromStdString(error_message(*failure)));
         return SaveAsResult::failed;
     }
+    history_->setClean();
     doc_.document_modified = false;
     return SaveAsResult::saved;
 }

@@ -61,8 +61,9 @@ void MainWindow::other_background_command() {
     QImage image;
     {
         BusyPointer busy(Qt::WaitCursor);
-        QImageReader reader(*chosen);
-        image = reader.read();
+        // A FIFO or a device would keep the reader waiting for bytes that may
+        // never come; only a plain file can hold a picture.
+        if (QFileInfo(*chosen).isFile()) image = QImageReader(*chosen).read();
     }
     if (image.isNull()) {
         // 53: the file is gone; 481: it is not a picture this program can read

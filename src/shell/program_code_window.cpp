@@ -18,8 +18,7 @@ namespace {
 constexpr int margin = px(120);
 // The list leaves 360 twips of the window's width free: its 120 twips margin on
 // the left and the rest on the right. Its height leaves the same below the menu
-// bar (the title bar, which the old toolkit counted in a window's height, is
-// not part of it here).
+// bar; heights here are the window's inner area, without its title bar.
 constexpr int width_allowance = px(360);
 constexpr int height_allowance = px(360);
 constexpr QSize minimum_size(px(4095), px(3345));

@@ -7,9 +7,9 @@
 
 #include "app_state.h"
 
-// The program's settings, stored under the application name "Morvex" as the
-// editors before it did: the window position in twips, the folder that holds
-// the pictures, and the four recent files.
+// The program's settings, stored under the application name "Morvex": the
+// window position in twips, the folder that holds the pictures, and the four
+// recent files.
 namespace morvex {
 
 // The folder of the program's pictures: the working directory when it holds an
@@ -17,7 +17,8 @@ namespace morvex {
 // beside the executable. Falls back to the working directory.
 QString find_install_dir();
 
-// A picture path written the old way ("\images\nyc.cmp.bmp") under the folder.
+// A picture path in the form the program keeps it ("\images\nyc.cmp.bmp", with
+// backslashes) under the folder.
 QString install_path(const QString& install_dir, const QString& relative);
 
 // Stores the folder in "Install"/"InstallTo" when it differs from what is there.

@@ -2,11 +2,18 @@
 
 #include <cstdlib>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTreeView>
 
 namespace morvex {
 
@@ -73,6 +80,72 @@ Button QtPrompts::message(QWidget* parent, const MessageRequest& request) {
     }
 }
 
+namespace {
+
+// The widest text a column of the file list shows, from samples in the forms
+// the list writes them (the system locale's sizes and short dates).
+int widest(const QFontMetrics& metrics, const QStringList& samples) {
+    int width = 0;
+    for (const QString& sample : samples) width = std::max(width, metrics.horizontalAdvance(sample));
+    return width;
+}
+
+// Widens a file dialog, once it is laid out and just before it appears, until
+// its detail list has room for all of its columns.
+class ColumnRoom : public QObject {
+public:
+    ColumnRoom(QFileDialog& dialog, QTreeView& list, int columns)
+        : QObject(&dialog), dialog_(dialog), list_(list), columns_(columns) {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        // The list of places beside the list may take a share of the growth.
+        for (int tries = 0; tries < 3; ++tries) {
+            const int missing = columns_ - list_.viewport()->width();
+            if (missing <= 0) break;
+            dialog_.resize(dialog_.width() + missing, dialog_.height());
+        }
+        return false;
+    }
+
+private:
+    QFileDialog& dialog_;
+    QTreeView& list_;
+    int columns_;
+};
+
+// Qt's own file dialog opens too narrow for its detail list, and cuts the
+// sizes and dates short: give each column the room its texts need, and the
+// dialog the room for the columns. The desktop's own dialog sizes itself.
+void fit_file_columns(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    const QFontMetrics metrics(list->font());
+    const int padding = 3 * metrics.horizontalAdvance(QLatin1Char('M'));
+    const QLocale locale = QLocale::system();
+    const QDateTime late(QDate(2026, 12, 28), QTime(23, 58, 58));
+    const int columns[] = {
+        widest(metrics, {QStringLiteral("A long mission file name.ini")}),
+        widest(metrics, {locale.formattedDataSize(1000), locale.formattedDataSize(1023 * 1024 + 1000),
+                         locale.formattedDataSize(999LL * 1024 * 1024)}),
+        // The types are the system's descriptions of the files' kinds.
+        widest(metrics, {QStringLiteral("plain text document"), QStringLiteral("Windows BMP image")}),
+        widest(metrics, {locale.toString(late, QLocale::ShortFormat)}),
+    };
+    QHeaderView* header = list->header();
+    int total = 0;
+    for (int column = 0; column < 4 && column < header->count(); ++column) {
+        header->resizeSection(column, columns[column] + padding);
+        total += columns[column] + padding;
+    }
+    dialog.resize(dialog.width(), std::max(dialog.height(), 26 * metrics.height()));
+    new ColumnRoom(dialog, *list, total);
+}
+
+} // namespace
+
 std::optional<QString> QtPrompts::choose_file(QWidget* parent, const FileRequest& request) {
     QFileDialog dialog(parent, request.title);
     dialog.setNameFilter(qt_file_filter(request.filter));
@@ -86,6 +159,7 @@ std::optional<QString> QtPrompts::choose_file(QWidget* parent, const FileRequest
         dialog.setDefaultSuffix(QStringLiteral("ini"));
     }
     if (!request.initial_path.isEmpty()) dialog.selectFile(request.initial_path);
+    fit_file_columns(dialog);
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int result = dialog.exec();

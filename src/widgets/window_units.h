@@ -1,7 +1,7 @@
 #pragma once
 
-// Window layouts are given in twips, the unit of the toolkit the game's
-// editors were built with: 15 twips to the pixel on a 96-dpi screen.
+// Window layouts are given in twips, 1/1440 of an inch: 15 twips to the pixel
+// on a 96-dpi screen. The stored window position uses the same unit.
 namespace morvex {
 
 constexpr int px(int twips) { return twips / 15; }

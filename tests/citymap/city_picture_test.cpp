@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 
 #include "city_map_render.h"
@@ -68,6 +67,7 @@ TEST(CityPictureImport, StoresTheGamesMapUnderItsPictureName) {
     ASSERT_EQ(stored.size(), QSize(512, 512));
     EXPECT_EQ(stored.pixel(0, 0) & RGB_MASK, city_colours::water & RGB_MASK);
     EXPECT_EQ(stored.pixel(21, 300) & RGB_MASK, city_colours::road & RGB_MASK);
+    EXPECT_TRUE(result.picture == stored); // what the editor shows is what it stored
 }
 
 TEST(CityPictureImport, RendersButDoesNotStoreAnotherMap) {
@@ -92,17 +92,6 @@ TEST(CityPictureImport, ADamagedMapStoresNothing) {
     EXPECT_TRUE(result.error.contains("too short"));
     EXPECT_TRUE(result.picture.isNull());
     EXPECT_FALSE(user_city_picture("nyc.cmp.bmp", folder));
-}
-
-TEST(CityPictureWrite, PicksTheFormatFromTheExtension) {
-    test::TempDir dir;
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(write_city_picture(picture, QString::fromStdString(dir.file("a.bmp"))));
-    ASSERT_TRUE(write_city_picture(picture, QString::fromStdString(dir.file("b.PNG"))));
-    EXPECT_EQ(test::read_bytes(dir.file("a.bmp")).substr(0, 2), "BM");
-    EXPECT_EQ(test::read_bytes(dir.file("b.PNG")).substr(0, 4), "\x89PNG");
-    EXPECT_FALSE(write_city_picture(picture, QString::fromStdString(dir.file("no/such/c.bmp"))));
 }
 
 } // namespace

@@ -22,13 +22,16 @@ TEST_F(DocumentCliTest, LevelsListsThePresentTagsInChooserOrder) {
     EXPECT_EQ(run.out, "[1]\n[102]\n[1204]\n");
 }
 
+// Blocks are printed in plain decimal, never with an exponent.
 TEST_F(DocumentCliTest, ObjectsPrintsKindIndexLineAndBlock) {
     test::write_bytes(dir.file("m.ini"),
                       test::crlf({"[2]", "a, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "1 1 (10.5,20,4) PARKED 0 0",
-                                  "2 (3,4,4) PLAYER 0 0", "3 1 (7,8,4) PARKED 1 0", "-1", "-1"}));
+                                  "2 (3,4,4) PLAYER 0 0", "3 1 (7,8,4) PARKED 1 0",
+                                  "4 (0.0001,-0.0006,4) PLAYER 0 0", "5 (1E-7,2E20,4) TRIGGER 0 0", "-1", "-1"}));
     test::CliRun run = test::run_cli("objects " + quoted(dir.file("m.ini")) + " '[2]'", dir);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "PARKED 1 4 10.5 20\nPLAYER 1 5 3 4\nPARKED 2 6 7 8\n");
+    EXPECT_EQ(run.out, "PARKED 1 4 10.5 20\nPLAYER 1 5 3 4\nPARKED 2 6 7 8\nPLAYER 2 7 0.0001 -0.0006\n"
+                       "TRIGGER 1 8 0.0000001 200000000000000000000\n");
 }
 
 TEST_F(DocumentCliTest, ProgramListsTheStatementsRaw) {

@@ -78,6 +78,34 @@ TEST_F(RenderMapCliTest, AnUnwritableOutputFails) {
     EXPECT_THAT(run.err, HasSubstr("cannot write"));
 }
 
+// The bytes reach the disk only when the file is closed: a full disk must still
+// fail the command, for PNG as for BMP.
+TEST_F(RenderMapCliTest, AFullDiskFails) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", dir.file("full.png"));
+    for (const std::string& out : {std::string("/dev/full"), dir.file("full.png")}) {
+        const test::CliRun run = test::run_cli("render-map " + map() + " " + quoted(out), dir);
+        EXPECT_EQ(run.status, 1) << out;
+        EXPECT_EQ(run.err, "render-map: cannot write " + out + "\n");
+    }
+}
+
+// File names are bytes: one that is not UTF-8 names the file written.
+TEST_F(RenderMapCliTest, WritesUnderTheExactNameGiven) {
+    const std::string name = "caf\xe9.bmp";
+    const test::CliRun run = test::run_cli("render-map " + map() + " " + quoted(dir.file(name)), dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::read_bytes(dir.file(name)).substr(0, 2), "BM");
+}
+
+TEST_F(RenderMapCliTest, WritesToStandardOutput) {
+    const test::CliRun run = test::run_cli("render-map " + map() + " /dev/stdout", dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const test::CliRun to_file = test::run_cli("render-map " + map() + " " + quoted(dir.file("a.bmp")), dir);
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(run.out, test::read_bytes(dir.file("a.bmp")));
+}
+
 TEST_F(RenderMapCliTest, WrongArgumentsShowTheUsage) {
     for (const std::string& args : {std::string("render-map"), "render-map " + map(),
                                     "render-map " + map() + " a.bmp extra"}) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 
@@ -28,11 +29,11 @@ Snapshot snapshot(const MissionDocument& doc, const LevelState& level) {
 struct Fixture {
     MissionDocument doc;
     LevelState level;
-    Fixture() {
+    explicit Fixture(bool leftovers = true) {
         std::string longer, shorter;
         for (int i = 1; i <= 12; ++i) longer += "L" + std::to_string(i) + "\r\n";
         for (int i = 1; i <= 10; ++i) shorter += "L" + std::to_string(i) + "\r\n";
-        read_mission_bytes(doc, longer);
+        if (leftovers) read_mission_bytes(doc, longer);
         read_mission_bytes(doc, shorter);
         replace_line(doc, line_limit, "at the limit");
         set_level_header(doc, level, "[1]", 1);
@@ -43,7 +44,17 @@ struct Fixture {
 struct EditCase {
     const char* name;
     std::function<void(MissionDocument&, LevelState&)> edit;
+    bool leftovers = true; // entries above line_count that openings overwrite
 };
+
+// Openings in a row, as a kill frenzy makes them, are taken back and done
+// again together while none overwrote a leftover entry.
+void open_three(MissionDocument& doc, LevelState& level, std::array<std::pair<int, int>, 3> openings) {
+    for (auto [at, count] : openings) {
+        open_lines_at(doc, level.object_tables, at, count);
+        replace_line(doc, at, "opened at " + std::to_string(at));
+    }
+}
 
 void replace_in_opened(MissionDocument& doc, LevelState& level) {
     open_lines_at(doc, level.object_tables, 4, 3);
@@ -95,6 +106,24 @@ const std::vector<EditCase> edit_cases = {
          replace_line(doc, 1, "[7]");
          set_level_header(doc, level, "[7]", 1);
      }},
+    {"openings in a row, later ones below", [](auto& doc, auto& level) {
+         open_three(doc, level, {{{3, 2}, {7, 1}, {9, 4}}});
+     }, false},
+    {"openings in a row, later ones above", [](auto& doc, auto& level) {
+         open_three(doc, level, {{{9, 2}, {5, 1}, {2, 3}}});
+     }, false},
+    {"openings in a row, touching", [](auto& doc, auto& level) {
+         open_three(doc, level, {{{4, 2}, {6, 1}, {4, 1}}});
+     }, false},
+    {"openings in a row at the document's end", [](auto& doc, auto& level) {
+         open_three(doc, level, {{{11, 2}, {13, 1}, {1, 1}}});
+     }, false},
+    {"a later opening splits an earlier one", [](auto& doc, auto& level) {
+         open_three(doc, level, {{{4, 3}, {5, 2}, {2, 1}}});
+     }, false},
+    {"openings in a row over leftover entries", [](auto& doc, auto& level) {
+         open_three(doc, level, {{{3, 2}, {7, 1}, {9, 4}}});
+     }},
     {"many kinds in a row", [](auto& doc, auto& level) {
          remove_line_at(doc, level.object_tables, 1);
          open_lines_at(doc, level.object_tables, 2, 2);
@@ -108,7 +137,7 @@ const std::vector<EditCase> edit_cases = {
 
 TEST(ChangeRecord, UndoGivesTheDocumentBeforeAndRedoTheDocumentAfter) {
     for (const EditCase& c : edit_cases) {
-        Fixture f;
+        Fixture f(c.leftovers);
         const Snapshot before = snapshot(f.doc, f.level);
         ChangeRecord record;
         {

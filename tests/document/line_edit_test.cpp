@@ -1,3 +1,7 @@
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -289,6 +293,22 @@ TEST(FormatNumber, WritesLargeWholeNumbersInFull) {
     EXPECT_EQ(format_number(9223372036854775808.0), "9223372036854775808"); // 2^63
     EXPECT_EQ(format_number(1e308).size(), 309u);
     EXPECT_EQ(format_number(10.5), "10.5");
+}
+
+// Fractions are written in the shortest plain decimal that reads back to the
+// same value.
+TEST(FormatNumber, WritesFractionsWithoutExponent) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0.0001, "0.0001"},      {-0.0006, "-0.0006"},     {1e-7, "0.0000001"},
+        {0.1, "0.1"},            {123456.75, "123456.75"}, {-2.5e-10, "-0.00000000025"},
+        {1.0 / 3, "0.3333333333333333"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(format_number(value), text) << value;
+    for (double value : {5e-324, -1.7976931348623157e308, 0.1 + 0.2, 1e-300, 123.456e-5}) {
+        const std::string text = format_number(value);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+        EXPECT_EQ(numeric_value(text), value) << text;
+    }
 }
 
 } // namespace

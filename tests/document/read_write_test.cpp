@@ -102,7 +102,8 @@ TEST_F(ReadWriteTest, FailuresCarryTheirNumbers) {
 
     auto folder = read_mission_file(doc, dir.path().string());
     ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.failure->kind, FailureKind::cannot_open);
+    EXPECT_EQ(folder.failure->kind, FailureKind::not_regular_file);
+    EXPECT_EQ(folder.failure->number, 75);
     EXPECT_EQ(doc.line_count, 0);
 }
 
@@ -167,11 +168,19 @@ TEST_F(ReadWriteTest, AHardLinkedFileIsSavedUnderEveryName) {
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 3) << "the temporary file must be removed";
 
-    // A save that cannot be completed leaves both names as they were.
+    // A save for which the disk has no room fails as such and leaves both
+    // names as they were, still one file, with no copy beside them.
     ASSERT_TRUE(read(many_lines(20000)).ok());
-    EXPECT_TRUE(write_failing_part_way(target).has_value());
+    auto failure = write_failing_part_way(target);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, FailureKind::disk_full);
     EXPECT_EQ(read_bytes(target), "[1]\r\nnew\r\n");
     EXPECT_EQ(read_bytes(other), "[1]\r\nnew\r\n");
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    files = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 3) << "no temporary file may be left";
 }
 
 TEST_F(ReadWriteTest, SaveKeepsTheFilesOwner) {

@@ -37,13 +37,14 @@ if [ "$levels" != $'[1]\n[102]\n[1204]' ]; then
     echo "installed morvex2-cli printed: $levels"
     status=1
 fi
-# The Debian package depends on the Qt libraries the programs link.
+# The Debian package depends on the Qt libraries the editor links, on libpng,
+# which writes morvex2-cli's PNG pictures, and on the font with Arial's metrics.
 packages="$(mktemp -d)"
 trap 'rm -rf "$prefix" "$packages"' EXIT
 if (cd "$build" && cpack -G DEB -B "$packages" >/dev/null 2>&1); then
     depends="$(dpkg-deb -f "$packages"/morvex2_*.deb Depends)"
-    for lib in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-        case "$depends" in *"$lib"*) ;; *) echo "the package does not depend on $lib: $depends"; status=1 ;; esac
+    for dep in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libpng16-16 fonts-liberation2; do
+        case "$depends" in *"$dep"*) ;; *) echo "the package does not depend on $dep: $depends"; status=1 ;; esac
     done
 else
     echo "cpack -G DEB failed"

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "main_window_fixture.h"
 
@@ -32,7 +35,7 @@ TEST_F(FileCommandsTest, NewWritesTheTemplateAndOpensItForEditing) {
     EXPECT_EQ(level.current_level, "[1]");
     EXPECT_EQ(level.level_line, 1);
     EXPECT_EQ(level.object_tables.count(2), 0);
-    for (const char* on : {"close_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "save_file_menu"})
+    for (const char* on : {"close_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "tools_menu", "save_file_menu"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
@@ -120,6 +123,20 @@ TEST_F(FileCommandsTest, OpeningATooLargeFileShowsBothMessagesAndGoesOn) {
     window->open_file();
     const auto expected = too_large_messages(path, "Morvex");
     EXPECT_EQ(prompts.texts(), (QStringList{QString::fromStdString(expected[0]), QString::fromStdString(expected[1])}));
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_EQ(doc.line_count, 0);
+    EXPECT_EQ(choosers_seen, 0);
+    EXPECT_TRUE(item("new_file_menu")->isEnabled());
+}
+
+TEST_F(FileCommandsTest, OpeningAFileBeyondTheSizeCapShowsItsOwnMessageAndGoesOn) {
+    const std::string path = write_file("sparse.ini", "[1]\r\n");
+    ASSERT_EQ(::truncate(path.c_str(), 10LL * 1024 * 1024 * 1024), 0);
+    make_window();
+    prompts.chosen_files.push_back(QString::fromStdString(path));
+    window->open_file();
+    EXPECT_EQ(prompts.texts(), QStringList{QString::fromStdString(over_size_cap_message(path))});
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Morvex2"));
     EXPECT_FALSE(prompts.ended_with.has_value());
     EXPECT_EQ(doc.line_count, 0);
     EXPECT_EQ(choosers_seen, 0);
@@ -228,7 +245,7 @@ TEST_F(FileCommandsTest, CloseBringsTheWindowBackToItsStartWhereItStands) {
     EXPECT_TRUE(item("grid_view_menu")->isChecked());
     EXPECT_TRUE(item("parked_objects_view_menu")->isChecked());
     EXPECT_FALSE(item("nyc_back_view_menu")->isChecked());
-    for (const char* off : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu"})
+    for (const char* off : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "tools_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
     // The closing step stored where the window stood.
     EXPECT_EQ(settings().value(QStringLiteral("Startup/Left")).toString(), QString::number(place.x() * 15));
@@ -367,6 +384,23 @@ TEST_F(FileCommandsTest, SaveToABusyFileSaysItIsAlreadyOpenAndKeepsTheChanges) {
     EXPECT_TRUE(doc.document_modified);
 }
 
+TEST_F(FileCommandsTest, SaveAsOntoABusyFileShowsTheErrorNumberAndKeepsTheChanges) {
+    const std::string path = write_file("two.ini", two_level_file());
+    make_window();
+    open_level(path, 1);
+    RunningProgram busy(dir.file("busy.ini"));
+    ASSERT_TRUE(busy.running());
+    doc.document_modified = true;
+    prompts.chosen_files.push_back(QString::fromStdString(dir.file("busy.ini")));
+    EXPECT_EQ(window->save_as(), SaveAsResult::failed);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Error 70 has occured"));
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::none);
+    EXPECT_FALSE(prompts.ended_with.has_value());
+    EXPECT_EQ(doc.mission_path, path);
+    EXPECT_TRUE(doc.document_modified);
+}
+
 TEST_F(FileCommandsTest, SaveThatFailsOtherwiseShowsTheErrorNumber) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
@@ -376,6 +410,37 @@ TEST_F(FileCommandsTest, SaveThatFailsOtherwiseShowsTheErrorNumber) {
     EXPECT_FALSE(window->save_file());
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 76 has occured")});
     EXPECT_TRUE(doc.document_modified);
+}
+
+// Save and Save As onto a FIFO, or (as root, in the test's own folder) a node
+// of the null device: refused with error 75, the node left as it was.
+TEST_F(FileCommandsTest, SavingOntoAFifoOrADeviceSaysError75AndLeavesItAlone) {
+    const std::string path = write_file("two.ini", two_level_file());
+    std::vector<std::string> nodes = {dir.file("pipe.ini")};
+    ASSERT_EQ(::mkfifo(nodes[0].c_str(), 0644), 0);
+    if (::geteuid() == 0 && ::mknod(dir.file("null.ini").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        nodes.push_back(dir.file("null.ini"));
+    make_window();
+    open_level(path, 1);
+    for (const std::string& node : nodes) {
+        struct stat before {};
+        ASSERT_EQ(::lstat(node.c_str(), &before), 0);
+        doc.document_modified = true;
+        doc.mission_path = node;
+        EXPECT_FALSE(window->save_file()) << node;
+        doc.mission_path = path;
+        prompts.chosen_files.push_back(QString::fromStdString(node));
+        EXPECT_EQ(window->save_as(), SaveAsResult::failed) << node;
+        EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("Error 75 has occured"), QStringLiteral("Error 75 has occured")}));
+        prompts.messages.clear();
+        EXPECT_TRUE(doc.document_modified);
+        EXPECT_EQ(doc.mission_path, path);
+        struct stat after {};
+        ASSERT_EQ(::lstat(node.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << node;
+        EXPECT_EQ(after.st_rdev, before.st_rdev) << node;
+    }
+    if (nodes.size() == 1) std::cout << "[ skipped case ] a device node: making one needs root\n";
 }
 
 TEST_F(FileCommandsTest, ANewDocumentCannotBeSavedWithoutAName) {

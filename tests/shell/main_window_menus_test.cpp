@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 
+#include <sys/stat.h>
+
 #include "main_window_fixture.h"
 #include "map_geometry.h"
 
@@ -74,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuItemCase{"miami_back_view_menu", "&Vice City", "", true, true, false},
         MenuItemCase{"none_back_view_menu", "&None", "", true, true, false},
         MenuItemCase{"other_back_view_menu", "&Other...", "", true, false, false},
+        MenuItemCase{"tools_menu", "&Tools", "", false, false, false},
+        MenuItemCase{"check_level_tools_menu", "&Check Level...", "F8", true, false, false},
         MenuItemCase{"help_menu", "&Help", "", true, false, false},
         MenuItemCase{"contents_help_menu", "&Contents", "F1", true, false, false},
         MenuItemCase{"about_help_menu", "&About", "", true, false, false},
@@ -92,12 +96,12 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
     MainWindow& w = make_window();
     QStringList bar;
     for (const QAction* a : w.menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help"}));
     auto menu = [&](const char* name) { return w.findChild<QMenu*>(QLatin1String(name)); };
     EXPECT_EQ(entries(menu("file_menu")),
               (QStringList{"&New", "&Open", "-", "&Save", "Save &As...", "-", "&Close", "-", "", "", "", "", "-", "Exit"}));
     EXPECT_EQ(entries(menu("edit_menu")),
-              (QStringList{"&Delete", "-", "&Select None", "-", "&Properties", "&Map Properties", "-", "P&rogram Code", "-", "&Insert"}));
+              (QStringList{"&Undo", "R&edo", "-", "&Delete", "-", "&Select None", "-", "&Properties", "&Map Properties", "-", "P&rogram Code", "-", "&Insert"}));
     EXPECT_EQ(entries(menu("insert_edit_menu")), (QStringList{"Kill &Frenzy", "Parked &Car", "Power&up", "P&layer"}));
     EXPECT_EQ(entries(menu("view_menu")), (QStringList{"&Zoom", "&Grid", "-", "&Objects", "&Background"}));
     EXPECT_EQ(entries(menu("zoom_view_menu")), (QStringList{"&100%", "&200%", "&400%"}));
@@ -105,6 +109,8 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
               (QStringList{"&Parked Cars", "&Future Cars", "Power &Ups", "P&layers", "&Triggers", "-", "&None", "&All"}));
     EXPECT_EQ(entries(menu("back_view_menu")),
               (QStringList{"&Liberty City", "San &Andreas", "&Vice City", "&None", "-", "&Other...", "Game &Map File..."}));
+    EXPECT_EQ(entries(menu("tools_menu")), (QStringList{"&Check Level..."}));
+    EXPECT_EQ(item("check_level_tools_menu")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(entries(menu("help_menu")), (QStringList{"&Contents", "-", "&About"}));
     EXPECT_EQ(w.car_popup()->title(), QStringLiteral("Car Popup"));
     EXPECT_EQ(entries(w.car_popup()), (QStringList{"&Properties", "&Delete"}));
@@ -124,7 +130,7 @@ TEST_F(WindowTest, LoadingALevelPutsTheWindowIntoItsEditingState) {
     EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5, 6, 8}));
     EXPECT_TRUE(app.pending_level.isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(path));
-    for (const char* on : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu"})
+    for (const char* on : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "tools_menu"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
@@ -276,13 +282,16 @@ TEST_F(WindowTest, OtherPicturesThatCannotBeReadGiveTheirMessageAndChangeNothing
     const std::string wmf = write_file("plan.wmf", std::string("\xd7\xcd\xc6\x9a\0\0junk", 10));
     prompts.chosen_files.push_back(QString::fromStdString(wmf));
     prompts.chosen_files.push_back(QString::fromStdString(dir.file("gone.bmp")));
+    // A FIFO with no writer would block a reader for ever: it is no picture.
+    const std::string fifo = dir.file("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    prompts.chosen_files.push_back(QString::fromStdString(fifo));
     prompts.chosen_files.push_back(std::nullopt);
-    item("other_back_view_menu")->trigger();
-    item("other_back_view_menu")->trigger();
-    item("other_back_view_menu")->trigger();
+    for (int k = 0; k < 4; ++k) item("other_back_view_menu")->trigger();
     EXPECT_EQ(prompts.texts(),
               (QStringList{"An error has occured while trying to load that picture(481). Try loading it in to paintbrush before trying again",
-                           "An error has occured while trying to load that picture(53). Try loading it in to paintbrush before trying again"}));
+                           "An error has occured while trying to load that picture(53). Try loading it in to paintbrush before trying again",
+                           "An error has occured while trying to load that picture(481). Try loading it in to paintbrush before trying again"}));
     EXPECT_EQ(background_marks(*window), (std::vector<bool>{true, false, false, false}));
     EXPECT_TRUE(window->canvas()->has_background());
 }

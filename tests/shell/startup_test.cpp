@@ -100,6 +100,26 @@ TEST_F(StartupTest, TheCommandLineFileIsReadOnceAndItsLevelLoads) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// A relative path on the command line is taken from the folder the program was
+// started in and shown in full.
+TEST_F(StartupTest, ARelativeCommandLinePathBecomesTheFullPath) {
+    ASSERT_TRUE(QDir(QString::fromStdString(dir.path().string())).mkdir(QStringLiteral("files")));
+    const std::string path = write_file("files/m.ini", two_level_file());
+    const QString started_in = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path().string())));
+    start_program(app, QStringLiteral("files/./m.ini"));
+    QDir::setCurrent(QDir::rootPath());
+    MainWindow& w = make_window();
+    on_chooser([](LevelChooser& c) { pick(c, 1); });
+    w.start_up();
+    activate();
+    QDir::setCurrent(started_in);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(doc.mission_path, QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(doc.mission_path)).isAbsolute());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(doc.mission_path));
+}
+
 TEST_F(StartupTest, AMissingCommandLineFileLeavesTheEmptyWindow) {
     start_program(app, QString::fromStdString(dir.file("nowhere.ini")));
     MainWindow& w = make_window();
@@ -109,7 +129,7 @@ TEST_F(StartupTest, AMissingCommandLineFileLeavesTheEmptyWindow) {
     EXPECT_EQ(doc.line_count, 0);
     for (const char* usable : {"new_file_menu", "open_file_menu", "exit_file_menu", "help_menu"})
         EXPECT_TRUE(item(usable)->isEnabled()) << usable;
-    for (const char* unusable : {"save_file_menu", "save_as_file_menu", "close_file_menu", "edit_menu", "view_menu"})
+    for (const char* unusable : {"save_file_menu", "save_as_file_menu", "close_file_menu", "edit_menu", "view_menu", "tools_menu"})
         EXPECT_FALSE(item(unusable)->isEnabled()) << unusable;
     // Once per run, even when the file was missing.
     ASSERT_TRUE(w.close_file());

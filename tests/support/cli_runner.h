@@ -16,10 +16,12 @@ struct CliRun {
     std::string err; // standard error
 };
 
-// `args` is passed through the shell: quote paths with quoted().
+// `args` is passed through the shell: quote paths with quoted(). A run that
+// has not ended after a minute is killed, so a hang fails the test.
 inline CliRun run_cli(const std::string& args, const TempDir& dir) {
     const std::string err_file = dir.file("cli-stderr.txt");
-    const std::string command = std::string(MORVEX_CLI) + " " + args + " 2>'" + err_file + "'";
+    const std::string command =
+        "timeout -s KILL 60 " + std::string(MORVEX_CLI) + " " + args + " 2>'" + err_file + "'";
     CliRun run{};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {-1, {}, {}};

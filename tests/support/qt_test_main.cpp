@@ -1,5 +1,5 @@
-// main() of the widget tests: an offscreen QApplication and settings that live
-// in a private folder, never in the user's own.
+// main() of the widget tests: an offscreen QApplication with the program's own
+// font, and settings that live in a private folder, never in the user's own.
 #include <cstdlib>
 #include <filesystem>
 
@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include "application_font.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(home + "/config"));
 
     QApplication app(argc, argv);
+    morvex::use_application_font();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;

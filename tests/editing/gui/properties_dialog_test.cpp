@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,85 @@ TEST(PropertiesDialog, TypingInTheClassBoxIsNoChange) {
     QTest::keyClicks(open.class_box()->lineEdit(), "x");
     EXPECT_FALSE(open.dialog->props_changed());
     EXPECT_FALSE(open.dialog->edited().selected_item);
+}
+
+// Focus leaving the Class box is no choice from its list, whatever its text
+// names: only the X edit, where there is one, changes the line, and the box's
+// text is then written as typed, in any letter case.
+struct FocusCase {
+    const char* line;
+    int kind;
+    const char* typed; // replaces the Class box's text; nullptr: only click into it
+    bool edit_x;       // then X becomes 9
+    const char* after_ok; // nullptr: OK leaves the line alone
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) {
+    *out << c.line << (c.typed ? std::string(", typed ") + c.typed : std::string()) << (c.edit_x ? ", X edited" : "");
+}
+
+class ClassBoxFocusTest : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(ClassBoxFocusTest, LeavingTheBoxChoosesNothing) {
+    const FocusCase& c = GetParam();
+    OpenDialog open(c.line, c.kind);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(open.dialog.get()));
+    QLineEdit* class_text = open.class_box()->lineEdit();
+    QTest::mouseClick(class_text, Qt::LeftButton);
+    ASSERT_TRUE(open.class_box()->hasFocus());
+    if (c.typed) {
+        class_text->selectAll();
+        QTest::keyClicks(class_text, QString::fromLatin1(c.typed));
+    }
+    if (c.edit_x) {
+        QTest::mouseClick(open.box("Text2"), Qt::LeftButton);
+        ASSERT_TRUE(open.box("Text2")->hasFocus());
+        open.box("Text2")->selectAll();
+        QTest::keyClicks(open.box("Text2"), "9");
+    }
+    // Clicking OK takes the focus from the box.
+    QTest::mouseClick(open.child<QPushButton>("Command1"), Qt::LeftButton);
+    EXPECT_EQ(open.dialog->result(), QDialog::Accepted);
+    const PropertiesEdit edit = open.dialog->edited();
+    EXPECT_EQ(edit.props_changed, c.after_ok != nullptr);
+    if (c.after_ok) {
+        EXPECT_EQ(rebuilt_line(fields_of(c.line, c.kind), edit), c.after_ok);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayersTriggersCarsPowerups, ClassBoxFocusTest,
+    testing::Values(FocusCase{"3 (10,20,4) PLAYER 0 256", 3, nullptr, false, nullptr},
+                    FocusCase{"7 (1,2,3) TRIGGER 5 0", 4, nullptr, false, nullptr},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, nullptr, false, nullptr},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, "Taxi", false, nullptr},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, "taxi", false, nullptr},
+                    FocusCase{"2 1 (5,6,2) POWERUP 13 20", 2, "Info Sign", false, nullptr},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, "Taxi", true, "12 1 (9,6,2) PARKED Taxi 90"},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, "taxi", true, "12 1 (9,6,2) PARKED taxi 90"},
+                    FocusCase{"3 (10,20,4) PLAYER 0 256", 3, nullptr, true, "3 (9,20,4) PLAYER 0 256"}));
+
+// Long names: the closed box shows a name from its start, and the open list is
+// wide enough for every name.
+TEST(PropertiesDialog, ShowsLongClassNamesWhole) {
+    OpenDialog open("2 1 (5,6,2) POWERUP 15 20", 2);
+    QComboBox* combo = open.class_box();
+    EXPECT_EQ(combo->currentText(), "Extra Life (Audio Diff)");
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    for (int row = 0; row < combo->count(); ++row) {
+        const QModelIndex item = list->model()->index(row, 0);
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(item).width()) << combo->itemText(row).toStdString();
+    }
+    const QModelIndex jail = list->model()->index(combo->findText("Get Outta Jail Card"), 0);
+    list->scrollTo(jail);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(jail).center());
+    EXPECT_EQ(combo->currentText(), "Get Outta Jail Card");
+    EXPECT_TRUE(open.dialog->props_changed());
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
 }
 
 struct TypedCase {

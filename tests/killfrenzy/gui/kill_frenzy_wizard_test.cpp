@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +70,38 @@ protected:
     }
 };
 
+// The wizard built while the application's font is much wider than Arial
+// (DejaVu Sans, spaced out further, so that any face the machine gives is wide).
+class WideFontWizardTest : public WizardTest {
+protected:
+    void SetUp() override {
+        QFont wide(QStringLiteral("DejaVu Sans"));
+        wide.setPointSizeF(8.25);
+        wide.setLetterSpacing(QFont::PercentageSpacing, 125);
+        QApplication::setFont(wide);
+        WizardTest::SetUp();
+    }
+    void TearDown() override {
+        wizard.reset();
+        QApplication::setFont(usual);
+    }
+    const QFont usual = QApplication::font();
+};
+
+TEST_F(WideFontWizardTest, SetsTheHeadingSmallerUntilItFits) {
+    QLabel* heading = child<QLabel>("Label1");
+    QFont at_18 = heading->font();
+    at_18.setPointSizeF(18);
+    const int room = 472 - 8 - heading->x();
+    ASSERT_GT(QFontMetrics(at_18).horizontalAdvance(heading->text()), room) << "the font is not wide enough";
+    EXPECT_LT(heading->font().pointSizeF(), 18);
+    EXPECT_GE(heading->font().pointSizeF(), 10);
+    EXPECT_TRUE(heading->font().bold());
+    EXPECT_GE(heading->width(), heading->fontMetrics().horizontalAdvance(heading->text()));
+    EXPECT_LE(heading->geometry().right(), 472 - 8);
+    EXPECT_EQ(heading->height(), 33);
+}
+
 TEST_F(WizardTest, LaysOutTheControlsOfTheForm) {
     EXPECT_EQ(wizard->objectName(), "Form12");
     EXPECT_EQ(wizard->size(), QSize(472, 325));
@@ -100,7 +134,14 @@ TEST_F(WizardTest, LaysOutTheControlsOfTheForm) {
         EXPECT_EQ(widget->geometry(), p.rect) << p.name;
     }
     EXPECT_EQ(child<QLabel>("Label1")->text(), "Morvex2 Kill Frenzy Wizard");
-    EXPECT_EQ(child<QLabel>("Label1")->font().pointSizeF(), 18);
+    // 18 points, unless the face is too wide for that (see WideFontWizardTest).
+    QFont at_18 = heading->font();
+    at_18.setPointSizeF(18);
+    if (QFontMetrics(at_18).horizontalAdvance(heading->text()) + 2 <= 472 - 8 - heading->x()) {
+        EXPECT_EQ(heading->font().pointSizeF(), 18);
+    } else {
+        EXPECT_LT(heading->font().pointSizeF(), 18);
+    }
     EXPECT_TRUE(child<QLabel>("Label1")->font().bold());
     EXPECT_EQ(child<QLabel>("Label2")->font().pointSizeF(), 9.75);
     const QPixmap side = child<QLabel>("Image2")->pixmap();

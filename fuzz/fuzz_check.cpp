@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes through the mission checker: every finding names a
+// line of the document and a level it holds, its severity is its code's, its
+// message stays on one line, and the rules about objects and references speak
+// only of lines that carry what they look for.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "mission_check.h"
+#include "mission_document.h"
+#include "script_format.h"
+
+using namespace morvex;
+
+namespace {
+
+void require_at(bool ok, int line) {
+    if (ok) return;
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
+}
+#define require(ok) require_at((ok), __LINE__)
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static MissionDocument doc;
+    const ReadOutcome outcome = read_mission_bytes(doc, std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!outcome.ok()) return 0;
+    const std::vector<Finding> all = check_mission(doc);
+    size_t per_level = 0;
+    for (int t = 0; t < level_count; ++t) {
+        const std::string_view tag = level_tags[static_cast<size_t>(t)];
+        const std::vector<Finding> level = check_level(doc, tag);
+        require(outcome.levels[static_cast<size_t>(t)] || level.empty());
+        per_level += level.size();
+    }
+    require(per_level == all.size());
+    int last_line = 0;
+    for (const Finding& f : all) {
+        require(f.line >= 1 && f.line <= doc.line_count);
+        require(f.line >= last_line);
+        last_line = f.line;
+        require(static_cast<int>(f.code) >= 0 && static_cast<int>(f.code) < check_code_count);
+        require(f.severity == code_severity(f.code));
+        require(level_tag_index(f.level).has_value());
+        for (char c : f.message) require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+        const std::string& line = doc.line(f.line);
+        if (f.code == CheckCode::bad_coordinates || f.code == CheckCode::off_map) require(object_kind_of(line) != 0);
+        if (f.code == CheckCode::missing_statement)
+            require(contains(line, " TRIGGER ") || contains(line, " CARTRIGGER "));
+        if (f.code == CheckCode::missing_object)
+            require(contains(line, " CARTRIGGER ") || contains(line, " POWERUP_ON "));
+        if (f.code == CheckCode::lone_lf) require(contains(line, "\n"));
+        if (f.code == CheckCode::tag_repeated) require(contains(line, f.level));
+    }
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "picture_file.h"
+
+#include <cctype>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <png.h>
+
+namespace morvex {
+
+namespace {
+
+constexpr std::size_t bmp_header_size = 14 + 40; // file header + BITMAPINFOHEADER
+
+void put16(std::string& out, std::uint32_t v) {
+    out.push_back(char(v & 0xFF));
+    out.push_back(char((v >> 8) & 0xFF));
+}
+
+void put32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+// BMP rows are padded to whole 4-byte words.
+std::uint64_t bmp_row_size(int width) { return (std::uint64_t(width) * 3 + 3) / 4 * 4; }
+
+bool write_bmp(const PixelBuffer& picture, std::FILE* file) {
+    const std::string bytes = bmp_bytes(picture);
+    return !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// libpng reports a fault by calling the error function, which must not return:
+// it jumps back to the setjmp in encode_png. It prints nothing; the caller
+// says what failed.
+[[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_warned(png_structp, png_const_charp) {}
+
+// The jump back from png_failed skips this frame's destructors, so it holds
+// none: the row buffer belongs to the caller.
+bool encode_png(png_structp png, png_infop info, const PixelBuffer& picture, png_bytep row,
+                std::FILE* file) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, picture_dots_per_metre, picture_dots_per_metre, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height; ++y) {
+        const Colour* pixels = picture.row(y);
+        png_bytep out = row;
+        for (int x = 0; x < picture.width; ++x) {
+            *out++ = png_byte(red_of(pixels[x]));
+            *out++ = png_byte(green_of(pixels[x]));
+            *out++ = png_byte(blue_of(pixels[x]));
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+bool write_png(const PixelBuffer& picture, std::FILE* file) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row(std::size_t(picture.width) * 3);
+    const bool ok = info && encode_png(png, info, picture, row.data(), file);
+    png_destroy_write_struct(&png, &info);
+    return ok;
+}
+
+// Only a regular file is taken away: a device such as /dev/stdout, or a link,
+// stays where it is.
+void remove_half_written(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular)
+        std::filesystem::remove(path, error);
+}
+
+} // namespace
+
+std::string bmp_bytes(const PixelBuffer& picture) {
+    const std::uint64_t row_size = bmp_row_size(picture.width);
+    const std::uint64_t data_size = row_size * std::uint64_t(picture.height);
+    if (picture.width < 0 || picture.height < 0 || data_size + bmp_header_size > 0xFFFFFFFFu) return {};
+    std::string out;
+    out.reserve(bmp_header_size + data_size);
+    out += "BM";
+    put32(out, std::uint32_t(bmp_header_size + data_size));
+    put32(out, 0); // reserved
+    put32(out, std::uint32_t(bmp_header_size));
+    put32(out, 40);
+    put32(out, std::uint32_t(picture.width));
+    put32(out, std::uint32_t(picture.height)); // positive: rows from the bottom up
+    put16(out, 1);                              // planes
+    put16(out, 24);                             // bits a pixel
+    put32(out, 0);                              // no compression
+    put32(out, std::uint32_t(data_size));
+    put32(out, picture_dots_per_metre);
+    put32(out, picture_dots_per_metre);
+    put32(out, 0); // colours used: no palette
+    put32(out, 0); // important colours
+    const std::size_t padding = std::size_t(row_size) - std::size_t(picture.width) * 3;
+    for (int y = picture.height - 1; y >= 0; --y) {
+        const Colour* pixels = picture.row(y);
+        for (int x = 0; x < picture.width; ++x) {
+            out.push_back(char(blue_of(pixels[x])));
+            out.push_back(char(green_of(pixels[x])));
+            out.push_back(char(red_of(pixels[x])));
+        }
+        out.append(padding, '\0');
+    }
+    return out;
+}
+
+bool is_png_path(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".png";
+}
+
+bool write_picture_file(const PixelBuffer& picture, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = is_png_path(path) ? write_png(picture, file) : write_bmp(picture, file);
+    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) remove_half_written(path);
+    return ok;
+}
+
+} // namespace morvex

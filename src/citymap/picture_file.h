@@ -1,0 +1,25 @@
+#pragma once
+
+// Writing a pixel buffer to a picture file: BMP (24 bits a pixel, bottom-up)
+// written here, PNG (8-bit RGB) through libpng. Both carry a resolution of
+// 100 dots an inch.
+#include <string>
+
+#include "pixel_buffer.h"
+
+namespace morvex {
+
+constexpr int picture_dots_per_metre = 3937; // 100 dots an inch
+
+// The whole BMP file.
+std::string bmp_bytes(const PixelBuffer& picture);
+
+// True when `path` ends in ".png" in any letter case.
+bool is_png_path(const std::string& path);
+
+// Writes the picture as PNG when `path` ends in ".png" (any case), else as BMP.
+// False when the file cannot be opened or written; a regular file left half
+// written is removed, so no broken picture stays behind.
+bool write_picture_file(const PixelBuffer& picture, const std::string& path);
+
+} // namespace morvex

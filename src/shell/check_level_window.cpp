@@ -1,0 +1,151 @@
+#include "check_level_window.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "map_canvas.h"
+
+namespace morvex {
+
+namespace {
+
+// Lines are bytes; the editor shows them as Latin-1 everywhere.
+QString shown(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+
+enum Column { severity_column, line_column, code_column, message_column };
+
+// (kind, index) of the object whose line is `line`, if one is.
+std::optional<std::pair<int, int>> object_on_line(const LevelState& level, int line) {
+    for (int kind = 1; kind <= kind_count; ++kind) {
+        const auto& lines = level.object_tables.of(kind);
+        const auto at = std::find(lines.begin(), lines.end(), line);
+        if (at != lines.end()) return std::pair{kind, static_cast<int>(at - lines.begin()) + 1};
+    }
+    return std::nullopt;
+}
+
+// One bar's value that puts `centre_px` (pixels from the map's start at the
+// current zoom) in the middle of `view_px` pixels.
+void centre_bar(QScrollBar* bar, int zoom, double centre_px, int view_px) {
+    const double value = (centre_px - view_px / 2.0) / zoom;
+    bar->setValue(std::clamp(static_cast<int>(value), bar->minimum(), bar->maximum()));
+}
+
+} // namespace
+
+void scroll_icon_into_view(MapCanvas& canvas, int kind, int index) {
+    const QRect icon = canvas.icon_rect(kind, index);
+    QScrollBar* h = canvas.hscroll();
+    QScrollBar* v = canvas.vscroll();
+    if (icon.isEmpty() || h->isHidden()) return;
+    const ViewState& view = canvas.view();
+    const int zoom = view.zoom_factor;
+    // The map's own area: the widget less the bars along its right and bottom.
+    const int view_w = v->isHidden() ? canvas.width() : v->x();
+    const int view_h = h->isHidden() ? canvas.height() : h->y();
+    const QRect area(0, 0, view_w, view_h);
+    if (area.contains(icon)) return;
+    // A bar's value v shows the map from pixel v * zoom on.
+    centre_bar(h, zoom, icon.center().x() + view.last_hscroll_value * zoom, view_w);
+    centre_bar(v, zoom, icon.center().y() + view.last_vscroll_value * zoom, view_h);
+}
+
+CheckLevelWindow::CheckLevelWindow(QWidget* parent, const MissionDocument& doc, const LevelState& level,
+                                   std::function<MapCanvas*()> canvas)
+    : QDialog(parent), doc_(doc), level_(level), canvas_(std::move(canvas)) {
+    setObjectName(QStringLiteral("check_level_window"));
+    setModal(false);
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("findings_list"));
+    list_->setHeaderLabels({QString(), QStringLiteral("Line"), QStringLiteral("Code"), QStringLiteral("Message")});
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
+    list_->setWordWrap(false);
+    list_->header()->setStretchLastSection(true);
+    list_->header()->setSectionResizeMode(severity_column, QHeaderView::Fixed);
+    list_->header()->resizeSection(severity_column, 28);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { open_finding(list_->indexOfTopLevelItem(item)); });
+
+    clean_ = new QLabel(this);
+    clean_->setObjectName(QStringLiteral("no_findings_label"));
+    clean_->setAlignment(Qt::AlignCenter);
+
+    line_text_ = new QLineEdit(this);
+    line_text_->setObjectName(QStringLiteral("line_text"));
+    line_text_->setReadOnly(true);
+    line_text_->setPlaceholderText(QStringLiteral("Double-click a finding to see its line"));
+
+    again_ = new QPushButton(QStringLiteral("Check &Again"), this);
+    again_->setObjectName(QStringLiteral("check_again_button"));
+    connect(again_, &QPushButton::clicked, this, &CheckLevelWindow::check_again);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("close_button"));
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(again_);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addWidget(clean_, 1);
+    layout->addWidget(line_text_);
+    layout->addLayout(buttons);
+    resize(760, 320);
+    check_again();
+}
+
+void CheckLevelWindow::check_again() {
+    findings_ = check_level(doc_, level_.current_level);
+    const QString tag = shown(level_.current_level);
+    setWindowTitle(QStringLiteral("Check Level %1 - %2").arg(tag, shown(counts_text(count_findings(findings_)))));
+    list_->clear();
+    line_text_->clear();
+    const QIcon error_icon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warning_icon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (const Finding& f : findings_) {
+        auto* item = new QTreeWidgetItem(list_);
+        item->setIcon(severity_column, f.severity == Severity::error ? error_icon : warning_icon);
+        item->setToolTip(severity_column, shown(std::string(severity_name(f.severity))));
+        item->setText(line_column, QString::number(f.line));
+        item->setTextAlignment(line_column, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(code_column, shown(std::string(code_name(f.code))));
+        item->setText(message_column, shown(f.message));
+        item->setToolTip(message_column, shown(f.message));
+    }
+    list_->resizeColumnToContents(line_column);
+    list_->resizeColumnToContents(code_column);
+    clean_->setText(QStringLiteral("Level %1 checks clean: no errors and no warnings.").arg(tag));
+    list_->setVisible(!findings_.empty());
+    clean_->setVisible(findings_.empty());
+    line_text_->setVisible(!findings_.empty());
+}
+
+void CheckLevelWindow::open_finding(int row) {
+    if (row < 0 || row >= static_cast<int>(findings_.size())) return;
+    const int line = findings_[static_cast<size_t>(row)].line;
+    // The line as it stands now: an edit since the check may have changed it.
+    const std::string text = line >= 1 && line <= doc_.line_count ? doc_.line(line) : std::string();
+    line_text_->setText(QStringLiteral("%1: %2").arg(line).arg(shown(text)));
+    line_text_->setCursorPosition(0);
+    const auto object = object_on_line(level_, line);
+    MapCanvas* canvas = canvas_ ? canvas_() : nullptr;
+    if (!object || !canvas) return;
+    canvas->select_object(object->first, object->second, Qt::LeftButton);
+    scroll_icon_into_view(*canvas, object->first, object->second);
+}
+
+} // namespace morvex

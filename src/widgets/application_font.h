@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+#include <QFont>
+
+namespace morvex {
+
+// Every window and dialog of the program is laid out for Arial 8.25 points, so
+// the program sets it once for the whole application instead of taking the
+// desktop's font. fontconfig gives Liberation Sans, which has Arial's metrics,
+// where Arial itself is not installed.
+inline QFont application_font() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+inline void use_application_font() { QApplication::setFont(application_font()); }
+
+} // namespace morvex

@@ -1,0 +1,342 @@
+// Undo and Redo through the real window: each command is one step, Ctrl+Z
+// gives back the file as it was and Ctrl+Y the file as the command left it,
+// and the modified flag follows the history.
+#include <string>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QUndoStack>
+#include <QWindow>
+
+#include "kill_frenzy_wizard.h"
+#include "main_window_fixture.h"
+
+namespace morvex::test {
+namespace {
+
+// Hands the next modal dialog to `drive`, then closes whatever is left open.
+void on_next_modal(std::function<void(QWidget&)> drive) {
+    QTimer::singleShot(0, [drive = std::move(drive)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        drive(*modal);
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
+    });
+}
+
+class HistoryTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        original = two_level_file();
+        path = write_file("two.ini", original);
+        make_window();
+        open_level(path, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    }
+    void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { press(Qt::Key_Y, Qt::ControlModifier); }
+    QString undo_text() const { return window->action(QStringLiteral("undo_edit_menu"))->text(); }
+    QString redo_text() const { return window->action(QStringLiteral("redo_edit_menu"))->text(); }
+    // The bytes a save writes now, through File > Save.
+    std::string save() {
+        item("save_file_menu")->trigger();
+        EXPECT_FALSE(doc.document_modified);
+        return read_bytes(path);
+    }
+    // A command's step: Ctrl+Z gives the opened file back, unmodified; Ctrl+Y
+    // the edited one. Each state is saved and compared byte for byte.
+    void expect_undo_and_redo(const QString& step) {
+        EXPECT_EQ(undo_text(), QStringLiteral("&Undo ") + step);
+        EXPECT_TRUE(doc.document_modified);
+        const std::string edited = serialize_mission(doc);
+        ASSERT_NE(edited, original);
+        undo();
+        EXPECT_FALSE(doc.document_modified) << "back at the opened file";
+        EXPECT_EQ(redo_text(), QStringLiteral("R&edo ") + step);
+        EXPECT_EQ(save(), original);
+        redo();
+        EXPECT_TRUE(doc.document_modified);
+        EXPECT_EQ(save(), edited);
+        expect_icons_match_the_level();
+    }
+    // The icons are those of a fresh scan of the level, at their blocks.
+    void expect_icons_match_the_level() {
+        const LevelScan scan = scan_level(doc, level.current_level.get());
+        for (int kind = 1; kind <= kind_count; ++kind)
+            EXPECT_EQ(window->canvas()->icon_count(kind), scan.object_tables.count(kind)) << kind;
+        EXPECT_EQ(level.object_tables.lines, scan.object_tables.lines);
+    }
+    void click_icon(int kind, int index) {
+        QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, window->canvas()->icon_rect(kind, index).center());
+        ASSERT_EQ(level.selection.kind, kind);
+        ASSERT_EQ(level.selection.index, index);
+    }
+    void drag_icon(int kind, int index, QPoint to) {
+        MapCanvas* canvas = window->canvas();
+        const QPoint from = canvas->icon_rect(kind, index).center();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, (from + to) / 2);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    }
+    int steps() const { return window->history()->count(); }
+    // After a dialog the keys go to the main window again.
+    void back_to_the_window() {
+        QApplication::processEvents();
+        window->activateWindow();
+        window->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()))
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    }
+
+    std::string original;
+    std::string path;
+};
+
+// The lone car "8 1 (200,40,2) PARKED 7 270": object 3 of kind 1, line 8.
+constexpr int car = 3;
+
+TEST_F(HistoryTest, TheEditMenuStartsWithUndoAndRedo) {
+    QAction* undo_item = item("undo_edit_menu");
+    QAction* redo_item = item("redo_edit_menu");
+    EXPECT_EQ(undo_item->text(), QStringLiteral("&Undo"));
+    EXPECT_EQ(redo_item->text(), QStringLiteral("R&edo"));
+    EXPECT_EQ(undo_item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(redo_item->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+    EXPECT_FALSE(undo_item->isEnabled());
+    EXPECT_FALSE(redo_item->isEnabled());
+    const QList<QAction*> entries = window->findChild<QMenu*>(QStringLiteral("edit_menu"))->actions();
+    ASSERT_GE(entries.size(), 4);
+    EXPECT_EQ(entries[0], undo_item);
+    EXPECT_EQ(entries[1], redo_item);
+    EXPECT_TRUE(entries[2]->isSeparator());
+
+    click_icon(1, car);
+    press(Qt::Key_Left);
+    EXPECT_TRUE(undo_item->isEnabled());
+    EXPECT_EQ(undo_item->text(), QStringLiteral("&Undo Move Parked Car"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(undo_item->isEnabled());
+    EXPECT_TRUE(redo_item->isEnabled());
+    EXPECT_EQ(redo_item->text(), QStringLiteral("R&edo Move Parked Car"));
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); // the second Redo key
+    EXPECT_EQ(doc.line(8), "8 1 (199,40,4) PARKED 7 270");
+
+    // Close leaves the Edit menu disabled, and with it both items.
+    doc.document_modified = false;
+    item("close_file_menu")->trigger();
+    EXPECT_FALSE(window->action(QStringLiteral("edit_menu"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("undo_edit_menu"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("redo_edit_menu"))->isEnabled());
+}
+
+TEST_F(HistoryTest, ADropIsOneStepAndUndoKeepsTheView) {
+    item("two_zoom_view_menu")->trigger();
+    window->canvas()->hscroll()->setValue(40);
+    item("triggers_objects_view_menu")->trigger(); // hide the triggers
+    item("grid_view_menu")->trigger();
+    const bool grid = window->canvas()->view().grid_shown;
+    const int scroll = window->canvas()->hscroll()->value();
+    ASSERT_EQ(window->canvas()->view().zoom_factor, 2);
+
+    window->canvas()->hscroll()->setValue(0);
+    drag_icon(1, car, QPoint(300, 300));
+    ASSERT_NE(doc.line(8), "8 1 (200,40,2) PARKED 7 270");
+    window->canvas()->hscroll()->setValue(scroll);
+    EXPECT_EQ(steps(), 1);
+    expect_undo_and_redo(QStringLiteral("Move Parked Car"));
+
+    EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
+    EXPECT_EQ(window->canvas()->hscroll()->value(), scroll);
+    EXPECT_EQ(window->canvas()->view().grid_shown, grid);
+    EXPECT_FALSE(window->canvas()->icon_visible(4, 1));
+    EXPECT_TRUE(window->canvas()->icon_visible(3, 1));
+    EXPECT_TRUE(item("two_zoom_view_menu")->isChecked());
+    // The moved car is selected again.
+    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(level.selection.index, car);
+    EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
+}
+
+TEST_F(HistoryTest, ArrowPressesOnOneObjectInARowMergeIntoOneStep) {
+    click_icon(1, car);
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Left);
+    press(Qt::Key_Down);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(doc.line(8), "8 1 (197,41,4) PARKED 7 270");
+    // Another object starts a new step, and so does the same object after it.
+    click_icon(3, 1);
+    press(Qt::Key_Right);
+    EXPECT_EQ(steps(), 2);
+    EXPECT_EQ(undo_text(), QStringLiteral("&Undo Move Player"));
+    click_icon(1, car);
+    press(Qt::Key_Left);
+    EXPECT_EQ(steps(), 3);
+    // Any other command ends a run as well.
+    item("grid_view_menu")->trigger();
+    press(Qt::Key_Left);
+    EXPECT_EQ(steps(), 4);
+
+    for (int i = 0; i < 3; ++i) undo();
+    EXPECT_EQ(doc.line(8), "8 1 (197,41,4) PARKED 7 270");
+    EXPECT_EQ(doc.line(7), "7 (128,128,4) PLAYER 0 256");
+    undo();
+    EXPECT_EQ(doc.line(8), "8 1 (200,40,2) PARKED 7 270");
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_EQ(save(), original);
+    for (int i = 0; i < 4; ++i) redo();
+    EXPECT_EQ(doc.line(8), "8 1 (195,41,4) PARKED 7 270");
+    EXPECT_EQ(doc.line(7), "7 (129,128,4) PLAYER 0 256");
+}
+
+TEST_F(HistoryTest, DeleteUndoneBringsTheObjectBackSelected) {
+    click_icon(1, car);
+    prompts.answers.push_back(Button::yes);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(window->canvas()->icon_count(1), 2);
+    const std::string edited = serialize_mission(doc);
+    EXPECT_EQ(undo_text(), QStringLiteral("&Undo Delete Parked Car"));
+    undo();
+    EXPECT_EQ(window->canvas()->icon_count(1), 3);
+    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(level.selection.index, car);
+    EXPECT_EQ(save(), original);
+    redo();
+    EXPECT_FALSE(level.selection.has());
+    EXPECT_FALSE(item("delete_edit_menu")->isEnabled());
+    EXPECT_EQ(save(), edited);
+    expect_icons_match_the_level();
+}
+
+TEST_F(HistoryTest, InsertPowerupWithItsStatementIsOneStep) {
+    item("powerup_insert_edit_menu")->trigger();
+    ASSERT_EQ(doc.line_count, 21);
+    EXPECT_EQ(steps(), 1);
+    undo();
+    EXPECT_FALSE(level.selection.has()); // the powerup is gone
+    EXPECT_EQ(window->canvas()->icon_count(2), 0);
+    redo();
+    EXPECT_EQ(level.selection.kind, 2);
+    undo();
+    redo();
+    expect_undo_and_redo(QStringLiteral("Insert Powerup"));
+}
+
+TEST_F(HistoryTest, PropertiesOkIsOneStepAndCancelNone) {
+    click_icon(1, car);
+    on_next_modal([](QWidget&) {}); // Cancel
+    item("prop_edit_menu")->trigger();
+    EXPECT_EQ(steps(), 0);
+    on_next_modal([](QWidget& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("30"));
+        dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    item("prop_edit_menu")->trigger();
+    ASSERT_EQ(doc.line(8), "8 1 (30,40,2) PARKED 7 270");
+    back_to_the_window();
+    expect_undo_and_redo(QStringLiteral("Properties"));
+    EXPECT_EQ(window->canvas()->icon_position(1, car), QPointF(30 * 2 * 15, 40 * 2 * 15));
+}
+
+TEST_F(HistoryTest, MapPropertiesUndoneGivesTheHeaderAndTagBack) {
+    on_next_modal([](QWidget& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("description_box"))->setText(QStringLiteral("Harbour"));
+        dialog.findChild<QComboBox*>(QStringLiteral("mission_id_list"))->setCurrentIndex(1); // "2"
+        dialog.findChild<QPushButton*>(QStringLiteral("ok_button"))->click();
+    });
+    item("map_prop_edit_menu")->trigger();
+    ASSERT_EQ(doc.line(1), "[2]");
+    back_to_the_window();
+    ASSERT_EQ(level.current_level.get(), "[2]");
+    undo();
+    EXPECT_EQ(level.current_level.get(), "[1]");
+    EXPECT_EQ(level.level_line.get(), 1);
+    EXPECT_EQ(window->canvas()->icon_count(1), 3);
+    redo();
+    EXPECT_EQ(level.current_level.get(), "[2]");
+    EXPECT_EQ(window->canvas()->icon_count(1), 3); // the level is scanned by its new tag
+    undo();
+    redo();
+    expect_undo_and_redo(QStringLiteral("Map Properties"));
+}
+
+TEST_F(HistoryTest, AKillFrenzysFinishIsOneStep) {
+    item("kf_insert_edit_menu")->trigger();
+    KillFrenzyWizard* wizard = window->kill_frenzy_wizard();
+    ASSERT_NE(wizard, nullptr);
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    ASSERT_TRUE(wait_until([this] { return steps() == 1; })) << prompts.texts().join(QStringLiteral("; ")).toStdString();
+    ASSERT_EQ(doc.line_count, 19 + frenzy_line_count(FrenzyStyle::powerup));
+    back_to_the_window();
+    undo();
+    EXPECT_EQ(window->canvas()->icon_count(2), 0);
+    EXPECT_EQ(window->canvas()->icon_count(4), 1);
+    redo();
+    EXPECT_EQ(window->canvas()->icon_count(2), 1);
+    EXPECT_EQ(level.selection.kind, 2);
+    undo();
+    redo();
+    expect_undo_and_redo(QStringLiteral("Kill Frenzy"));
+}
+
+TEST_F(HistoryTest, TheModifiedFlagFollowsTheSavedState) {
+    click_icon(1, car);
+    press(Qt::Key_Left);
+    save();
+    click_icon(3, 1);
+    press(Qt::Key_Left);
+    EXPECT_TRUE(doc.document_modified);
+    undo();
+    EXPECT_FALSE(doc.document_modified) << "back at the saved state";
+    undo();
+    EXPECT_TRUE(doc.document_modified) << "before the saved state";
+    redo();
+    EXPECT_FALSE(doc.document_modified);
+    // Close asks nothing at the saved state.
+    item("close_file_menu")->trigger();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(doc.line_count, 0);
+}
+
+TEST_F(HistoryTest, NewOpenAndCloseStartAnEmptyHistory) {
+    for (const char* then : {"close", "new", "open", "recent"}) {
+        SCOPED_TRACE(then);
+        if (doc.line_count == 0) open_level(path, 1);
+        click_icon(1, car);
+        press(Qt::Key_Left);
+        ASSERT_EQ(steps(), 1);
+        prompts.answers.push_back(Button::no);
+        const std::string command = then;
+        if (command == "close") item("close_file_menu")->trigger();
+        if (command == "new") window->new_file();
+        if (command == "open") open_level(path, 1);
+        if (command == "recent") {
+            on_chooser([](LevelChooser& c) { pick(c, 1); });
+            window->open_recent(1);
+            activate();
+        }
+        EXPECT_EQ(steps(), 0);
+        EXPECT_FALSE(item("undo_edit_menu")->isEnabled());
+        EXPECT_EQ(doc.document_modified, command == "new");
+        if (command == "new") {
+            // Nothing to undo, and the new document stays unsaved.
+            undo();
+            EXPECT_TRUE(doc.document_modified);
+            prompts.answers.push_back(Button::no);
+            item("close_file_menu")->trigger();
+        }
+    }
+}
+
+} // namespace
+} // namespace morvex::test
