@@ -171,6 +171,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(doc.line_count == lines_before + 1);
             check(remove_line_at(doc, level.object_tables, at));
             check(doc.line_count == lines_before);
+            // The numbers the document kept through the two edits are the ones
+            // a walk of the edited level finds.
+            const HighestNumber kept = level_numbers(doc, *scan.level_line).objects;
+            const HighestNumber walked = find_highest_number(doc, *scan.level_line, 0);
+            check(kept.highest == walked.highest && kept.holder == walked.holder && kept.marker == walked.marker);
             // Entries naming those leftover lines must still name a line of
             // their kind as well.
             for (int kind = 1; kind <= kind_count; ++kind)

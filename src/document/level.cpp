@@ -1,15 +1,45 @@
 #include "level.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 #include "change_record.h"
 #include "document_access.h"
 #include "script_format.h"
 
 namespace morvex {
 
-void ObjectTables::shift_from(int from, int delta) {
+void ObjectTables::shift_range(int from, int to, int delta) {
+    // Without a branch, so that the compiler turns the loop into vector
+    // operations: a big level's tables hold tens of thousands of entries.
     for (auto& kind : lines)
-        for (int& line : kind)
-            if (line >= from) line += delta;
+        for (int& line : kind) line += line >= from && line <= to ? delta : 0;
+}
+
+void ObjectTables::shift_from(int from, int delta) { shift_range(from, std::numeric_limits<int>::max(), delta); }
+
+void ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
+    // Three steps to a pass, the last three first: an entry a later step moved
+    // lies past every earlier step's line still, so each pass compares against
+    // the lines as they were.
+    for (size_t end = steps.size(); end > 0;) {
+        const size_t begin = end >= 3 ? end - 3 : 0;
+        if (end - begin == 1) {
+            shift_from(steps[begin].first, steps[begin].second);
+            break;
+        }
+        std::array<std::pair<int, int>, 3> group;
+        group.fill({std::numeric_limits<int>::max(), 0});
+        std::copy(steps.begin() + static_cast<std::ptrdiff_t>(begin), steps.begin() + static_cast<std::ptrdiff_t>(end),
+                  group.begin());
+        const auto [f0, d0] = group[0];
+        const auto [f1, d1] = group[1];
+        const auto [f2, d2] = group[2];
+        for (auto& kind : lines)
+            for (int& line : kind) line += (line >= f0 ? d0 : 0) + (line >= f1 ? d1 : 0) + (line >= f2 ? d2 : 0);
+        end = begin;
+    }
 }
 
 std::pair<double, double> object_block(std::string_view line) {
@@ -36,6 +66,9 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
         }
         if (is_end_marker(doc.line(i + 1))) break;
     }
+    // The level's numbers are walked now, while its lines are at hand, so that
+    // the first insert needs no walk of its own.
+    if (scan.level_line) level_numbers(doc, *scan.level_line);
     return scan;
 }
 
@@ -54,39 +87,86 @@ std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
 }
 
 void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text) {
+    auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);
     if (auto* record = DocumentAccess::record(doc)) record->note_inserted(p, lines[line_limit]);
     lines.erase(lines.begin() + line_limit);
     lines.insert(lines.begin() + p, std::move(text));
     DocumentAccess::count(doc) += 1;
     tables.shift_from(p, 1);
+    if (numbers && numbers->inserted(p, doc.line(p))) DocumentAccess::numbers(doc) = std::move(numbers);
+}
+
+bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<LineInsert> inserts) {
+    const int n = static_cast<int>(inserts.size());
+    if (n == 0) return true;
+    if (doc.line_count + n > line_limit) return false;
+    for (int j = 0; j < n; ++j) {
+        const int at = inserts[static_cast<size_t>(j)].at;
+        if (at < 1 || at > doc.line_count + j + 1 || (j > 0 && at <= inserts[static_cast<size_t>(j - 1)].at))
+            return false;
+    }
+    auto numbers = DocumentAccess::take_numbers(doc);
+    auto& lines = DocumentAccess::lines(doc);
+    // Insert j pushes out of the table the entry then at line_limit, which is
+    // the one j places above it now: every insert lies above it.
+    if (auto* record = DocumentAccess::record(doc))
+        for (int j = 0; j < n; ++j)
+            record->note_inserted(inserts[static_cast<size_t>(j)].at, lines[static_cast<size_t>(line_limit - j)]);
+    // From the bottom up: the entries below insert j (counted before the
+    // inserts) move down by j + 1, the last n entries below line_limit drop out.
+    int last = line_limit - n;
+    for (int j = n - 1; j >= 0; --j) {
+        const int first = inserts[static_cast<size_t>(j)].at - j;
+        if (last >= first) {
+            const auto end = lines.begin() + last + 1;
+            std::move_backward(lines.begin() + first, end, end + j + 1);
+        }
+        last = first - 1;
+    }
+    std::vector<std::pair<int, int>> steps;
+    for (int j = 0; j < n; ++j) {
+        LineInsert& insert = inserts[static_cast<size_t>(j)];
+        lines[static_cast<size_t>(insert.at)] = std::move(insert.text);
+        steps.emplace_back(insert.at - j, 1);
+        if (numbers && !numbers->inserted(insert.at, doc.line(insert.at))) numbers.reset();
+    }
+    tables.shift_steps(steps);
+    DocumentAccess::count(doc) += n;
+    if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
+    return true;
 }
 
 bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     if (p < 1 || p > doc.line_count) return false;
+    auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);
     if (auto* record = DocumentAccess::record(doc)) record->note_removed(p, lines[static_cast<size_t>(p)]);
     const int last = doc.line_count;
-    for (int i = p; i < last; ++i) lines[static_cast<size_t>(i)] = std::move(lines[static_cast<size_t>(i + 1)]);
+    // The removed line is taken out first: each line then moves into an empty
+    // entry, and no storage is handed down the whole table from move to move.
+    std::string removed = std::move(lines[static_cast<size_t>(p)]);
+    std::move(lines.begin() + p + 1, lines.begin() + last + 1, lines.begin() + p);
+    lines[static_cast<size_t>(last)] = std::move(removed);
     lines[static_cast<size_t>(last)].clear();
     DocumentAccess::count(doc) -= 1;
     // Lines above the old line_count (left by an earlier file) did not move, so
     // entries naming them stay.
-    for (auto& kind : tables.lines)
-        for (int& line : kind)
-            if (line > p && line <= last) line -= 1;
+    tables.shift_range(p + 1, last, -1);
+    if (numbers && numbers->removed(p)) DocumentAccess::numbers(doc) = std::move(numbers);
     return true;
 }
 
 namespace {
 
-// What an opening of k lines overwrites: the entries above line_count an
-// earlier, longer file left there (as a rule all empty, and then nothing).
-std::vector<std::string> entries_above(const MissionDocument& doc, int k) {
+// What an opening of k lines overwrites when the document has `count` lines:
+// the entries above it an earlier, longer file left there (as a rule all
+// empty, and then nothing).
+std::vector<std::string> entries_above(const MissionDocument& doc, int count, int k) {
     std::vector<std::string> left;
-    for (int i = doc.line_count + 1; i <= doc.line_count + k; ++i)
+    for (int i = count + 1; i <= count + k; ++i)
         if (!doc.line(i).empty()) {
-            for (int j = doc.line_count + 1; j <= doc.line_count + k; ++j) left.push_back(doc.line(j));
+            for (int j = count + 1; j <= count + k; ++j) left.push_back(doc.line(j));
             break;
         }
     return left;
@@ -94,27 +174,93 @@ std::vector<std::string> entries_above(const MissionDocument& doc, int k) {
 
 } // namespace
 
-bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
-                   const std::function<void(int, int)>& progress) {
-    if (k < 0 || p < 1 || p > doc.line_count + 1 || doc.line_count + k > line_limit) return false;
-    auto& lines = DocumentAccess::lines(doc);
-    if (auto* record = DocumentAccess::record(doc); record && k > 0)
-        record->note_opened(p, k, entries_above(doc, k));
-    const int total = doc.line_count + k - p + 1;
-    const int step = total / 20;
-    int reported = 0, done = 0;
-    for (int i = doc.line_count; i >= p; --i) {
-        lines[static_cast<size_t>(i + k)] = std::move(lines[static_cast<size_t>(i)]);
-        ++done;
-        if (progress && done - reported > step) {
-            progress(done, total);
-            reported = done;
+MoveProgress::MoveProgress(int total, const std::function<void(int, int)>& progress)
+    : progress_(progress), total_(total), step_(total / 20) {}
+
+void MoveProgress::moved(int n) {
+    while (n > 0) {
+        const int quiet = std::min(n, quiet_moves());
+        done_ += quiet;
+        n -= quiet;
+        if (progress_ && done_ - reported_ > step_) {
+            progress_(done_, total_);
+            reported_ = done_;
         }
     }
-    for (int i = p; i < p + k; ++i) lines[static_cast<size_t>(i)].clear();
-    DocumentAccess::count(doc) += k;
-    tables.shift_from(p, k);
-    if (progress) progress(total, total);
+}
+
+void MoveProgress::finish() const {
+    if (progress_) progress_(total_, total_);
+}
+
+bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
+                   const std::function<void(int, int)>& progress) {
+    return open_line_series(doc, tables, {{p, k}}, progress);
+}
+
+bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vector<LineOpening>& openings,
+                      const std::function<void(int, int)>& progress) {
+    if (openings.empty()) return true;
+    // Per opening: the first of the document's present lines it moves, and how
+    // far the lines from there on move in all. Lines opened earlier in the
+    // series are tracked as ranges, so that an opening inside one (which moves
+    // part of it) still finds the right line.
+    std::vector<int> first_line, shift;
+    std::vector<std::pair<int, int>> opened; // [first, end) as the series stands
+    int count = doc.line_count, previous = 1, moved_by = 0;
+    for (const LineOpening& o : openings) {
+        if (o.count < 0 || o.at < previous || o.at > count + 1 || count + o.count > line_limit) return false;
+        int opened_above = 0;
+        std::vector<std::pair<int, int>> kept;
+        for (auto [first, end] : opened) {
+            opened_above += std::clamp(o.at - first, 0, end - first);
+            if (first >= o.at) kept.emplace_back(first + o.count, end + o.count);
+            else if (end > o.at) kept.insert(kept.end(), {{first, o.at}, {o.at + o.count, end + o.count}});
+            else kept.emplace_back(first, end);
+        }
+        kept.emplace_back(o.at, o.at + o.count);
+        opened = std::move(kept);
+        first_line.push_back(o.at - opened_above);
+        moved_by += o.count;
+        shift.push_back(moved_by);
+        count += o.count;
+        previous = o.at;
+    }
+    auto numbers = DocumentAccess::take_numbers(doc);
+    if (auto* record = DocumentAccess::record(doc)) {
+        int before = doc.line_count;
+        for (const LineOpening& o : openings) {
+            if (o.count > 0) record->note_opened(o.at, o.count, entries_above(doc, before, o.count));
+            before += o.count;
+        }
+    }
+    auto& lines = DocumentAccess::lines(doc);
+    MoveProgress reporting(count - openings.front().at + 1, progress);
+    // From the bottom up, so that every line moves into an entry already left.
+    int last = doc.line_count;
+    for (size_t g = openings.size(); g-- > 0;) {
+        const int by = shift[g];
+        // In runs between reports, so that the moves run without a look at the progress.
+        for (int i = last; i >= first_line[g];) {
+            const int n = std::min(i - first_line[g] + 1, reporting.quiet_moves());
+            const auto end = lines.begin() + i + 1;
+            if (by > 0) std::move_backward(end - n, end, end + static_cast<std::ptrdiff_t>(by));
+            reporting.moved(n);
+            i -= n;
+        }
+        last = std::min(last, first_line[g] - 1);
+    }
+    for (auto [first, end] : opened)
+        for (int i = first; i < end; ++i) lines[static_cast<size_t>(i)].clear();
+    DocumentAccess::count(doc) = count;
+    std::vector<std::pair<int, int>> steps;
+    for (size_t g = 0; g < openings.size(); ++g) {
+        steps.emplace_back(first_line[g], openings[g].count);
+        if (numbers && !numbers->opened(openings[g].at, openings[g].count)) numbers.reset();
+    }
+    tables.shift_steps(steps);
+    if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
+    reporting.finish();
     return true;
 }
 
@@ -127,9 +273,11 @@ bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long
 }
 
 void replace_line(MissionDocument& doc, int i, std::string text) {
+    if (doc.line(i) == text) return;
+    auto numbers = DocumentAccess::take_numbers(doc);
     std::string& entry = DocumentAccess::line(doc, i);
-    if (entry == text) return;
     if (auto* record = DocumentAccess::record(doc)) record->note_replaced(i, entry);
+    if (numbers && numbers->replaced(i, entry, text)) DocumentAccess::numbers(doc) = std::move(numbers);
     entry = std::move(text);
 }
 
@@ -157,21 +305,18 @@ LevelState loaded_level(std::string tag, LevelScan scan) {
 
 HighestNumber find_highest_number(const MissionDocument& doc, int first, double start) {
     HighestNumber result{start, std::nullopt, std::nullopt};
-    for (int i = first; i <= line_limit - 1; ++i) {
-        const std::string& entry = doc.line(i);
-        if (is_numbered_line(entry)) {
-            double number = object_number(entry);
-            if (number > result.highest) {
-                result.highest = number;
-                result.holder = i;
-            }
-        }
-        if (is_end_marker(doc.line(i + 1))) {
-            result.marker = i + 1;
-            break;
-        }
-    }
+    result.marker = walk_part(doc, first, [&result](int i, double number) { keep_highest(result, i, number); });
     return result;
+}
+
+const LevelNumbers& level_numbers(const MissionDocument& doc, int level_line) {
+    auto& index = DocumentAccess::numbers(doc);
+    if (!index || index->level_line != level_line) index = LevelNumberIndex::build(doc, level_line);
+    return index->numbers;
+}
+
+bool LevelNumbers::program_uses(double number) const {
+    return std::find(program_numbers.begin(), program_numbers.end(), number) != program_numbers.end();
 }
 
 } // namespace morvex

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ struct ObjectTables {
     // Every entry naming line `from` or a later one moves by `delta`, so it
     // still names its object's line after lines were inserted or removed.
     void shift_from(int from, int delta);
+    // Every entry naming a line from..to moves by `delta`.
+    void shift_range(int from, int to, int delta);
+    // shift_from(from, delta) for each step in one pass, the steps' `from`
+    // counted on the lines as they are before any of them, in increasing
+    // order, and no `delta` below 0.
+    void shift_steps(const std::vector<std::pair<int, int>>& steps);
 };
 
 // The one selected map object, or none (kind 0).
@@ -63,6 +70,7 @@ struct LevelScan {
 // Scans the level's object part: from the first line holding the tag (a later
 // line holding it again moves the header there) to the line before the level's
 // first end marker. Co-ordinates that cannot be cut read as 0 on that axis.
+// The document keeps the level's numbers (level_numbers) from the scan.
 LevelScan scan_level(const MissionDocument& doc, std::string_view tag);
 
 // Block co-ordinates of an object line as the level loader reads them.
@@ -77,6 +85,17 @@ std::vector<int> program_listing(const MissionDocument& doc, int level_line);
 // Lines p..line_limit-1 move down one place (the line at line_limit drops out),
 // line p becomes `text`, line_count grows by one.
 void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text);
+// One line of a series of inserts, `at` as insert_line_at would be given it.
+struct LineInsert {
+    int at;
+    std::string text;
+};
+// The same as insert_line_at for each line in turn, but every line moves once,
+// in one pass, and the change record notes the inserts as the calls would. Each
+// insert lies below the one before it and within the document as it stands
+// then (at most one past its last line), and all of them fit below line_limit.
+// False, with nothing changed, otherwise.
+bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<LineInsert> inserts);
 // Lines after p up to line_count move up one place; line_count shrinks by one.
 // Lines above line_count stay where they are. False, with nothing changed, when
 // p is not a line of the document.
@@ -86,6 +105,39 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
 // nothing changed, when the lines would not fit below line_limit.
 bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
                    const std::function<void(int done, int total)>& progress = {});
+
+// How open_lines_at reports a move: `total` positions, one more done with each
+// line moved, reported each time more than a twentieth of the total is done
+// since the last report; `finish()` reports the whole total.
+class MoveProgress {
+public:
+    MoveProgress(int total, const std::function<void(int done, int total)>& progress);
+    // How many lines may move before the next report is due, so that a mover
+    // can move them in one go.
+    int quiet_moves() const { return progress_ ? reported_ + step_ + 1 - done_ : std::numeric_limits<int>::max(); }
+    // `n` more lines moved; reports at every point that moving them one at a
+    // time would.
+    void moved(int n = 1);
+    void finish() const;
+
+private:
+    const std::function<void(int, int)>& progress_;
+    int total_, step_, done_ = 0, reported_ = 0;
+};
+
+// One opening of a series, `at` and `count` as open_lines_at would be given them.
+struct LineOpening {
+    int at;
+    int count;
+};
+// The same as open_lines_at for each opening in turn, but every line moves once,
+// in one pass, and the change record notes the openings as the calls would.
+// Each opening lies at or below the point of the one before it. `progress`
+// reports the one pass as open_lines_at reports its move, from the first opening
+// point. False, with nothing changed, when the openings are out of that order or
+// the lines would not fit below line_limit.
+bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vector<LineOpening>& openings,
+                      const std::function<void(int done, int total)>& progress = {});
 
 // The text between the line's first " (" and first ")" becomes x,y,4. False when
 // the line has no such parentheses (it is then left alone).
@@ -110,5 +162,25 @@ struct HighestNumber {
 
 // Walks lines f..line_limit-1; stops when the next line is an end marker.
 HighestNumber find_highest_number(const MissionDocument& doc, int first, double start);
+
+// The numbers of a level, as one walk of its lines finds them: the object part
+// from the header on, and the program part from the end marker that closes the
+// object part. Markers and holders are as the walks find them, also when they
+// lie in lines above line_count.
+struct LevelNumbers {
+    HighestNumber objects;                // find_highest_number(doc, level_line, 0)
+    std::optional<HighestNumber> program; // find_highest_number(doc, *objects.marker, 0)
+    // Line by line from the object part's marker to the program part's: each
+    // line's number, NaN for a line without one.
+    std::vector<double> program_numbers;
+
+    // Whether a numbered line of the program part carries `number`.
+    bool program_uses(double number) const;
+};
+
+// The document keeps the numbers of the level last asked about, and the line
+// edits of this file update them, so that asking again after an edit costs no
+// walk. Valid until the document next changes.
+const LevelNumbers& level_numbers(const MissionDocument& doc, int level_line);
 
 } // namespace morvex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,25 @@ private:
     ChangeRecord* open = nullptr;
 };
 
+struct LevelNumberIndex;
+
+// The numbers of the level last asked about (level_numbers in level.h), line by
+// line. Any change of the lines drops them, except the edits that update them;
+// a copy of the document copies them with its lines.
+class NumberSlot {
+public:
+    NumberSlot();
+    NumberSlot(const NumberSlot& other);
+    NumberSlot& operator=(const NumberSlot& other);
+    NumberSlot(NumberSlot&& other) noexcept;
+    NumberSlot& operator=(NumberSlot&& other) noexcept;
+    ~NumberSlot();
+
+private:
+    friend struct DocumentAccess;
+    std::unique_ptr<LevelNumberIndex> index;
+};
+
 // The open mission file. Lines are bytes without their line end; nothing in the
 // editor decodes them, so a line no edit replaced is written back as it was read.
 // The lines change only through the edit functions of level.h.
@@ -76,6 +96,7 @@ struct MissionDocument {
     std::string mission_path;
     bool document_modified = false;
     RecordSlot recording;
+    mutable NumberSlot numbers;
 
     const std::string& line(int i) const { return mission_lines.get()[static_cast<size_t>(i)]; }
 };

@@ -7,58 +7,102 @@
 
 namespace morvex {
 
-double numeric_value(std::string_view text) {
-    // Gather the characters that may form a number, skipping blanks as the game does.
-    std::string number;
-    number.reserve(text.size());
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// What the number rule took from the front of a text.
+struct NumberShape {
+    size_t taken = 0;          // characters taken, blanks not counted
+    size_t exponent_at = 0;    // how many had been taken when the exponent's E came
+    size_t first = 0;          // index in the text of the first character taken
+    bool blank_between = false; // a blank lies among the characters taken
     bool seen_digit = false, seen_point = false, in_exponent = false, exponent_digit = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n') continue;
-        if (number.empty() && (c == '+' || c == '-')) {
-            number += c;
+
+    // Characters of the number proper: an exponent without digits ("5E", "5E-") is not part of it.
+    size_t length() const { return in_exponent && !exponent_digit ? exponent_at : taken; }
+};
+
+// The rule itself: blanks, tabs and line feeds anywhere are skipped; then a
+// sign, digits with at most one point and an exponent are taken from the front.
+// `take(i)` is called with the index of each character taken, in order.
+template <class Take>
+NumberShape walk_number(std::string_view text, Take&& take) {
+    NumberShape shape;
+    bool blank_pending = false;
+    char previous = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (is_blank(c)) {
+            blank_pending = shape.taken > 0;
             continue;
         }
-        if (c >= '0' && c <= '9') {
-            number += c;
-            (in_exponent ? exponent_digit : seen_digit) = true;
-            continue;
+        bool accept = false;
+        if (shape.taken == 0 && (c == '+' || c == '-')) {
+            accept = true;
+        } else if (c >= '0' && c <= '9') {
+            (shape.in_exponent ? shape.exponent_digit : shape.seen_digit) = true;
+            accept = true;
+        } else if (c == '.' && !shape.seen_point && !shape.in_exponent) {
+            shape.seen_point = true;
+            accept = true;
+        } else if (c == 'E' && shape.seen_digit && !shape.in_exponent) {
+            // Only a capital E starts an exponent: "1e3" reads as 1.
+            shape.in_exponent = true;
+            shape.exponent_at = shape.taken;
+            accept = true;
+        } else if ((c == '+' || c == '-') && shape.in_exponent && previous == 'E') {
+            accept = true;
         }
-        if (c == '.' && !seen_point && !in_exponent) {
-            number += c;
-            seen_point = true;
-            continue;
-        }
-        // Only a capital E starts an exponent: "1e3" reads as 1.
-        if (c == 'E' && seen_digit && !in_exponent) {
-            number += 'e';
-            in_exponent = true;
-            continue;
-        }
-        if ((c == '+' || c == '-') && in_exponent && number.back() == 'e') {
-            number += c;
-            continue;
-        }
-        break;
+        if (!accept) break;
+        if (shape.taken == 0) shape.first = i;
+        if (blank_pending) shape.blank_between = true;
+        blank_pending = false;
+        previous = c;
+        ++shape.taken;
+        take(i);
     }
-    if (!seen_digit) return 0.0;
-    // An exponent without digits ("5E", "5E-") is not part of the number.
-    if (in_exponent && !exponent_digit) number.erase(number.find('e'));
-    const char* first = number.data();
-    const char* last = number.data() + number.size();
+    return shape;
+}
+
+// The value of a number the rule took, with its blanks already gone.
+double number_of(std::string_view number, const NumberShape& shape) {
     bool negative = false;
-    if (*first == '+' || *first == '-') {
-        negative = *first == '-';
-        ++first;
+    if (number.front() == '+' || number.front() == '-') {
+        negative = number.front() == '-';
+        number.remove_prefix(1);
     }
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: keep the sign of the overflow.
-        bool huge = number.find("e-") == std::string::npos;
-        value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+    if (!shape.seen_point && !shape.in_exponent && number.size() <= 15) {
+        // Up to 15 digits a double holds the whole number exactly, as
+        // from_chars would give it.
+        long long whole = 0;
+        for (char c : number) whole = whole * 10 + (c - '0');
+        value = static_cast<double>(whole);
+    } else {
+        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (ec == std::errc::result_out_of_range) {
+            // Too large or too small for a double: keep the sign of the overflow.
+            const bool huge = number.find("E-") == std::string_view::npos;
+            value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+        }
+        (void)ptr;
     }
-    (void)ptr;
     return negative ? -value : value;
+}
+
+} // namespace
+
+double numeric_value(std::string_view text) {
+    const NumberShape shape = walk_number(text, [](size_t) {});
+    if (!shape.seen_digit) return 0.0;
+    // As a rule the number stands in the text as it is, and is read in place.
+    if (!shape.blank_between) return number_of(text.substr(shape.first, shape.length()), shape);
+    std::string gathered;
+    gathered.reserve(shape.taken);
+    walk_number(text, [&](size_t i) { gathered += text[i]; });
+    gathered.resize(shape.length());
+    return number_of(gathered, shape);
 }
 
 long long whole_value(double value) {
@@ -86,7 +130,6 @@ std::string format_number(double value) {
     return std::string(buffer.data(), end);
 }
 
-bool is_end_marker(std::string_view line) { return line.starts_with("-1"); }
 
 bool contains(std::string_view line, std::string_view text) {
     return line.find(text) != std::string_view::npos;
@@ -142,13 +185,18 @@ std::optional<std::string> replace_coordinates(std::string_view line, std::strin
     return result;
 }
 
-bool is_numbered_line(std::string_view line) {
-    return !line.empty() && line[0] >= '1' && line[0] <= '9';
-}
 
 std::string_view number_text(std::string_view line) { return line.substr(0, line.find(' ')); }
 
-double object_number(std::string_view line) { return numeric_value(number_text(line)); }
+double object_number(std::string_view line) {
+    // As a rule a numbered line starts with a short whole number and a blank:
+    // read that directly. Up to 15 digits it is exact, as the rule gives it.
+    long long whole = 0;
+    size_t i = 0;
+    for (; i < line.size() && i < 15 && line[i] >= '0' && line[i] <= '9'; ++i) whole = whole * 10 + (line[i] - '0');
+    if (i > 0 && (i == line.size() || line[i] == ' ')) return static_cast<double>(whole);
+    return numeric_value(number_text(line));
+}
 
 std::string_view map_description(std::string_view map_line) {
     return map_line.substr(0, map_line.find(','));
@@ -180,7 +228,9 @@ std::optional<std::string_view> cops_switch(std::string_view settings_line) {
 }
 
 std::optional<std::string_view> counter_value(std::string_view line, std::string_view keyword) {
-    std::string search = " " + std::string(keyword) + " ";
+    std::string search;
+    search.reserve(keyword.size() + 2);
+    search.append(1, ' ').append(keyword).append(1, ' ');
     size_t at = line.find(search);
     if (at == std::string_view::npos) return std::nullopt;
     size_t start = at + search.size();

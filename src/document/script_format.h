@@ -26,7 +26,7 @@ std::string format_number(double value);
 
 // The game ends a part at any line whose first two characters are "-1", so a
 // marker with a comment after it still counts; " -1" does not.
-bool is_end_marker(std::string_view line);
+inline bool is_end_marker(std::string_view line) { return line.starts_with("-1"); }
 
 bool contains(std::string_view line, std::string_view text);
 
@@ -48,7 +48,7 @@ std::optional<std::string> replace_coordinates(std::string_view line, std::strin
 
 // A line is numbered when its first character is 1..9; headers, markers, blanks
 // and lines starting with 0 never are.
-bool is_numbered_line(std::string_view line);
+inline bool is_numbered_line(std::string_view line) { return !line.empty() && line[0] >= '1' && line[0] <= '9'; }
 // The text before the first space (the whole line without one).
 std::string_view number_text(std::string_view line);
 // numeric_value of number_text.

@@ -29,16 +29,6 @@ bool number_in_use(const MissionDocument& doc, int first, int last, double numbe
     return false;
 }
 
-// The numbers of the level: its object part, and its program part when an end
-// marker closes the object part.
-struct LevelNumbers {
-    HighestNumber objects;
-    std::optional<HighestNumber> program;
-    int last_line = 0; // the level's last line, program part included
-
-    double highest() const { return program ? std::max(objects.highest, program->highest) : objects.highest; }
-};
-
 // A level without its end marker is scanned on into lines an earlier, longer
 // file left above line_count. Those lines are not part of the document: a holder
 // or marker found among them counts as none, so nothing is written next to it.
@@ -46,17 +36,42 @@ void drop_leftover(std::optional<int>& line, int line_count) {
     if (line && *line > line_count) line.reset();
 }
 
-LevelNumbers scan_numbers(const MissionDocument& doc, int level_line) {
-    LevelNumbers numbers{find_highest_number(doc, level_line, 0), std::nullopt, line_limit - 1};
+// The numbers of the level as an insert reads them: its object part, and its
+// program part when an end marker closes the object part.
+struct InsertNumbers {
+    const LevelNumbers& walked; // valid until the document changes
+    HighestNumber objects;                // holder and marker past line_count dropped
+    std::optional<HighestNumber> program; // the same
+    // With a marker dropped, the level runs on to the table's end: the lines
+    // from here to line_limit-1 are the level's too, though no walk read them.
+    int unwalked_from = 0;
+
+    double highest() const { return program ? std::max(objects.highest, program->highest) : objects.highest; }
+};
+
+InsertNumbers scan_numbers(const MissionDocument& doc, int level_line) {
+    InsertNumbers numbers{level_numbers(doc, level_line), {}, std::nullopt, 0};
+    numbers.objects = numbers.walked.objects;
+    const std::optional<int> object_marker = numbers.objects.marker;
     drop_leftover(numbers.objects.holder, doc.line_count);
     drop_leftover(numbers.objects.marker, doc.line_count);
-    if (!numbers.objects.marker) return numbers;
-    // The walk starts on the marker itself, which is never a numbered line.
-    numbers.program = find_highest_number(doc, *numbers.objects.marker, 0);
+    if (!numbers.objects.marker) {
+        if (object_marker) numbers.unwalked_from = *object_marker + 1;
+        return numbers;
+    }
+    numbers.program = numbers.walked.program;
+    const std::optional<int> program_marker = numbers.program->marker;
     drop_leftover(numbers.program->holder, doc.line_count);
     drop_leftover(numbers.program->marker, doc.line_count);
-    numbers.last_line = numbers.program->marker ? *numbers.program->marker - 1 : line_limit - 1;
+    if (program_marker && !numbers.program->marker) numbers.unwalked_from = *program_marker + 1;
     return numbers;
+}
+
+// Whether a line of the level carries `number`, which is above every number of
+// the object part: only the program part and the lines after it can.
+bool level_uses(const MissionDocument& doc, const InsertNumbers& numbers, double number) {
+    if (numbers.program && numbers.walked.program_uses(number)) return true;
+    return numbers.unwalked_from > 0 && number_in_use(doc, numbers.unwalked_from, line_limit - 1, number);
 }
 
 constexpr const char* too_large_message =
@@ -102,7 +117,7 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
         outcome.message = "No level is loaded. Nothing was inserted.";
         return outcome;
     }
-    const LevelNumbers numbers = scan_numbers(doc, level.level_line);
+    const InsertNumbers numbers = scan_numbers(doc, level.level_line);
     const bool powerup = kind == InsertKind::powerup;
     const int needed = powerup && numbers.objects.marker ? 2 : 1;
     // Each new line pushes the table's last line out, so a full file takes no more.
@@ -114,7 +129,7 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     // Objects and statements share one numbering: the number after the object
     // part's highest is taken only while no line of the level carries it.
     std::optional<double> number = number_after(numbers.objects.highest);
-    if (number && number_in_use(doc, level.level_line, numbers.last_line, *number))
+    if (number && level_uses(doc, numbers, *number))
         number = number_after(numbers.highest());
     // The statement's number must differ from every statement's and from the
     // new powerup's.
@@ -134,7 +149,13 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     // An unterminated level is scanned into lines past the document's end; the
     // new line still belongs inside the document.
     position = std::min(position, doc.line_count + 1);
-    insert_line_at(doc, level.object_tables, position, object_template_line(kind, *number));
+    std::vector<LineInsert> lines = {{position, object_template_line(kind, *number)}};
+    // A powerup's statement goes first in the program part: below the marker,
+    // which the object line above moves down one.
+    if (with_statement)
+        lines.push_back({*numbers.objects.marker + 2,
+                         format_number(*statement) + " POWERUP_ON " + format_number(*number) + " 0 0 0"});
+    insert_line_series(doc, level.object_tables, std::move(lines));
 
     const int object_kind = insert_kind_object_kind(kind);
     auto& table = level.object_tables.of(object_kind);
@@ -143,17 +164,9 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     outcome.inserted = true;
     outcome.kind = object_kind;
     outcome.index = static_cast<int>(table.size());
-
-    if (!powerup) return outcome;
-    if (!numbers.objects.marker) {
+    if (powerup && !with_statement)
         outcome.message = "The level has no end marker (a line starting with -1) after its objects, "
                           "so the powerup's POWERUP_ON statement was not written.";
-        return outcome;
-    }
-    // The marker moved down one line with the insert above.
-    const int marker = *numbers.objects.marker + 1;
-    insert_line_at(doc, level.object_tables, marker + 1,
-                   format_number(*statement) + " POWERUP_ON " + format_number(*number) + " 0 0 0");
     return outcome;
 }
 

@@ -124,18 +124,13 @@ std::string player_prefix(const MissionDocument& doc, int first, int last) {
     return {};
 }
 
-bool number_used(const MissionDocument& doc, int first, int last, double number) {
-    for (int i = first; i <= last; ++i)
-        if (is_numbered_line(doc.line(i)) && object_number(doc.line(i)) == number) return true;
-    return false;
-}
-
 std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const LevelState& level,
                                             const KillFrenzyRequest& request) {
     const int header = level.level_line;
     if (header < 1 || header > doc.line_count) return std::string("No level is loaded.");
 
-    HighestNumber objects = find_highest_number(doc, header, 0);
+    const LevelNumbers numbers = level_numbers(doc, header);
+    const HighestNumber& objects = numbers.objects;
     if (!objects.marker || *objects.marker > doc.line_count)
         return std::string("The level has no end marker (a line starting with -1) after its "
                            "objects, so the Kill Frenzy cannot be added.");
@@ -153,7 +148,9 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
                                "the Kill Frenzy has no object line to go below.");
         break;
     }
-    HighestNumber program = find_highest_number(doc, s, objects.highest);
+    // The program part's highest counts from the object part's.
+    const HighestNumber& program = *numbers.program;
+    const double program_highest = std::max(objects.highest, program.highest);
     if (!program.marker || *program.marker > doc.line_count)
         return std::string("The level has no end marker (a line starting with -1) after its "
                            "program statements, so the Kill Frenzy cannot be added.");
@@ -187,14 +184,12 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     // free in both parts of the level.
     // N and N + 1 go to the new objects; the statements run from S to S + 35 at
     // the most. Every one of them must be an exact, distinct number.
-    const int program_last = plan.program_marker - 1;
     std::optional<double> first_object = number_after(objects.highest, 2);
-    if (first_object && (number_used(doc, s + 1, program_last, *first_object) ||
-                         number_used(doc, s + 1, program_last, *first_object + 1)))
-        first_object = number_after(program.highest, 2);
+    if (first_object && (numbers.program_uses(*first_object) || numbers.program_uses(*first_object + 1)))
+        first_object = number_after(program_highest, 2);
     std::optional<double> statement_number;
     if (first_object)
-        statement_number = number_after(std::max(program.highest, *first_object + 1),
+        statement_number = number_after(std::max(program_highest, *first_object + 1),
                                         style == FrenzyStyle::tank ? 36 : 25);
     if (!statement_number)
         return std::string("The level's highest number is too large to number new lines, so the "
@@ -249,9 +244,23 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     ObjectTables& tables = level.object_tables;
     doc.document_modified = true;
 
-    // The new objects go directly before the level's last object line.
+    const int statement_lines = tank ? tank_statement_lines : powerup_statement_lines;
+    const int before = doc.line_count;
+    // Three openings, in one pass: two lines for the new objects directly
+    // before the level's last object line, the program part's first line, and
+    // the statements before the program part's last line.
+    const std::vector<LineOpening> openings = {{s - 1, 2}, {s + 3, 1}, {e, statement_lines}};
+    // The status window shows the objects' opening, then the statements'. The
+    // one pass moves every line the objects' opening would move, and its bar
+    // shows it so.
+    const int objects_total = before + 2 - (s - 1) + 1;
+    std::function<void(int, int)> objects_bar;
+    if (progress.moved)
+        objects_bar = [&progress, objects_total](int done, int total) {
+            progress.moved(done == total ? objects_total : done, objects_total, false);
+        };
     announce(progress, "Inserting Objects");
-    open_lines_at(doc, tables, s - 1, 2, reporter(progress, false));
+    open_line_series(doc, tables, openings, objects_bar);
     if (tank) {
         replace_line(doc, s - 1, join({n.N, " 1 ", request.xyz, " PARKED 37 0 "}));
         result.objects.push_back(register_object(doc, level, 1, s - 1));
@@ -260,14 +269,19 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
                      join({n.N, " ", request.xyz, " POWERUP ", int(request.weapon), " ", plan.timing.ammo}));
         result.objects.push_back(register_object(doc, level, 2, s - 1));
     }
-
     // The first line of the program part: the powerup's switch, or a blank line.
-    open_lines_at(doc, tables, s + 3, 1);
-    if (!tank) replace_line(doc, s + 3, join({n.S, " POWERUP_ON ", n.N, " 0 0 0"}));
+    // With no statement in the program part the statements' opening starts on
+    // it and moves it below them.
+    const int switch_line = s + 3 < e ? s + 3 : s + 3 + statement_lines;
+    if (!tank) replace_line(doc, switch_line, join({n.S, " POWERUP_ON ", n.N, " 0 0 0"}));
 
+    // The statements' lines moved in the same pass; their bar counts the lines
+    // from e on, as their own opening would have moved them.
     announce(progress, "Inserting Program Statements");
-    open_lines_at(doc, tables, e, tank ? tank_statement_lines : powerup_statement_lines,
-                  reporter(progress, true));
+    const auto statements_bar = reporter(progress, true);
+    MoveProgress statements(before + 3 + statement_lines - e + 1, statements_bar);
+    statements.moved(before + 3 - e + 1);
+    statements.finish();
     if (tank) {
         replace_line(doc, s, join({n.N + 1, " 1 (0,0,0) CARTRIGGER ", n.S, " ", n.N}));
         auto slots = tank_slots(request, plan.timing, n.N, n.S, n.P);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
 #include "script_format.h"
 
 namespace morvex {
@@ -31,6 +37,78 @@ INSTANTIATE_TEST_SUITE_P(Rule, NumericValueTest,
                                          NumericCase{"3,4", 3}, NumericCase{"--1", 0},
                                          NumericCase{"0 DONOWT", 0}, NumericCase{"1e3", 1},
                                          NumericCase{"2E+2x", 200}));
+
+// Edges where the number is read in place or gathered around blanks, compared
+// exactly (a rounding step or a lost sign shows).
+TEST(NumericValue, ReadsEdgesExactly) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        // Exponents: digits, signs, blanks inside, an E with nothing after it.
+        {"1.5E2", 150}, {"1.E2", 100}, {"5E-x", 5}, {"1 E 3", 1000}, {"5E - 2", 0.05},
+        {"5E2E3", 500}, {"5E+-2", 5}, {"1E400", inf}, {"-1E400", -inf}, {"1E-400", 0},
+        // Blanks, tabs and line feeds anywhere, around and inside the sign too.
+        {"- 5", -5}, {"1\t0.\n5", 10.5}, {" \t\n", 0}, {"\n\n7\n", 7}, {"+ .5", 0.5},
+        // Signs and points.
+        {"+-1", 0}, {"-+1", 0}, {"+.5", 0.5}, {"-.", 0}, {"5.", 5}, {"1..2", 1}, {".", 0},
+        // Longer than the whole-number short cut, and rounded as a double rounds.
+        {"123456789012345", 123456789012345.0}, {"1234567890123456", 1234567890123456.0},
+        {"9007199254740993", 9007199254740992.0}, {"0.1", 0.1}, {"00000000000000000007", 7},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+        {"1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 .5",
+         1234567890123456789012345678901234567890.5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numeric_value(c.text), c.expected) << "text: [" << c.text << "]";
+    EXPECT_TRUE(std::signbit(numeric_value("-0")));
+    EXPECT_TRUE(std::signbit(numeric_value("- 0.0")));
+}
+
+// The rule in its plainest form: gather the characters the rule takes into a
+// string, then read that string.
+double gathered_numeric_value(std::string_view text) {
+    std::string number;
+    bool seen_digit = false, seen_point = false, in_exponent = false, exponent_digit = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        if (number.empty() && (c == '+' || c == '-')) number += c;
+        else if (c >= '0' && c <= '9') {
+            number += c;
+            (in_exponent ? exponent_digit : seen_digit) = true;
+        } else if (c == '.' && !seen_point && !in_exponent) {
+            number += c;
+            seen_point = true;
+        } else if (c == 'E' && seen_digit && !in_exponent) {
+            number += 'e';
+            in_exponent = true;
+        } else if ((c == '+' || c == '-') && in_exponent && number.back() == 'e') number += c;
+        else break;
+    }
+    if (!seen_digit) return 0.0;
+    if (in_exponent && !exponent_digit) number.erase(number.find('e'));
+    const char* first = number.data();
+    bool negative = *first == '-';
+    if (*first == '+' || *first == '-') ++first;
+    double value = 0.0;
+    if (std::from_chars(first, number.data() + number.size(), value).ec == std::errc::result_out_of_range)
+        value = number.find("e-") == std::string::npos ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
+}
+
+// Random texts over the characters the rule cares about, each read both ways.
+TEST(NumericValue, AgreesWithTheGatheredFormOnRandomTexts) {
+    const std::string_view alphabet = "0123456789000111 \t\n..EEe+-x,";
+    std::mt19937 random(20261220);
+    for (int round = 0; round < 200000; ++round) {
+        std::string text;
+        const size_t length = random() % 24;
+        for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        const double fast = numeric_value(text), plain = gathered_numeric_value(text);
+        ASSERT_TRUE(fast == plain && std::signbit(fast) == std::signbit(plain))
+            << "text: [" << text << "] " << fast << " vs " << plain;
+    }
+}
 
 TEST(NumericValue, HugeExponentsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(floor_whole("1E400"), std::numeric_limits<long long>::max());

@@ -1,0 +1,124 @@
+#pragma once
+
+// What the edit benches share: a file near the line limit whose first level
+// holds 30000 objects, and the in-run floor every edit is measured against,
+// one memmove of the whole line table.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "level.h"
+#include "mission_document.h"
+
+namespace morvex::bench {
+
+constexpr int file_lines = 59900;
+constexpr int level_objects = 30000;
+constexpr int program_statements = 500;
+
+// Level "[1]" first, so that its edits move most of the file: header, map and
+// settings lines, a player and 29999 parked cars, the marker, 500 statements,
+// the marker; then lines of later levels that only move.
+inline MissionDocument big_file() {
+    MissionDocument doc;
+    auto add = [&doc](std::string text) { append_line(doc, std::move(text)); };
+    add("[1]");
+    add("Bench Town, 22, nyc.cmp, 0,");
+    add("100 1 1 1 1 0");
+    add("101 (128,128,4) PLAYER 0 256");
+    for (int i = 1; i < level_objects; ++i)
+        add(std::to_string(101 + i) + " 1 (" + std::to_string(i % 256) + "," + std::to_string(i / 256 % 256) +
+            ",4) PARKED 22 90");
+    add("-1");
+    for (int i = 0; i < program_statements; ++i)
+        add(std::to_string(101 + level_objects + i) + " MESSAGE_BRIEF 0 0 0 0 1200");
+    add("-1");
+    while (doc.line_count < file_lines)
+        add(std::to_string(doc.line_count) + " 1 (10,10,4) PARKED 3 0 ; a later level");
+    return doc;
+}
+
+inline LevelState bench_level(const MissionDocument& doc) { return loaded_level("[1]", scan_level(doc, "[1]")); }
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Mean time of one memmove of the 61001 entries of the line table by one
+// entry, in seconds: the least any edit that shifts the table can cost.
+inline double table_memmove_seconds() {
+    std::vector<unsigned char> table(sizeof(std::string) * table_size, 1);
+    constexpr int rounds = 400;
+    const size_t entry = sizeof(std::string);
+    for (int i = 0; i < 20; ++i) std::memmove(table.data() + entry, table.data(), table.size() - entry);
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        // Alternate the direction so that every round moves the same bytes.
+        if (i % 2) std::memmove(table.data(), table.data() + entry, table.size() - entry);
+        else std::memmove(table.data() + entry, table.data(), table.size() - entry);
+        benchmark::ClobberMemory();
+    }
+    return seconds_since(start) / rounds;
+}
+
+// Mean time of one pass of std::string moves over the same table filled with
+// the bench file's lines, each line one entry up: what any edit that shifts
+// the lines pays at the least, for comparison with the memmove.
+inline double string_pass_seconds() {
+    const MissionDocument doc = big_file();
+    std::vector<std::string> table = doc.mission_lines;
+    constexpr int rounds = 100;
+    const auto first = table.begin() + 1, last = table.begin() + doc.line_count + 1;
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        if (i % 2) std::move_backward(first, last - 1, last);
+        else std::move(first + 1, last, first);
+        benchmark::ClobberMemory();
+    }
+    return seconds_since(start) / rounds;
+}
+
+// Times the edit by hand (the bench uses UseManualTime) and reports the mean
+// next to the baseline measured in the same run, with their ratio.
+class EditTimer {
+public:
+    explicit EditTimer(benchmark::State& state) : state_(state), baseline_(table_memmove_seconds()) {}
+
+    template <class Edit>
+    void time(Edit&& edit) {
+        const auto start = Clock::now();
+        edit();
+        const double took = seconds_since(start);
+        total_ += took;
+        ++runs_;
+        state_.SetIterationTime(took);
+    }
+
+    void report() {
+        if (runs_ == 0) return;
+        const double mean = total_ / runs_;
+        // Re-measured after the runs too, and the smaller taken, so that a busy
+        // moment on a shared machine does not flatter the ratio.
+        const double baseline = std::min(baseline_, table_memmove_seconds());
+        state_.counters["edit_us"] = mean * 1e6;
+        state_.counters["memmove_us"] = baseline * 1e6;
+        state_.counters["ratio"] = mean / baseline;
+        const double string_pass = string_pass_seconds();
+        state_.counters["string_pass_us"] = string_pass * 1e6;
+        state_.counters["ratio_to_string_pass"] = mean / string_pass;
+    }
+
+private:
+    benchmark::State& state_;
+    double baseline_;
+    double total_ = 0;
+    long runs_ = 0;
+};
+
+} // namespace morvex::bench

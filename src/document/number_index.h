@@ -1,0 +1,68 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level.h"
+#include "script_format.h"
+
+// The numbers of one level kept line by line, so that an edit inside the level
+// updates them instead of the next insert walking the level again. For the
+// document's own edit functions; nothing outside src/document includes it.
+namespace morvex {
+
+// The walk of one part of a level as find_highest_number makes it: lines
+// first..line_limit-1, each line's number (NaN for a line without one) handed
+// to `seen`, until the next line is an end marker, whose index is returned.
+template <class Seen>
+std::optional<int> walk_part(const MissionDocument& doc, int first, Seen&& seen) {
+    for (int i = first; i <= line_limit - 1; ++i) {
+        const std::string& entry = doc.line(i);
+        seen(i, is_numbered_line(entry) ? object_number(entry) : std::numeric_limits<double>::quiet_NaN());
+        if (is_end_marker(doc.line(i + 1))) return i + 1;
+    }
+    return std::nullopt;
+}
+
+// Keeps the first line carrying the highest number, as the walk meets them;
+// NaN never counts.
+inline void keep_highest(HighestNumber& highest, int line, double number) {
+    if (number > highest.highest) {
+        highest.highest = number;
+        highest.holder = line;
+    }
+}
+
+struct LevelNumberIndex {
+    int level_line = 0;
+    LevelNumbers numbers;
+    // Lines level_line .. the object part's marker - 1 (NaN: no number), while
+    // objects_listed; without them a lost highest means building anew.
+    std::vector<double> object_numbers;
+    bool objects_listed = true;
+    // Both end markers lie within the document, so an edit can say how the
+    // numbers change. Otherwise the index holds only until the next edit.
+    bool whole = false;
+
+    static std::unique_ptr<LevelNumberIndex> build(const MissionDocument& doc, int level_line);
+
+    // The document changed so; each answers false when the index no longer
+    // holds and has to be built again.
+    bool inserted(int p, std::string_view text);   // insert_line_at
+    bool opened(int p, int k);                      // open_lines_at
+    bool removed(int p);                            // remove_line_at
+    bool replaced(int i, std::string_view before, std::string_view after);
+
+private:
+    bool grew(int p, int k, double value, bool marker);
+    std::vector<double>* listed_objects() {
+        if (!objects_listed) object_numbers.clear();
+        return objects_listed ? &object_numbers : nullptr;
+    }
+};
+
+} // namespace morvex
