@@ -17,6 +17,11 @@ void ObjectTables::shift_range(int from, int to, int delta) {
         for (int& line : kind) line += line >= from && line <= to ? delta : 0;
 }
 
+void ObjectTables::drop_lines(int from, int to) {
+    for (auto& kind : lines)
+        std::erase_if(kind, [from, to](int line) { return line >= from && line <= to; });
+}
+
 void ObjectTables::shift_from(int from, int delta) { shift_range(from, std::numeric_limits<int>::max(), delta); }
 
 void ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
@@ -93,6 +98,9 @@ void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::stri
     lines.erase(lines.begin() + line_limit);
     lines.insert(lines.begin() + p, std::move(text));
     DocumentAccess::count(doc) += 1;
+    // A level scanned on into lines an earlier, longer file left can hold an
+    // object on the table's last line; that line has just been pushed out.
+    tables.drop_lines(line_limit, line_limit);
     tables.shift_from(p, 1);
     if (numbers && numbers->inserted(p, doc.line(p))) DocumentAccess::numbers(doc) = std::move(numbers);
 }
@@ -131,6 +139,8 @@ bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<
         steps.emplace_back(insert.at - j, 1);
         if (numbers && !numbers->inserted(insert.at, doc.line(insert.at))) numbers.reset();
     }
+    // The objects of the lines pushed out at line_limit go with their lines.
+    tables.drop_lines(line_limit - n + 1, line_limit);
     tables.shift_steps(steps);
     DocumentAccess::count(doc) += n;
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
@@ -252,6 +262,13 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
     }
     for (auto [first, end] : opened)
         for (int i = first; i < end; ++i) lines[static_cast<size_t>(i)].clear();
+    // Entries above the document's lines name lines an earlier, longer file
+    // left there. The moved lines overwrote the first of them, whose objects
+    // are gone; the rest did not move, and shift_steps below moves every entry
+    // past the openings by the whole count, so they are moved back first.
+    const int old_count = doc.line_count;
+    tables.drop_lines(old_count + 1, count);
+    tables.shift_range(count + 1, std::numeric_limits<int>::max(), old_count - count);
     DocumentAccess::count(doc) = count;
     std::vector<std::pair<int, int>> steps;
     for (size_t g = 0; g < openings.size(); ++g) {

@@ -34,6 +34,9 @@ struct ObjectTables {
     // counted on the lines as they are before any of them, in increasing
     // order, and no `delta` below 0.
     void shift_steps(const std::vector<std::pair<int, int>>& steps);
+    // Entries naming a line from..to leave their tables: those lines are gone.
+    // Later entries of a kind move up one index each, as their icons must.
+    void drop_lines(int from, int to);
 };
 
 // The one selected map object, or none (kind 0).

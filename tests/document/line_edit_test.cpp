@@ -1,3 +1,6 @@
+#include <array>
+#include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +243,62 @@ TEST(OpenLineSeries, ReportsOnePassAndRefusesWithoutChangingAnything) {
 
 // Opening no lines moves nothing, long lines included (a long line moved onto
 // itself comes out empty).
+// A level without its end marker is scanned on into the lines an earlier,
+// longer file left above line_count, up to the table's last line. After an edit
+// every entry must still name the very line it named (each line's text is its
+// own), and an entry whose line left the table must leave with it, or the map
+// keeps an icon whose Properties and drags reach nothing.
+struct LeftoverCase {
+    const char* name;
+    std::function<void(MissionDocument&, ObjectTables&)> edit;
+};
+
+void PrintTo(const LeftoverCase& edit_case, std::ostream* out) { *out << edit_case.name; }
+
+class LeftoverEntriesTest : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(LeftoverEntriesTest, EntriesFollowTheirLinesOrGoWithThem) {
+    MissionDocument doc;
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 100; ++i) texts.push_back("L" + std::to_string(i));
+    start_document(doc, texts);
+    for (int i = 101; i <= line_limit; ++i) replace_line(doc, i, "left " + std::to_string(i));
+    ObjectTables tables;
+    for (int i = 3; i < line_limit; i += 7) tables.of(1 + i % 5).push_back(i);
+    tables.of(1).push_back(line_limit);
+    std::array<std::vector<std::string>, kind_count> before;
+    for (int kind = 1; kind <= kind_count; ++kind)
+        for (int line : tables.of(kind)) before[kind - 1].push_back(doc.line(line));
+
+    GetParam().edit(doc, tables);
+
+    std::set<std::string> present;
+    for (int i = 1; i <= line_limit; ++i) present.insert(doc.line(i));
+    for (int kind = 1; kind <= kind_count; ++kind) {
+        std::vector<std::string> expected, named;
+        for (const std::string& text : before[kind - 1])
+            if (present.count(text)) expected.push_back(text);
+        for (int line : tables.of(kind)) named.push_back(doc.line(line));
+        EXPECT_EQ(named, expected) << "kind " << kind;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LeftoverEntriesTest,
+    testing::Values(
+        LeftoverCase{"Insert", [](MissionDocument& edited, ObjectTables& entries) { insert_line_at(edited, entries, 50, "new"); }},
+        LeftoverCase{"InsertSeries",
+                     [](MissionDocument& edited, ObjectTables& entries) {
+                         ASSERT_TRUE(insert_line_series(edited, entries, {{20, "a"}, {60, "b"}, {101, "c"}}));
+                     }},
+        LeftoverCase{"Open", [](MissionDocument& edited, ObjectTables& entries) { ASSERT_TRUE(open_lines_at(edited, entries, 50, 9)); }},
+        LeftoverCase{"OpenSeries",
+                     [](MissionDocument& edited, ObjectTables& entries) {
+                         ASSERT_TRUE(open_line_series(edited, entries, {{20, 2}, {60, 3}, {101, 4}}));
+                     }},
+        LeftoverCase{"Remove", [](MissionDocument& edited, ObjectTables& entries) { ASSERT_TRUE(remove_line_at(edited, entries, 40)); }}),
+    [](const testing::TestParamInfo<LeftoverCase>& edit_case) { return std::string(edit_case.param.name); });
+
 TEST(OpenLines, OpeningNoLinesLeavesEveryLine) {
     MissionDocument doc;
     for (int i = 1; i <= 5; ++i) append_line(doc, "a line long enough to live outside the string " + std::to_string(i));
