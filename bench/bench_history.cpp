@@ -1,8 +1,8 @@
-// Undo and redo of a kill frenzy written into the first level of a file near
-// the line limit. Each takes back or does again the run's three openings, so
-// its cost is set against one pass over the line table measured in the same
-// run (each line moved one place), and against that pass plus the rescan of
-// the level the window does after it.
+// Undo and redo of a kill frenzy written into the first level (200 parked cars
+// and 300 statements) of a file near the line limit. Each takes back or does
+// again the run's three openings, so its cost is set against one pass over the
+// line table measured in the same run (each line moved one place), and against
+// that pass plus the rescan of the level the window does after it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,18 +11,15 @@
 #include <vector>
 
 #include "change_record.h"
-#include "frenzy_bench_file.h"
+#include "document_bench.h"
 #include "kill_frenzy.h"
 #include "level.h"
 
 namespace {
 
-constexpr int file_lines = morvex::bench::frenzy_file_lines;
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using morvex::bench::Clock;
+using morvex::bench::file_lines;
+using morvex::bench::seconds_since;
 
 // The fastest of a few passes, each moving every line of the file one place.
 double line_table_pass(const morvex::MissionDocument& doc) {
@@ -51,7 +48,7 @@ double level_rescan(const morvex::MissionDocument& doc) {
 }
 
 void run(benchmark::State& state, std::uint8_t style) {
-    morvex::MissionDocument doc = morvex::bench::frenzy_bench_file();
+    morvex::MissionDocument doc = morvex::bench::big_file(201, 300);
     morvex::LevelState level = morvex::loaded_level("[1]", morvex::scan_level(doc, "[1]"));
     morvex::KillFrenzyRequest request;
     request.kf_type = style;

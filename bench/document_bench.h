@@ -21,21 +21,22 @@ constexpr int level_objects = 30000;
 constexpr int program_statements = 500;
 
 // Level "[1]" first, so that its edits move most of the file: header, map and
-// settings lines, a player and 29999 parked cars, the marker, 500 statements,
-// the marker; then lines of later levels that only move.
-inline MissionDocument big_file() {
+// settings lines, a player and objects - 1 parked cars, the marker, the
+// statements, the marker; then lines of later levels that only move, up to
+// file_lines in all.
+inline MissionDocument big_file(int objects = level_objects, int statements = program_statements) {
     MissionDocument doc;
     auto add = [&doc](std::string text) { append_line(doc, std::move(text)); };
     add("[1]");
     add("Bench Town, 22, nyc.cmp, 0,");
     add("100 1 1 1 1 0");
     add("101 (128,128,4) PLAYER 0 256");
-    for (int i = 1; i < level_objects; ++i)
+    for (int i = 1; i < objects; ++i)
         add(std::to_string(101 + i) + " 1 (" + std::to_string(i % 256) + "," + std::to_string(i / 256 % 256) +
             ",4) PARKED 22 90");
     add("-1");
-    for (int i = 0; i < program_statements; ++i)
-        add(std::to_string(101 + level_objects + i) + " MESSAGE_BRIEF 0 0 0 0 1200");
+    for (int i = 0; i < statements; ++i)
+        add(std::to_string(101 + objects + i) + " MESSAGE_BRIEF 0 0 0 0 1200");
     add("-1");
     while (doc.line_count < file_lines)
         add(std::to_string(doc.line_count) + " 1 (10,10,4) PARKED 3 0 ; a later level");
