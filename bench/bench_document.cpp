@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "level.h"
+#include "mission_bench_bytes.h"
 #include "mission_document.h"
 
 using namespace morvex;
@@ -20,27 +21,7 @@ namespace {
 // levels with smaller sections, and padding comment lines.
 const std::string& full_file() {
     static const std::string path = [] {
-        std::string bytes;
-        int lines = 0;
-        auto add = [&](const std::string& line) {
-            bytes += line;
-            bytes += "\r\n";
-            ++lines;
-        };
-        const char* kinds[] = {"PARKED 22 90", "POWERUP 2 120", "PLAYER 0 256", "TRIGGER 40 2", "FUTURECAR 29 0"};
-        for (std::string_view tag : level_tags) {
-            add(std::string(tag));
-            add("A level of the benchmark, 22, nyc.cmp, 0,");
-            add("100 1 1 1 1 0");
-            const int objects = tag == "[1]" ? 40000 : 800;
-            for (int i = 1; i <= objects; ++i)
-                add(std::to_string(i) + " 1 (" + std::to_string(i % 256) + "," + std::to_string(i / 256 % 256) +
-                    ",4) " + kinds[i % 5]);
-            add("-1");
-            for (int i = 1; i <= 200; ++i) add(std::to_string(objects + i) + " DONOWT 0 0 0 0 0");
-            add("-1");
-        }
-        while (lines < line_limit) add("; padding line of the benchmark file");
+        const std::string bytes = bench::mission_bench_bytes(40000, 800, line_limit);
         std::string name = "/tmp/morvex-bench-XXXXXX";
         int fd = ::mkstemp(name.data());
         ::close(fd);

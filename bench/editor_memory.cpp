@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include "level.h"
+#include "mission_bench_bytes.h"
 #include "level_chooser.h"
 #include "main_window.h"
 #include "map_canvas.h"
@@ -54,27 +55,8 @@ void settle() {
 }
 
 int write_file(const char* path) {
-    std::string bytes;
-    int lines = 0;
-    auto add = [&](const std::string& line) {
-        bytes += line;
-        bytes += "\r\n";
-        ++lines;
-    };
-    const char* kinds[] = {"PARKED 22 90", "POWERUP 2 120", "PLAYER 0 256", "TRIGGER 40 2", "FUTURECAR 29 0"};
-    for (std::string_view tag : morvex::level_tags) {
-        add(std::string(tag));
-        add("A level of the benchmark, 22, nyc.cmp, 0,");
-        add("100 1 1 1 1 0");
-        const int objects = tag == "[1]" ? 30000 : 1200;
-        for (int i = 1; i <= objects; ++i)
-            add(std::to_string(i) + " 1 (" + std::to_string(i * 37 % 256) + "," + std::to_string(i * 101 % 256) +
-                ",4) " + kinds[i % 5]);
-        add("-1");
-        for (int i = 1; i <= 200; ++i) add(std::to_string(objects + i) + " DONOWT 0 0 0 0 0");
-        add("-1");
-    }
-    while (lines < 59900) add("; padding line of the benchmark file");
+    const std::string bytes = morvex::bench::mission_bench_bytes(30000, 1200, 59900);
+    const int lines = 59900;
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::printf("file_bytes %zu lines %d\n", bytes.size(), lines);
     return 0;
