@@ -194,6 +194,13 @@ TEST_F(HistoryTest, ADropOntoTheBlockTheLineHoldsChangesNothing) {
     EXPECT_EQ(steps(), 1);
     EXPECT_FALSE(doc.document_modified);
     EXPECT_EQ(serialize_mission(doc), saved);
+
+    // So does Map Properties' OK when nothing in the dialog was changed.
+    on_next_modal([](QWidget& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("ok_button"))->click(); });
+    item("map_prop_edit_menu")->trigger();
+    EXPECT_EQ(steps(), 1);
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_EQ(serialize_mission(doc), saved);
 }
 
 TEST_F(HistoryTest, ArrowPressesOnOneObjectInARowMergeIntoOneStep) {
