@@ -1,4 +1,5 @@
 #include "properties_dialog.h"
+#include "script_format.h"
 #include "window_units.h"
 
 #include <QAbstractItemView>
@@ -149,6 +150,20 @@ void PropertiesDialog::fill(const PropertiesFields& fields) {
     y_box_->setText(shown(fields.y));
     z_box_->setText(shown(fields.z));
     amount_box_->setText(shown(fields.rest_field));
+    // A line without " (" before its co-ordinates or without ")" after them
+    // cannot take new ones: OK keeps them as they are, so the boxes only show
+    // them and say why, instead of taking typing that OK would drop.
+    if (!replace_coordinates(fields.edited_line_head, {})) {
+        const bool no_open = fields.edited_line_head.find(" (") == std::string::npos;
+        const QString why = QStringLiteral("The co-ordinates of this line cannot be rewritten, because the line has %1.")
+                                .arg(no_open ? QStringLiteral("no \" (\" in front of them")
+                                             : QStringLiteral("no \")\" after them"));
+        for (QLineEdit* box : {x_box_, y_box_, z_box_}) {
+            box->setEnabled(false);
+            box->setToolTip(why);
+        }
+        x_box_->parentWidget()->setToolTip(why);
+    }
     for (const ClassList::Item& item : fields.class_list.items)
         class_box_->addItem(shown(item.text), QByteArray::fromStdString(item.value));
     chosen_item_ = fields.class_list.selected;

@@ -20,7 +20,8 @@ class MapCanvas;
 
 // Tools > Check Level...: the loaded level's findings, one a row (severity
 // icon, line, code, message). Modeless; Check Again checks the level as it is
-// now. Double-clicking a finding about an object line selects that object on
+// now, and the main window has it check again after every step of the
+// history (an edit, Undo or Redo). Double-clicking a finding about an object line selects that object on
 // the map and scrolls it into view; every finding shows its line's text below
 // the list.
 class CheckLevelWindow : public QDialog {

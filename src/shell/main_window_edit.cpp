@@ -120,7 +120,12 @@ std::optional<StepObject> MainWindow::object_at(int kind, int index) const {
 void MainWindow::end_step(StepInfo info) {
     if (!info.key_run) ++key_run_;
     ChangeRecord record = recording_->cut();
-    if (record.empty()) return;
+    if (record.empty()) {
+        // A command that changed no line (a drop on the block the line already
+        // holds) leaves the document as the history says it is.
+        doc_.document_modified = !history_->isClean();
+        return;
+    }
     history_->push(new DocumentStep(std::move(record), std::move(info), doc_, level_,
                                     [this](std::optional<StepObject> object) { show_history_state(object); }));
 }

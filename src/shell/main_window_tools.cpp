@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QUndoStack>
 
 #include "check_level_window.h"
 
@@ -23,6 +24,9 @@ void MainWindow::check_level_command() {
         connect(tools, &QAction::changed, check_, [this, tools] {
             if (!tools->isEnabled() && check_) check_->close();
         });
+        // A finding names its line by index; after an edit, an undo or a redo
+        // that index may hold another object's line, so the list is made anew.
+        connect(history_, &QUndoStack::indexChanged, check_, &CheckLevelWindow::check_again);
     }
     check_->show();
     check_->raise();

@@ -115,6 +115,46 @@ TEST_F(CheckLevelWindowTest, DoubleClickSelectsTheObjectAndScrollsItIntoView) {
     EXPECT_LT((trigger.center() - view.center()).manhattanLength(), 16) << trigger.x() << "," << trigger.y();
 }
 
+// A finding names its line by index. A delete, its undo and its redo move the
+// lines below it; a double-click afterwards must still reach the object the
+// finding is about, never the one that has come to stand on that index.
+TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
+    make_window();
+    open_level(write_file("m.ini", level_with_findings()));
+    CheckLevelWindow* checker = open_checker();
+    ASSERT_NE(checker, nullptr);
+    QTreeWidget* list = checker->list();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+
+    // The off-map parked car on line 5 goes: the powerup moves up to line 6.
+    window->canvas()->select_object(1, 1, Qt::LeftButton);
+    prompts.answers.push_back(Button::yes);
+    window->delete_command();
+    ASSERT_EQ(window->canvas()->icon_count(1), 0);
+    EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 2 errors, 1 warnings"));
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(row(list, 1), (QStringList{"6", "duplicate-number", "number 6 is also on line 5"}));
+    double_click(list, 1);
+    EXPECT_EQ(level.selection.kind, 2);
+    EXPECT_EQ(line_text(checker)->text(), QStringLiteral("6: 6 1 (250,250,4) POWERUP 3 1"));
+
+    // Undo brings the car back on line 5 and the powerup back to line 7.
+    window->undo_command();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(row(list, 2), (QStringList{"7", "duplicate-number", "number 6 is also on line 6"}));
+    double_click(list, 2);
+    EXPECT_EQ(level.selection.kind, 2);
+    EXPECT_EQ(level.selection.index, 1);
+
+    // Redo takes the car away again: no row names its line any more.
+    window->redo_command();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        double_click(list, r);
+        EXPECT_NE(level.selection.kind, 1) << "row " << r;
+    }
+}
+
 TEST_F(CheckLevelWindowTest, FindingsOnOtherLinesShowTheLineText) {
     make_window();
     open_level(write_file("m.ini", level_with_findings()));

@@ -167,6 +167,42 @@ TEST_F(HistoryTest, ADropIsOneStepAndUndoKeepsTheView) {
     EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
 }
 
+// At 400 % a block is wider than its icon: a drop just right of the icon can
+// name the block the line already holds. Nothing changes, so it is
+// no step and leaves the saved document unmodified.
+TEST_F(HistoryTest, ADropOntoTheBlockTheLineHoldsChangesNothing) {
+    window->zoom_command(4);
+    drag_icon(1, car, QPoint(200, 200));
+    const std::string moved = doc.line(8);
+    ASSERT_NE(moved, "8 1 (200,40,2) PARKED 7 270");
+    const std::string saved = save();
+    ASSERT_EQ(steps(), 1);
+
+    MapCanvas* canvas = window->canvas();
+    const QRect icon = canvas->icon_rect(1, car);
+    // The icon stands at the block's top-left corner, 200 / 8 = block 25; the
+    // block reaches on to pixel 207, past the icon's right edge.
+    const QPoint beside(icon.right() + 1, icon.top() + 1);
+    ASSERT_EQ(icon.topLeft(), QPoint(200, 200));
+    ASSERT_LT(beside.x(), 208);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, icon.center());
+    QTest::mouseMove(canvas, icon.center() + QPoint(40, 40)); // past the drag distance
+    QTest::mouseMove(canvas, beside);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, beside);
+    ASSERT_EQ(canvas->icon_rect(1, car).topLeft(), beside) << "the drop was taken";
+    EXPECT_EQ(doc.line(8), moved);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_EQ(serialize_mission(doc), saved);
+
+    // So does Map Properties' OK when nothing in the dialog was changed.
+    on_next_modal([](QWidget& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("ok_button"))->click(); });
+    item("map_prop_edit_menu")->trigger();
+    EXPECT_EQ(steps(), 1);
+    EXPECT_FALSE(doc.document_modified);
+    EXPECT_EQ(serialize_mission(doc), saved);
+}
+
 TEST_F(HistoryTest, ArrowPressesOnOneObjectInARowMergeIntoOneStep) {
     click_icon(1, car);
     for (int i = 0; i < 3; ++i) press(Qt::Key_Left);

@@ -2,6 +2,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +288,30 @@ INSTANTIATE_TEST_SUITE_P(Typing, TypedBoxTest,
                          testing::Values(TypedCase{"Text2", "300", "255"}, TypedCase{"Text4", "9", "8"},
                                          TypedCase{"Text3", "12.5", "125"}, TypedCase{"Text1", "", "0"},
                                          TypedCase{"Text1", "77", "77"}));
+
+// OK cannot write co-ordinates into a line with no " (" before them or no ")"
+// after them; the boxes show them greyed with the reason instead of taking
+// typing that OK would drop. The class and Angle/Amount stay editable.
+TEST(PropertiesDialog, CoordinatesALineCannotTakeAreShownOnly) {
+    struct Case {
+        std::string line;
+        QString why; // empty where the boxes take typing
+    };
+    const std::vector<Case> cases = {
+        {"5(10,10,4) PARKED 0 0", QStringLiteral("because the line has no \" (\" in front of them.")},
+        {"6 1 (20,20,4 PARKED 0 0", QStringLiteral("because the line has no \")\" after them.")},
+        {"7 1 (20,20,4) PARKED 0 0", QString()}};
+    for (const auto& [line, why] : cases) {
+        OpenDialog open(line, 1);
+        for (const char* name : {"Text2", "Text3", "Text4"}) {
+            EXPECT_EQ(open.box(name)->isEnabled(), why.isEmpty()) << line << " " << name;
+            EXPECT_EQ(open.box(name)->toolTip().endsWith(why), true) << line << " " << name;
+            EXPECT_EQ(open.box(name)->toolTip().isEmpty(), why.isEmpty()) << line << " " << name;
+        }
+        EXPECT_TRUE(open.box("Text1")->isEnabled()) << line;
+        EXPECT_TRUE(open.class_box()->isEnabled()) << line;
+    }
+}
 
 TEST(PropertiesDialog, PastedNegativeValueIsKept) {
     OpenDialog open("12 1 (5,6,2) PARKED 14 90", 1);
