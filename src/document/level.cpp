@@ -19,7 +19,8 @@ void ObjectTables::shift_range(int from, int to, int delta) {
 
 void ObjectTables::drop_lines(int from, int to) {
     for (auto& kind : lines)
-        std::erase_if(kind, [from, to](int line) { return line >= from && line <= to; });
+        if (std::erase_if(kind, [from, to](int line) { return line >= from && line <= to; }) > 0)
+            entries_dropped = true;
 }
 
 void ObjectTables::shift_from(int from, int delta) { shift_range(from, std::numeric_limits<int>::max(), delta); }

@@ -978,7 +978,6 @@ void MapCanvas::drop_object(int kind, int index, QPointF map_twips) {
     const Selection s = d->selection();
     if (s.kind != kind || s.index != index || !d->icon(kind, index)) return;
     if (!d->may_move(kind, index)) return;
-    if (d->doc) d->doc->document_modified = true;
     d->touch(kind, index);
     const int slot = d->slot_of(kind, index);
     Icon& ic = d->at(slot);

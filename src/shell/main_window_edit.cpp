@@ -140,8 +140,11 @@ void MainWindow::moved_step(int kind, int index) {
 void MainWindow::start_history(bool saved) {
     recording_.reset();
     history_->clear();
-    // A new document matches no file: undoing all of its steps leaves it modified.
-    if (!saved) history_->resetClean();
+    // A new document matches no file: undoing all of its steps leaves it
+    // modified. A document just read matches its file; clearing a stack that
+    // is already empty keeps whatever clean state it had, so it is set here.
+    if (saved) history_->setClean();
+    else history_->resetClean();
     recording_ = std::make_unique<ChangeRecording>(doc_);
     ++key_run_;
 }
@@ -191,14 +194,12 @@ void MainWindow::place_icons_from_tables() {
 }
 
 // A level that runs on into lines an earlier, longer file left above line_count
-// can have an object on the table's last line; an insert pushes that line out
-// of the table and its entry leaves object_tables. Its icon must go too, or the
-// map would show an object that no longer exists.
+// can have objects on the table's last lines; an insert pushes such a line out
+// of the table and its entry leaves object_tables. Every later icon of its kind
+// would then stand for the next object's line, so the icons are drawn again.
 void MainWindow::keep_icons_with_tables() {
-    bool matching = true;
-    for (int kind = 1; kind <= kind_count; ++kind)
-        matching = matching && canvas_->icon_count(kind) == level_.object_tables.count(kind);
-    if (matching) return;
+    if (!level_.object_tables.entries_dropped) return;
+    level_.object_tables.entries_dropped = false;
     canvas_->select_none();
     set_selection_items(false);
     place_icons_from_tables();
