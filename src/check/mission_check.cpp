@@ -39,11 +39,18 @@ const CodeInfo& info(CheckCode code) { return code_infos[static_cast<size_t>(cod
 // The game numbers a level's lines from 0 to 32767.
 constexpr double highest_line_number = 32767;
 
+// A message quotes at most this many bytes of a line's text and ends the
+// quote with "..." past them: a line may be megabytes long, and its findings,
+// one per level whose tag it holds, must not each carry a copy of it.
+constexpr size_t quoted_text_limit = 80;
+
 // Text of the line as a message shows it, and the same in double quotes. Control characters are written as
 // escapes (\n, \t, \r, \xNN) so that a message stays on one line wherever it
 // is shown; other bytes stay as they are.
 std::string escaped(std::string_view text) {
     static constexpr char hex[] = "0123456789ABCDEF";
+    const bool cut = text.size() > quoted_text_limit;
+    if (cut) text = text.substr(0, quoted_text_limit);
     std::string out;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -53,6 +60,7 @@ std::string escaped(std::string_view text) {
         else if (byte < 0x20 || byte == 0x7F) (out += "\\x") += {hex[byte >> 4], hex[byte & 15]};
         else out += c;
     }
+    if (cut) out += "...";
     return out;
 }
 

@@ -43,17 +43,19 @@ void print_text(const std::string& path, const std::vector<Finding>& findings) {
     print_line(counts_text(count_findings(findings)));
 }
 
+// Written a finding at a time, so that a file with many findings is never
+// held twice over in memory.
 void print_json(const std::vector<Finding>& findings) {
-    std::string out = "[";
+    std::fputs("[", stdout);
     for (size_t n = 0; n < findings.size(); ++n) {
         const Finding& f = findings[n];
-        out += n ? ",\n " : "\n ";
-        out += "{\"severity\": " + json_string(severity_name(f.severity)) + ", \"code\": " +
-               json_string(code_name(f.code)) + ", \"level\": " + json_string(f.level) +
-               ", \"line\": " + std::to_string(f.line) + ", \"message\": " + json_string(f.message) + "}";
+        const std::string item = std::string(n ? ",\n " : "\n ") + "{\"severity\": " +
+                                 json_string(severity_name(f.severity)) + ", \"code\": " + json_string(code_name(f.code)) +
+                                 ", \"level\": " + json_string(f.level) + ", \"line\": " + std::to_string(f.line) +
+                                 ", \"message\": " + json_string(f.message) + "}";
+        std::fwrite(item.data(), 1, item.size(), stdout);
     }
-    out += findings.empty() ? "]" : "\n]";
-    print_line(out);
+    print_line(findings.empty() ? "]" : "\n]");
 }
 
 } // namespace

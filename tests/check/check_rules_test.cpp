@@ -273,6 +273,18 @@ TEST(CheckRulesTest, MessagesKeepControlCharactersOnOneLine) {
     EXPECT_NE(describe(findings).find("\"100 1 1 1 1 0\\x01\\tx\\n\""), std::string::npos) << describe(findings);
 }
 
+// A settings line of a million control bytes is reported, but its message
+// quotes only the line's start: a hostile file must not make the findings
+// many times its own size.
+TEST(CheckRulesTest, MessagesQuoteOnlyTheStartOfALongLine) {
+    const std::string settings = "100 1 1 1 1 0" + std::string(1000000, '\x01');
+    const auto findings = check_lines(with_line(3, settings));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_LT(findings[0].message.size(), 1000u);
+    EXPECT_NE(findings[0].message.find("\"100 1 1 1 1 0\\x01"), std::string::npos) << findings[0].message;
+    EXPECT_NE(findings[0].message.find("...\""), std::string::npos) << findings[0].message;
+}
+
 TEST(CheckRulesTest, EveryCodeHasItsStableNameAndItsHelp) {
     const std::vector<std::string> names = {"no-objects-end", "no-program-end", "no-map-line", "bad-settings-line",
                                             "duplicate-number", "bad-coordinates", "missing-statement",
