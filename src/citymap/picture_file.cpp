@@ -4,11 +4,14 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace morvex {
 
@@ -126,12 +129,39 @@ bool is_png_path(const std::string& path) {
 }
 
 bool write_picture_file(const PixelBuffer& picture, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    // A picture file that is already there is written beside itself first and
+    // put in its place only when every byte is out, so that a full disk never
+    // costs the user the picture they had. Anything else (a new name, or a
+    // device such as standard output) is written straight into.
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::exists(path, error) &&
+                                                 std::filesystem::is_regular_file(path, error)
+                                             ? std::filesystem::canonical(path, error)
+                                             : std::filesystem::path();
+    const bool beside = !error && !target.empty();
+    std::string written = path;
+    std::FILE* file = nullptr;
+    if (beside) {
+        written = target.string() + ".XXXXXX";
+        const int fd = ::mkstemp(written.data());
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+        file = ::fdopen(fd, "wb");
+        if (!file) {
+            ::close(fd);
+            ::unlink(written.c_str());
+            return false;
+        }
+    } else {
+        file = std::fopen(path.c_str(), "wb");
+        if (!file) return false;
+    }
     bool ok = is_png_path(path) ? write_png(picture, file) : write_bmp(picture, file);
     ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (!ok) remove_half_written(path);
+    if (ok && beside) ok = ::rename(written.c_str(), target.c_str()) == 0;
+    if (!ok) remove_half_written(written);
     return ok;
 }
 

@@ -104,19 +104,35 @@ private:
     void (*old_handler_)(int) = nullptr;
 };
 
+// A write cut short leaves no half picture: a new name is not left behind, and
+// a picture that was already there keeps every byte it had.
 TEST(PictureFile, AWriteCutShortLeavesNoHalfPicture) {
-    test::TempDir dir;
     for (const char* name : {"cut.bmp", "cut.png"}) {
-        const std::string path = dir.file(name);
-        test::write_bytes(path, "an older picture");
-        bool written = true;
-        {
-            const FileSizeLimit limit(3000);
-            written = write_picture_file(patterned(200, 200), path);
+        for (const bool existed : {false, true}) {
+            test::TempDir dir;
+            const std::string path = dir.file(name);
+            if (existed) test::write_bytes(path, "an older picture");
+            bool written = true;
+            {
+                const FileSizeLimit limit(3000);
+                written = write_picture_file(patterned(200, 200), path);
+            }
+            EXPECT_FALSE(written) << name;
+            if (existed) EXPECT_EQ(test::read_bytes(path), "an older picture") << name;
+            else EXPECT_FALSE(std::filesystem::exists(path)) << name;
+            int files = 0;
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+            EXPECT_EQ(files, existed ? 1 : 0) << name;
         }
-        EXPECT_FALSE(written) << name;
-        EXPECT_FALSE(std::filesystem::exists(path)) << name;
     }
+}
+
+TEST(PictureFile, ANewPictureReplacesAnOldOneWhole) {
+    test::TempDir dir;
+    const std::string path = dir.file("new.bmp");
+    test::write_bytes(path, "an older picture");
+    ASSERT_TRUE(write_picture_file(patterned(20, 10), path));
+    EXPECT_EQ(test::read_bytes(path), bmp_bytes(patterned(20, 10)));
 }
 
 } // namespace
