@@ -396,7 +396,14 @@ int place_copy(Copy& copy, const std::string& target, bool replace) {
     if (!err) {
         int placed = replace ? ::rename(copy.path.c_str(), target.c_str())
                              : ::renameat2(AT_FDCWD, copy.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        if (placed != 0 && !replace && errno == EINVAL) placed = ::rename(copy.path.c_str(), target.c_str());
+        if (placed != 0 && !replace && errno == EINVAL) {
+            // A file system without the no-replace rename: a hard link takes
+            // the name only while it is free. One that has no hard links
+            // either leaves the plain rename.
+            placed = ::link(copy.path.c_str(), target.c_str());
+            if (placed == 0) ::unlink(copy.path.c_str());
+            else if (errno == EPERM || errno == EOPNOTSUPP) placed = ::rename(copy.path.c_str(), target.c_str());
+        }
         if (placed != 0) err = errno;
     }
     if (err) ::unlink(copy.path.c_str());
@@ -415,7 +422,8 @@ std::optional<FileFailure> save_new_file(const std::string& target, const std::s
 
 // Overwrites the file's contents through its open descriptor. The room for the
 // new contents is reserved first; when the disk cannot give it, the file is
-// cut back to its old size and keeps its old contents.
+// cut back to its old size and keeps its old contents. A write that fails
+// after that (a failing disk) is reported, but leaves the file part-written.
 std::optional<FileFailure> write_in_place(int fd, const std::string& bytes, off_t old_size) {
     const off_t size = static_cast<off_t>(bytes.size());
     if (size > old_size) {
