@@ -10,11 +10,16 @@
 
 namespace morvex {
 
-void ObjectTables::shift_range(int from, int to, int delta) {
+int ObjectTables::shift_range(int from, int to, int delta) {
     // Without a branch, so that the compiler turns the loop into vector
     // operations: a big level's tables hold tens of thousands of entries.
+    int highest = 0;
     for (auto& kind : lines)
-        for (int& line : kind) line += line >= from && line <= to ? delta : 0;
+        for (int& line : kind) {
+            line += line >= from && line <= to ? delta : 0;
+            highest = std::max(highest, line);
+        }
+    return highest;
 }
 
 void ObjectTables::drop_lines(int from, int to) {
@@ -23,18 +28,16 @@ void ObjectTables::drop_lines(int from, int to) {
             entries_dropped = true;
 }
 
-void ObjectTables::shift_from(int from, int delta) { shift_range(from, std::numeric_limits<int>::max(), delta); }
+int ObjectTables::shift_from(int from, int delta) { return shift_range(from, std::numeric_limits<int>::max(), delta); }
 
-void ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
+int ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
     // Three steps to a pass, the last three first: an entry a later step moved
     // lies past every earlier step's line still, so each pass compares against
     // the lines as they were.
+    int highest = 0;
     for (size_t end = steps.size(); end > 0;) {
         const size_t begin = end >= 3 ? end - 3 : 0;
-        if (end - begin == 1) {
-            shift_from(steps[begin].first, steps[begin].second);
-            break;
-        }
+        if (end - begin == 1) return shift_from(steps[begin].first, steps[begin].second);
         std::array<std::pair<int, int>, 3> group;
         group.fill({std::numeric_limits<int>::max(), 0});
         std::copy(steps.begin() + static_cast<std::ptrdiff_t>(begin), steps.begin() + static_cast<std::ptrdiff_t>(end),
@@ -42,10 +45,15 @@ void ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
         const auto [f0, d0] = group[0];
         const auto [f1, d1] = group[1];
         const auto [f2, d2] = group[2];
+        highest = 0;
         for (auto& kind : lines)
-            for (int& line : kind) line += (line >= f0 ? d0 : 0) + (line >= f1 ? d1 : 0) + (line >= f2 ? d2 : 0);
+            for (int& line : kind) {
+                line += (line >= f0 ? d0 : 0) + (line >= f1 ? d1 : 0) + (line >= f2 ? d2 : 0);
+                highest = std::max(highest, line);
+            }
         end = begin;
     }
+    return highest;
 }
 
 std::pair<double, double> object_block(std::string_view line) {
@@ -100,9 +108,9 @@ void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::stri
     lines.insert(lines.begin() + p, std::move(text));
     DocumentAccess::count(doc) += 1;
     // A level scanned on into lines an earlier, longer file left can hold an
-    // object on the table's last line; that line has just been pushed out.
-    tables.drop_lines(line_limit, line_limit);
-    tables.shift_from(p, 1);
+    // object on the table's last line; that line has just been pushed out, and
+    // its entry is the one the shift took past line_limit.
+    if (tables.shift_from(p, 1) > line_limit) tables.drop_lines(line_limit + 1, table_size);
     if (numbers && numbers->inserted(p, doc.line(p))) DocumentAccess::numbers(doc) = std::move(numbers);
 }
 
@@ -140,9 +148,9 @@ bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<
         steps.emplace_back(insert.at - j, 1);
         if (numbers && !numbers->inserted(insert.at, doc.line(insert.at))) numbers.reset();
     }
-    // The objects of the lines pushed out at line_limit go with their lines.
-    tables.drop_lines(line_limit - n + 1, line_limit);
-    tables.shift_steps(steps);
+    // The objects of the lines pushed out at line_limit go with their lines:
+    // theirs are the entries the shift took past line_limit.
+    if (tables.shift_steps(steps) > line_limit) tables.drop_lines(line_limit + 1, table_size);
     DocumentAccess::count(doc) += n;
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
     return true;
@@ -263,20 +271,21 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
     }
     for (auto [first, end] : opened)
         for (int i = first; i < end; ++i) lines[static_cast<size_t>(i)].clear();
-    // Entries above the document's lines name lines an earlier, longer file
-    // left there. The moved lines overwrote the first of them, whose objects
-    // are gone; the rest did not move, and shift_steps below moves every entry
-    // past the openings by the whole count, so they are moved back first.
     const int old_count = doc.line_count;
-    tables.drop_lines(old_count + 1, count);
-    tables.shift_range(count + 1, std::numeric_limits<int>::max(), old_count - count);
     DocumentAccess::count(doc) = count;
     std::vector<std::pair<int, int>> steps;
     for (size_t g = 0; g < openings.size(); ++g) {
         steps.emplace_back(first_line[g], openings[g].count);
         if (numbers && !numbers->opened(openings[g].at, openings[g].count)) numbers.reset();
     }
-    tables.shift_steps(steps);
+    // Entries the shift took past the new line_count name lines an earlier,
+    // longer file left above the document, which did not move. The first of
+    // those lines were overwritten by the moved ones and their objects are
+    // gone; the rest stay where they were.
+    if (const int added = count - old_count; tables.shift_steps(steps) > count) {
+        tables.drop_lines(count + 1, count + added);
+        tables.shift_range(count + added + 1, std::numeric_limits<int>::max(), -added);
+    }
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
     reporting.finish();
     return true;

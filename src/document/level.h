@@ -27,13 +27,15 @@ struct ObjectTables {
     void clear() { for (auto& l : lines) l.clear(); }
     // Every entry naming line `from` or a later one moves by `delta`, so it
     // still names its object's line after lines were inserted or removed.
-    void shift_from(int from, int delta);
+    // Each of these shifts returns the highest entry after it (0 for none),
+    // found in the same pass.
+    int shift_from(int from, int delta);
     // Every entry naming a line from..to moves by `delta`.
-    void shift_range(int from, int to, int delta);
+    int shift_range(int from, int to, int delta);
     // shift_from(from, delta) for each step in one pass, the steps' `from`
     // counted on the lines as they are before any of them, in increasing
     // order, and no `delta` below 0.
-    void shift_steps(const std::vector<std::pair<int, int>>& steps);
+    int shift_steps(const std::vector<std::pair<int, int>>& steps);
     // Entries naming a line from..to leave their tables: those lines are gone.
     // Later entries of a kind move up one index each, as their icons must.
     void drop_lines(int from, int to);
