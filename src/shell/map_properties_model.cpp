@@ -36,7 +36,9 @@ size_t nth(std::string_view line, char c, int n) {
     return at;
 }
 
-Span description_span(std::string_view map_line) { return {0, map_line.find(',')}; }
+// Before the first comma; the whole line once an edit of a counter on the
+// same line took its commas away.
+Span description_span(std::string_view map_line) { return {0, std::min(map_line.find(','), map_line.size())}; }
 
 // Between the second and the third comma; the leading space belongs to the field.
 std::optional<Span> map_file_span(std::string_view map_line) {

@@ -171,6 +171,20 @@ TEST(MapPropertiesModel, CounterValueIsShownWithoutItsSpaceAndFurtherFieldsStay)
     EXPECT_EQ(t.doc.line(4), "5 (0,0,0) TARGET_SCORE 2500 0 7");
 }
 
+// The first line with a comma is the map line, even when it is a counter line
+// whose value holds the commas. A new value without them leaves no comma to
+// end the description at: the description is then the whole line.
+TEST(MapPropertiesModel, ACounterValueThatHeldTheMapLinesCommasCanBeReplaced) {
+    Level t(with(new_template, 2, "1 MISSION_TOTAL (1,2,4) PLAYER"));
+    MapPropertiesForm form = t.read();
+    ASSERT_EQ(form.map_line, 2);
+    EXPECT_EQ(form.description, "1 MISSION_TOTAL (1");
+    form.counter(Counter::total_missions).value = "7";
+    form.description = "Renamed";
+    t.ok(form);
+    EXPECT_EQ(t.doc.line(2), "Renamed");
+}
+
 TEST(MapPropertiesModel, EachCounterIsFoundByItsOwnKeyword) {
     Level t(with(with(with(with(new_template, 4, "1 (0,0,0) TARGET_SCORE 50000 0"), 5,
                            "2 (0,0,0) SECRET_MISSION_COUNTER 2 0"),
