@@ -7,22 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_check_at.h"
 #include "mission_check.h"
 #include "mission_document.h"
 #include "script_format.h"
 
 using namespace morvex;
-
-namespace {
-
-void require_at(bool ok, int line) {
-    if (ok) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
-#define require(ok) require_at((ok), __LINE__)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MissionDocument doc;
@@ -33,27 +23,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int t = 0; t < level_count; ++t) {
         const std::string_view tag = level_tags[static_cast<size_t>(t)];
         const std::vector<Finding> level = check_level(doc, tag);
-        require(outcome.levels[static_cast<size_t>(t)] || level.empty());
+        check(outcome.levels[static_cast<size_t>(t)] || level.empty());
         per_level += level.size();
     }
-    require(per_level == all.size());
+    check(per_level == all.size());
     int last_line = 0;
     for (const Finding& f : all) {
-        require(f.line >= 1 && f.line <= doc.line_count);
-        require(f.line >= last_line);
+        check(f.line >= 1 && f.line <= doc.line_count);
+        check(f.line >= last_line);
         last_line = f.line;
-        require(static_cast<int>(f.code) >= 0 && static_cast<int>(f.code) < check_code_count);
-        require(f.severity == code_severity(f.code));
-        require(level_tag_index(f.level).has_value());
-        for (char c : f.message) require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+        check(static_cast<int>(f.code) >= 0 && static_cast<int>(f.code) < check_code_count);
+        check(f.severity == code_severity(f.code));
+        check(level_tag_index(f.level).has_value());
+        for (char c : f.message) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         const std::string& line = doc.line(f.line);
-        if (f.code == CheckCode::bad_coordinates || f.code == CheckCode::off_map) require(object_kind_of(line) != 0);
+        if (f.code == CheckCode::bad_coordinates || f.code == CheckCode::off_map) check(object_kind_of(line) != 0);
         if (f.code == CheckCode::missing_statement)
-            require(contains(line, " TRIGGER ") || contains(line, " CARTRIGGER "));
+            check(contains(line, " TRIGGER ") || contains(line, " CARTRIGGER "));
         if (f.code == CheckCode::missing_object)
-            require(contains(line, " CARTRIGGER ") || contains(line, " POWERUP_ON "));
-        if (f.code == CheckCode::lone_lf) require(contains(line, "\n"));
-        if (f.code == CheckCode::tag_repeated) require(contains(line, f.level));
+            check(contains(line, " CARTRIGGER ") || contains(line, " POWERUP_ON "));
+        if (f.code == CheckCode::lone_lf) check(contains(line, "\n"));
+        if (f.code == CheckCode::tag_repeated) check(contains(line, f.level));
     }
     return 0;
 }

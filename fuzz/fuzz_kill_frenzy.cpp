@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_check_at.h"
 #include "kill_frenzy.h"
 #include "level.h"
 #include "mission_document.h"
@@ -16,13 +17,6 @@
 using namespace morvex;
 
 namespace {
-
-void check_at(bool ok, int line) {
-    if (ok) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
-#define check(ok) check_at((ok), __LINE__)
 
 KillFrenzyRequest request_from(const uint8_t* head) {
     KillFrenzyRequest request;

@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz_check_at.h"
 #include "change_record.h"
 #include "kill_frenzy.h"
 #include "level.h"
@@ -40,13 +41,6 @@ const std::string& out_path() {
     }();
     return path;
 }
-
-void check_at(bool ok, int line) {
-    if (ok) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
-#define check(ok) check_at((ok), __LINE__)
 
 struct State {
     std::vector<std::string> lines;
