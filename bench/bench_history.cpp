@@ -23,7 +23,7 @@ using morvex::bench::seconds_since;
 
 // The fastest of a few passes, each moving every line of the file one place.
 double line_table_pass(const morvex::MissionDocument& doc) {
-    std::vector<std::string> table = doc.mission_lines;
+    std::vector<std::string> table = doc.mission_lines.get().texts(0, morvex::table_size);
     const int n = doc.line_count;
     double best = 1e9;
     for (int round = 0; round < 15; ++round) {
@@ -69,7 +69,7 @@ void run(benchmark::State& state, std::uint8_t style) {
         start = Clock::now();
         step.redo(doc, level);
         redo_total += seconds_since(start);
-        benchmark::DoNotOptimize(doc.mission_lines.get().data());
+        benchmark::DoNotOptimize(doc.line(1).data());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["lines"] = file_lines;

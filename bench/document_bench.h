@@ -73,7 +73,7 @@ inline double table_memmove_seconds() {
 // the lines pays at the least, for comparison with the memmove.
 inline double string_pass_seconds() {
     const MissionDocument doc = big_file();
-    std::vector<std::string> table = doc.mission_lines;
+    std::vector<std::string> table = doc.mission_lines.get().texts(0, table_size);
     constexpr int rounds = 100;
     const auto first = table.begin() + 1, last = table.begin() + doc.line_count + 1;
     const auto start = Clock::now();

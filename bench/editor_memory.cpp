@@ -47,7 +47,8 @@ long status_kb(const char* field) {
 }
 
 void print_memory(const char* what) {
-    std::printf("%s rss_kb %ld peak_kb %ld\n", what, status_kb("VmRSS"), status_kb("VmHWM"));
+    std::printf("%s rss_kb %ld peak_kb %ld anon_kb %ld file_kb %ld\n", what, status_kb("VmRSS"), status_kb("VmHWM"),
+                status_kb("RssAnon"), status_kb("RssFile"));
 }
 
 void settle() {

@@ -60,8 +60,9 @@ State state_of(const MissionDocument& doc, const LevelState& level, int first_co
     const auto& table = doc.mission_lines.get();
     const int reach = first_count + most_commands * frenzy_line_count(FrenzyStyle::tank) + 64;
     const int top = std::min(reach, line_limit - 64);
-    State state{{table.begin() + 1, table.begin() + top}, doc.line_count, level.current_level, level.level_line};
-    state.lines.insert(state.lines.end(), table.begin() + (line_limit - 64), table.end());
+    State state{table.texts(1, top), doc.line_count, level.current_level, level.level_line};
+    const std::vector<std::string> high = table.texts(line_limit - 64, table.size());
+    state.lines.insert(state.lines.end(), high.begin(), high.end());
     return state;
 }
 

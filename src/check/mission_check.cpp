@@ -252,7 +252,7 @@ class TagIndex {
 public:
     explicit TagIndex(const MissionDocument& doc) {
         for (int i = 1; i <= doc.line_count; ++i) {
-            const std::string& line = doc.line(i);
+            const std::string_view line = doc.line(i);
             if (line.find('[') == std::string::npos) continue;
             std::uint32_t mask = 0;
             for (size_t t = 0; t < level_tags.size(); ++t)
@@ -306,7 +306,7 @@ public:
     std::vector<Finding> run() {
         TagIndex::Cursor cursor(tags_);
         for (int i = first_; i <= doc_.line_count; ++i) {
-            const std::string& line = doc_.line(i);
+            const std::string_view line = doc_.line(i);
             const std::uint32_t tags = cursor.tags_of(i);
             const bool own = tags & (std::uint32_t{1} << tag_);
             // An end marker ends its part even when it holds a tag.
@@ -382,7 +382,7 @@ private:
                     " (six whole numbers separated by single spaces are expected)");
     }
 
-    void object_part_line(int i, const std::string& line) {
+    void object_part_line(int i, std::string_view line) {
         if (!map_line_ && line.find(',') != std::string::npos) {
             map_line_ = i;
             check_map_file(i, line);
@@ -402,7 +402,7 @@ private:
         }
     }
 
-    void program_part_line(int i, const std::string& line) {
+    void program_part_line(int i, std::string_view line) {
         if (auto number = numbered(i, line)) statements_.add(*number, i);
         const LineWords found = find_words(line);
         if (found.has(powerup_on)) reference(i, line, found, powerup_on, 1);

@@ -94,7 +94,7 @@ int emit_document(const MissionDocument& doc, const std::optional<std::string>& 
     return std::fflush(stdout) == 0 ? exit_ok : exit_failure;
 }
 
-void print_line(const std::string& bytes) {
+void print_line(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fputc('\n', stdout);
 }

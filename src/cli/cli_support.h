@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level.h"
@@ -52,7 +53,7 @@ bool refuse_special_file(const std::string& path, bool writing);
 bool refuse_picture_target(const std::string& path);
 
 // Writes one line of raw bytes followed by "\n" to standard output.
-void print_line(const std::string& bytes);
+void print_line(std::string_view bytes);
 
 // The commands. Each gets the arguments after its name.
 int cmd_levels(Args args);

@@ -12,44 +12,49 @@ namespace {
 
 using Access = DocumentAccess;
 
-// Moves lines first..first+count-1 out of the table; nothing when they are
-// all empty, which is what an opening leaves as a rule.
+// Takes copies of lines first..first+count-1 out of the table; nothing when
+// they are all empty, which is what an opening leaves as a rule.
 std::vector<std::string> take_lines(MissionDocument& doc, int first, int count) {
-    std::vector<std::string> taken;
+    const LineTable& lines = doc.mission_lines;
     bool any = false;
-    for (int i = first; i < first + count && !any; ++i) any = !Access::line(doc, i).empty();
-    if (!any) return taken;
-    taken.reserve(static_cast<size_t>(count));
-    for (int i = first; i < first + count; ++i) taken.push_back(std::move(Access::line(doc, i)));
-    return taken;
+    for (int i = first; i < first + count && !any; ++i) any = !lines[i].empty();
+    if (!any) return {};
+    return lines.texts(first, first + count);
 }
 
 void put_lines(MissionDocument& doc, int first, int count, std::vector<std::string>&& texts) {
+    LineTable& lines = Access::lines(doc);
     for (int j = 0; j < count; ++j) {
-        std::string& entry = Access::line(doc, first + j);
-        if (texts.empty()) entry.clear();
-        else entry = std::move(texts[static_cast<size_t>(j)]);
+        if (texts.empty()) lines.clear(first + j);
+        else lines.set(first + j, texts[static_cast<size_t>(j)]);
     }
     texts.clear();
     texts.shrink_to_fit();
 }
 
+// Entry `at` takes `text`, and `text` takes what the entry held.
+void swap_line(LineTable& lines, int at, std::string& text) {
+    std::string held(lines[at]);
+    lines.set(at, text);
+    text = std::move(held);
+}
+
 void take_back(LineChange& c, MissionDocument& doc, LevelState& level) {
-    auto& lines = Access::lines(doc);
+    LineTable& lines = Access::lines(doc);
     int& count = Access::count(doc);
     switch (c.kind) {
-    case LineChange::Kind::replaced: std::swap(Access::line(doc, c.at), c.text); break;
+    case LineChange::Kind::replaced: swap_line(lines, c.at, c.text); break;
     case LineChange::Kind::inserted: {
-        std::string inserted = std::move(lines[static_cast<size_t>(c.at)]);
-        lines.erase(lines.begin() + c.at);
-        lines.insert(lines.begin() + line_limit, std::move(c.text));
+        std::string inserted(lines[c.at]);
+        lines.move(c.at + 1, line_limit - c.at, c.at);
+        lines.set(line_limit, c.text);
         c.text = std::move(inserted);
         count -= 1;
         break;
     }
     case LineChange::Kind::removed: {
-        for (int i = count + 1; i > c.at; --i) Access::line(doc, i) = std::move(Access::line(doc, i - 1));
-        Access::line(doc, c.at) = std::move(c.text);
+        lines.move(c.at, count + 1 - c.at, c.at + 1);
+        lines.set(c.at, c.text);
         c.text = std::string();
         count += 1;
         break;
@@ -57,7 +62,7 @@ void take_back(LineChange& c, MissionDocument& doc, LevelState& level) {
     case LineChange::Kind::opened: {
         std::vector<std::string> opened = take_lines(doc, c.at, c.count);
         const int old_count = count - c.count;
-        for (int i = c.at; i <= old_count; ++i) Access::line(doc, i) = std::move(Access::line(doc, i + c.count));
+        lines.move(c.at + c.count, old_count + 1 - c.at, c.at);
         put_lines(doc, old_count + 1, c.count, std::move(c.texts));
         c.texts = std::move(opened);
         count = old_count;
@@ -71,30 +76,30 @@ void take_back(LineChange& c, MissionDocument& doc, LevelState& level) {
 }
 
 void do_again(LineChange& c, MissionDocument& doc, LevelState& level) {
-    auto& lines = Access::lines(doc);
+    LineTable& lines = Access::lines(doc);
     int& count = Access::count(doc);
     switch (c.kind) {
     case LineChange::Kind::replaced:
     case LineChange::Kind::header: take_back(c, doc, level); break; // a swap both ways
     case LineChange::Kind::inserted: {
-        std::string pushed_out = std::move(lines[static_cast<size_t>(line_limit)]);
-        lines.erase(lines.begin() + line_limit);
-        lines.insert(lines.begin() + c.at, std::move(c.text));
+        std::string pushed_out(lines[line_limit]);
+        lines.move(c.at, line_limit - c.at, c.at + 1);
+        lines.set(c.at, c.text);
         c.text = std::move(pushed_out);
         count += 1;
         break;
     }
     case LineChange::Kind::removed: {
         const int last = count;
-        c.text = std::move(Access::line(doc, c.at));
-        for (int i = c.at; i < last; ++i) Access::line(doc, i) = std::move(Access::line(doc, i + 1));
-        Access::line(doc, last).clear();
+        c.text = std::string(lines[c.at]);
+        lines.move(c.at + 1, last - c.at, c.at);
+        lines.clear(last);
         count -= 1;
         break;
     }
     case LineChange::Kind::opened: {
         std::vector<std::string> overwritten = take_lines(doc, count + 1, c.count);
-        for (int i = count; i >= c.at; --i) Access::line(doc, i + c.count) = std::move(Access::line(doc, i));
+        lines.move(c.at, count + 1 - c.at, c.at + c.count);
         put_lines(doc, c.at, c.count, std::move(c.texts));
         c.texts = std::move(overwritten);
         count += c.count;
@@ -152,6 +157,7 @@ bool close_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
     auto ranges = ranges_when_done(begin, end);
     if (!ranges || !overwrote_nothing(begin, end)) return false;
     int& count = Access::count(doc);
+    LineTable& lines = Access::lines(doc);
     for (OpenedRange& r : *ranges) r.change->texts = take_lines(doc, r.first, r.count);
     int write = ranges->front().first;
     size_t next = 0;
@@ -160,9 +166,13 @@ bool close_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
             read += (*ranges)[next++].count;
             continue;
         }
-        Access::line(doc, write++) = std::move(Access::line(doc, read++));
+        // The lines up to the next opened range move up together.
+        const int stop = next < ranges->size() ? std::min((*ranges)[next].first, count + 1) : count + 1;
+        lines.move(read, stop - read, write);
+        write += stop - read;
+        read = stop;
     }
-    for (int i = write; i <= count; ++i) Access::line(doc, i).clear();
+    for (int i = write; i <= count; ++i) lines.clear(i);
     count -= total_count(*ranges);
     return true;
 }
@@ -174,8 +184,9 @@ bool open_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
     if (!ranges) return false;
     int& count = Access::count(doc);
     const int total = total_count(*ranges);
+    LineTable& lines = Access::lines(doc);
     for (int i = count + 1; i <= count + total; ++i)
-        if (!Access::line(doc, i).empty()) return false;
+        if (!lines[i].empty()) return false;
     int read = count;
     int next = static_cast<int>(ranges->size()) - 1;
     for (int write = count + total; write >= ranges->front().first;) {
@@ -186,7 +197,12 @@ bool open_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
             --next;
             continue;
         }
-        Access::line(doc, write--) = std::move(Access::line(doc, read--));
+        // The lines down to the end of the range before move down together.
+        const int stop = next >= 0 ? r->first + r->count - 1 : ranges->front().first - 1;
+        const int n = write - stop;
+        lines.move(read - n + 1, n, write - n + 1);
+        write -= n;
+        read -= n;
     }
     count += total;
     return true;
@@ -265,19 +281,19 @@ void ChangeRecord::shift_opened(int at, int delta) {
     opened_ = std::move(kept);
 }
 
-void ChangeRecord::note_replaced(int at, const std::string& old_text) {
+void ChangeRecord::note_replaced(int at, std::string_view old_text) {
     if (inside_opened(at)) return;
-    changes_.push_back({LineChange::Kind::replaced, at, 1, old_text, {}});
+    changes_.push_back({LineChange::Kind::replaced, at, 1, std::string(old_text), {}});
 }
 
-void ChangeRecord::note_inserted(int at, const std::string& pushed_out) {
+void ChangeRecord::note_inserted(int at, std::string_view pushed_out) {
     shift_opened(at, 1);
-    changes_.push_back({LineChange::Kind::inserted, at, 1, pushed_out, {}});
+    changes_.push_back({LineChange::Kind::inserted, at, 1, std::string(pushed_out), {}});
 }
 
-void ChangeRecord::note_removed(int at, const std::string& removed) {
+void ChangeRecord::note_removed(int at, std::string_view removed) {
     shift_opened(at, -1);
-    changes_.push_back({LineChange::Kind::removed, at, 1, removed, {}});
+    changes_.push_back({LineChange::Kind::removed, at, 1, std::string(removed), {}});
 }
 
 void ChangeRecord::note_opened(int at, int count, std::vector<std::string> overwritten) {

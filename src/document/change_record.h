@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,9 +54,9 @@ public:
     void append(const ChangeRecord& later);
 
     // -- Called by the edit functions as they change the document.
-    void note_replaced(int at, const std::string& old_text);
-    void note_inserted(int at, const std::string& pushed_out);
-    void note_removed(int at, const std::string& removed);
+    void note_replaced(int at, std::string_view old_text);
+    void note_inserted(int at, std::string_view pushed_out);
+    void note_removed(int at, std::string_view removed);
     void note_opened(int at, int count, std::vector<std::string> overwritten);
     void note_header(int old_line, const std::string& old_tag);
     // Ends recording: what only recording needed is let go.

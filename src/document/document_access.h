@@ -15,11 +15,10 @@ namespace morvex {
 struct DocumentAccess {
     // Any change made through these drops the level's numbers: only the edits
     // that update them take them out first (take_numbers) and put them back.
-    static std::vector<std::string>& lines(MissionDocument& doc) {
+    static LineTable& lines(MissionDocument& doc) {
         doc.numbers.index.reset();
         return doc.mission_lines.value_;
     }
-    static std::string& line(MissionDocument& doc, int i) { return lines(doc)[static_cast<size_t>(i)]; }
     static int& count(MissionDocument& doc) {
         doc.numbers.index.reset();
         return doc.line_count.value_;

@@ -66,7 +66,7 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
     LevelScan scan;
     bool in_section = false;
     for (int i = 1; i <= line_limit; ++i) {
-        const std::string& entry = doc.line(i);
+        const std::string_view entry = doc.line(i);
         if (contains(entry, tag)) {
             scan.level_line = i;
             in_section = true;
@@ -104,8 +104,8 @@ void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::stri
     auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);
     if (auto* record = DocumentAccess::record(doc)) record->note_inserted(p, lines[line_limit]);
-    lines.erase(lines.begin() + line_limit);
-    lines.insert(lines.begin() + p, std::move(text));
+    lines.move(p, line_limit - p, p + 1);
+    lines.set(p, text);
     DocumentAccess::count(doc) += 1;
     // A level scanned on into lines an earlier, longer file left can hold an
     // object on the table's last line; that line has just been pushed out, and
@@ -129,22 +129,19 @@ bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<
     // the one j places above it now: every insert lies above it.
     if (auto* record = DocumentAccess::record(doc))
         for (int j = 0; j < n; ++j)
-            record->note_inserted(inserts[static_cast<size_t>(j)].at, lines[static_cast<size_t>(line_limit - j)]);
+            record->note_inserted(inserts[static_cast<size_t>(j)].at, lines[line_limit - j]);
     // From the bottom up: the entries below insert j (counted before the
     // inserts) move down by j + 1, the last n entries below line_limit drop out.
     int last = line_limit - n;
     for (int j = n - 1; j >= 0; --j) {
         const int first = inserts[static_cast<size_t>(j)].at - j;
-        if (last >= first) {
-            const auto end = lines.begin() + last + 1;
-            std::move_backward(lines.begin() + first, end, end + j + 1);
-        }
+        if (last >= first) lines.move(first, last - first + 1, first + j + 1);
         last = first - 1;
     }
     std::vector<std::pair<int, int>> steps;
     for (int j = 0; j < n; ++j) {
         LineInsert& insert = inserts[static_cast<size_t>(j)];
-        lines[static_cast<size_t>(insert.at)] = std::move(insert.text);
+        lines.set(insert.at, insert.text);
         steps.emplace_back(insert.at - j, 1);
         if (numbers && !numbers->inserted(insert.at, doc.line(insert.at))) numbers.reset();
     }
@@ -160,14 +157,10 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     if (p < 1 || p > doc.line_count) return false;
     auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);
-    if (auto* record = DocumentAccess::record(doc)) record->note_removed(p, lines[static_cast<size_t>(p)]);
+    if (auto* record = DocumentAccess::record(doc)) record->note_removed(p, lines[p]);
     const int last = doc.line_count;
-    // The removed line is taken out first: each line then moves into an empty
-    // entry, and no storage is handed down the whole table from move to move.
-    std::string removed = std::move(lines[static_cast<size_t>(p)]);
-    std::move(lines.begin() + p + 1, lines.begin() + last + 1, lines.begin() + p);
-    lines[static_cast<size_t>(last)] = std::move(removed);
-    lines[static_cast<size_t>(last)].clear();
+    lines.move(p + 1, last - p, p);
+    lines.clear(last);
     DocumentAccess::count(doc) -= 1;
     // Lines above the old line_count (left by an earlier file) did not move, so
     // entries naming them stay.
@@ -182,13 +175,9 @@ namespace {
 // the entries above it an earlier, longer file left there (as a rule all
 // empty, and then nothing).
 std::vector<std::string> entries_above(const MissionDocument& doc, int count, int k) {
-    std::vector<std::string> left;
     for (int i = count + 1; i <= count + k; ++i)
-        if (!doc.line(i).empty()) {
-            for (int j = count + 1; j <= count + k; ++j) left.push_back(doc.line(j));
-            break;
-        }
-    return left;
+        if (!doc.line(i).empty()) return doc.mission_lines.get().texts(count + 1, count + k + 1);
+    return {};
 }
 
 } // namespace
@@ -262,15 +251,14 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
         // In runs between reports, so that the moves run without a look at the progress.
         for (int i = last; i >= first_line[g];) {
             const int n = std::min(i - first_line[g] + 1, reporting.quiet_moves());
-            const auto end = lines.begin() + i + 1;
-            if (by > 0) std::move_backward(end - n, end, end + static_cast<std::ptrdiff_t>(by));
+            if (by > 0) lines.move(i + 1 - n, n, i + 1 - n + by);
             reporting.moved(n);
             i -= n;
         }
         last = std::min(last, first_line[g] - 1);
     }
     for (auto [first, end] : opened)
-        for (int i = first; i < end; ++i) lines[static_cast<size_t>(i)].clear();
+        for (int i = first; i < end; ++i) lines.clear(i);
     const int old_count = doc.line_count;
     DocumentAccess::count(doc) = count;
     std::vector<std::pair<int, int>> steps;
@@ -302,10 +290,10 @@ bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long
 void replace_line(MissionDocument& doc, int i, std::string text) {
     if (doc.line(i) == text) return;
     auto numbers = DocumentAccess::take_numbers(doc);
-    std::string& entry = DocumentAccess::line(doc, i);
-    if (auto* record = DocumentAccess::record(doc)) record->note_replaced(i, entry);
-    if (numbers && numbers->replaced(i, entry, text)) DocumentAccess::numbers(doc) = std::move(numbers);
-    entry = std::move(text);
+    auto& lines = DocumentAccess::lines(doc);
+    if (auto* record = DocumentAccess::record(doc)) record->note_replaced(i, lines[i]);
+    if (numbers && numbers->replaced(i, lines[i], text)) DocumentAccess::numbers(doc) = std::move(numbers);
+    lines.set(i, text);
 }
 
 bool append_line(MissionDocument& doc, std::string text) {

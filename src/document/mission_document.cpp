@@ -17,13 +17,13 @@ std::optional<int> level_tag_index(std::string_view tag) {
     return std::nullopt;
 }
 
-MissionDocument::MissionDocument() { DocumentAccess::lines(*this).resize(table_size); }
+MissionDocument::MissionDocument() { DocumentAccess::lines(*this) = LineTable(table_size); }
 
 void start_document(MissionDocument& doc, const std::vector<std::string>& lines) {
     auto& table = DocumentAccess::lines(doc);
-    table.assign(table_size, std::string());
+    table = LineTable(table_size);
     const int n = std::min(static_cast<int>(lines.size()), line_limit);
-    for (int i = 0; i < n; ++i) table[static_cast<size_t>(i + 1)] = lines[static_cast<size_t>(i)];
+    for (int i = 0; i < n; ++i) table.set(i + 1, lines[static_cast<size_t>(i)]);
     DocumentAccess::count(doc) = n;
 }
 

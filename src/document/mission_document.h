@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "line_table.h"
+
 namespace morvex {
 
 // The most lines a mission file may have.
@@ -91,14 +93,15 @@ private:
 struct MissionDocument {
     MissionDocument();
 
-    ReadOnly<std::vector<std::string>> mission_lines;
+    ReadOnly<LineTable> mission_lines;
     ReadOnly<int> line_count;
     std::string mission_path;
     bool document_modified = false;
     RecordSlot recording;
     mutable NumberSlot numbers;
 
-    const std::string& line(int i) const { return mission_lines.get()[static_cast<size_t>(i)]; }
+    // Good until the next change of the document.
+    std::string_view line(int i) const { return mission_lines.get()[i]; }
 };
 
 // -- Changes of the whole table, which no change record takes back: the

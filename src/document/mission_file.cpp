@@ -51,8 +51,6 @@ public:
     // Up to `most` further bytes into `to`: their count, 0 at the end, -1 on a
     // failure (errno tells which).
     virtual long next(char* to, size_t most) = 0;
-    // Reads `count` bytes from `offset` once more; false when they are gone.
-    virtual bool again(long long offset, char* to, size_t count) = 0;
 };
 
 class FileSource final : public ByteSource {
@@ -63,21 +61,6 @@ public:
             ssize_t got = ::read(fd_, to, most);
             if (got >= 0 || errno != EINTR) return static_cast<long>(got);
         }
-    }
-    bool again(long long offset, char* to, size_t count) override {
-        while (count > 0) {
-            ssize_t got = ::pread(fd_, to, count, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return false;
-            if (got == 0) { // the file was cut short while it was read
-                errno = EIO;
-                return false;
-            }
-            to += got;
-            offset += got;
-            count -= static_cast<size_t>(got);
-        }
-        return true;
     }
 
 private:
@@ -93,107 +76,88 @@ public:
         at_ += count;
         return static_cast<long>(count);
     }
-    bool again(long long offset, char* to, size_t count) override {
-        std::memcpy(to, bytes_.data() + offset, count);
-        return true;
-    }
 
 private:
     std::string_view bytes_;
     size_t at_ = 0;
 };
 
-// Puts a line's bytes into its entry. An entry that held a far longer line of
-// an earlier file gives that room back.
-void store_line(std::string& entry, const char* from, size_t count) {
-    entry.assign(from, count);
-    if (entry.capacity() > 2 * count + 4096) entry.shrink_to_fit();
-}
-
-// Splits a source's bytes into lines, one chunk at a time. A line that ends
-// inside the chunk is copied out of it; a longer one is first measured chunk by
-// chunk and then read once more straight into its entry, so that no line is
-// held twice or grown by doubling, and a line beyond mission_size_cap is
-// refused before any of it is kept.
+// Splits a source's bytes into lines as they are read, a chunk at a time,
+// straight into the line table's new store: a line is a range of the bytes
+// read, so no byte is copied twice, and reading can stop at any line with no
+// more held than was read up to it.
 class LineReader {
 public:
-    LineReader(ByteSource& source, size_t chunk) : source_(source), buffer_(chunk) {}
+    LineReader(ByteSource& source, std::string& store, size_t chunk) : source_(source), store_(store), chunk_(chunk) {}
 
-    // Whether bytes are left; false at the end and on a failure.
-    bool more() { return pos_ < len_ || fill(); }
-
-    // Reads the next line into the entry (more() must be true). The line end,
-    // CR LF or a lone CR, is consumed; a lone LF stays in the text.
-    bool read_line(std::string& entry) {
-        const char* from = buffer_.data() + pos_;
-        const void* cr = std::memchr(from, '\r', len_ - pos_);
-        bool ended = cr != nullptr;
-        if (ended) {
-            const size_t count = static_cast<size_t>(static_cast<const char*>(cr) - from);
-            store_line(entry, from, count);
-            pos_ += count + 1;
-        } else if (!read_long_line(entry, ended)) {
+    // Finds the next line; false at the end, on a failure and for a line
+    // beyond mission_size_cap. The line end, CR LF or a lone CR, is consumed;
+    // a lone LF stays in the text.
+    bool next_line(size_t& start, size_t& length) {
+        if (pos_ == store_.size() && !fill()) return false;
+        start = pos_;
+        size_t looked = pos_;
+        const char* cr = nullptr;
+        while (!(cr = static_cast<const char*>(std::memchr(store_.data() + looked, '\r', store_.size() - looked)))) {
+            looked = store_.size();
+            if (static_cast<long long>(looked - start) > mission_size_cap) {
+                over_cap_ = true;
+                return false;
+            }
+            if (!fill()) {
+                if (error_) return false;
+                length = looked - start;
+                pos_ = looked;
+                return true;
+            }
+        }
+        const size_t end = static_cast<size_t>(cr - store_.data());
+        length = end - start;
+        if (static_cast<long long>(length) > mission_size_cap) {
+            over_cap_ = true;
             return false;
         }
-        if (ended && more() && buffer_[pos_] == '\n') ++pos_;
+        pos_ = end + 1;
+        if (pos_ == store_.size()) fill();
+        if (pos_ < store_.size() && store_[pos_] == '\n') ++pos_;
         return error_ == 0;
     }
 
     // The bytes consumed so far.
-    long long consumed() const { return start_ + static_cast<long long>(pos_); }
+    long long consumed() const { return static_cast<long long>(pos_); }
     int error() const { return error_; }
     bool over_cap() const { return over_cap_; }
 
 private:
+    // Adds the next chunk to the store; false at the end and on a failure.
+    // The store is read into where it has room; once it has none, the chunk
+    // goes through a buffer first, so that the read that finds the end of a
+    // file of the size foreseen does not grow the store.
     bool fill() {
-        if (error_) return false;
-        start_ += static_cast<long long>(len_);
-        pos_ = len_ = 0;
-        const long got = source_.next(buffer_.data(), buffer_.size());
-        if (got < 0) {
-            error_ = errno ? errno : EIO;
-            return false;
+        if (error_ || ended_) return false;
+        const size_t have = store_.size();
+        const size_t room = store_.capacity() - have;
+        long got = 0;
+        if (room > 0) {
+            store_.resize(have + std::min(room, chunk_));
+            got = source_.next(store_.data() + have, store_.size() - have);
+            store_.resize(have + static_cast<size_t>(std::max(got, 0L)));
+        } else {
+            std::vector<char> buffer(chunk_);
+            got = source_.next(buffer.data(), buffer.size());
+            if (got > 0) store_.append(buffer.data(), static_cast<size_t>(got));
         }
-        len_ = static_cast<size_t>(got);
+        if (got < 0) error_ = errno ? errno : EIO;
+        if (got == 0) ended_ = true;
         return got > 0;
     }
 
-    // The rest of a line that runs past the chunk; `ended` tells whether a CR
-    // ended it (rather than the end of the bytes).
-    bool read_long_line(std::string& entry, bool& ended) {
-        const long long line_start = consumed();
-        long long length = static_cast<long long>(len_ - pos_);
-        pos_ = len_;
-        while (!ended && length <= mission_size_cap && fill()) {
-            const void* cr = std::memchr(buffer_.data(), '\r', len_);
-            pos_ = cr ? static_cast<size_t>(static_cast<const char*>(cr) - buffer_.data()) : len_;
-            length += static_cast<long long>(pos_);
-            if (cr) {
-                ended = true;
-                ++pos_;
-            }
-        }
-        if (error_) return false;
-        if (length > mission_size_cap) {
-            over_cap_ = true;
-            return false;
-        }
-        entry.clear();
-        entry.shrink_to_fit();
-        entry.resize(static_cast<size_t>(length));
-        if (!source_.again(line_start, entry.data(), entry.size())) {
-            error_ = errno ? errno : EIO;
-            return false;
-        }
-        return true;
-    }
-
     ByteSource& source_;
-    std::vector<char> buffer_;
-    size_t pos_ = 0;       // next unread byte of the buffer
-    size_t len_ = 0;       // bytes in the buffer
-    long long start_ = 0;  // offset of the buffer's first byte in the source
+    std::string& store_;
+    size_t chunk_;
+    size_t pos_ = 0; // next unread byte of the store
     int error_ = 0;
+    bool ended_ = false;
     bool over_cap_ = false;
 };
 
@@ -222,23 +186,29 @@ ReadOutcome read_failure(FileFailure failure) {
     return outcome;
 }
 
-ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk) {
+ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, size_t expected_bytes) {
     DocumentAccess::count(doc) = 0;
     ReadOutcome outcome;
-    LineReader reader(source, chunk);
+    LineTable::Fill fill(DocumentAccess::lines(doc), expected_bytes);
+    LineReader reader(source, fill.bytes(), chunk);
     int i = 0;
-    while (reader.more()) {
+    // Whatever happens, the lines read in full are the table's from here on.
+    auto failed = [&fill, &i](FailureKind kind, int err = 0) {
+        fill.finish(i);
+        return read_failure(make_failure(kind, err));
+    };
+    size_t start = 0, length = 0;
+    while (reader.next_line(start, length)) {
         // The 60001st line: reading goes no further.
-        if (i == line_limit) return read_failure(make_failure(FailureKind::too_large));
-        ++i;
-        std::string& entry = DocumentAccess::line(doc, i);
-        if (!reader.read_line(entry)) break;
-        if (reader.consumed() > mission_size_cap) return read_failure(make_failure(FailureKind::over_size_cap));
-        mark_tags(entry, outcome.levels);
+        if (i == line_limit) return failed(FailureKind::too_large);
+        fill.line(++i, start, length);
+        if (reader.consumed() > mission_size_cap) return failed(FailureKind::over_size_cap);
+        mark_tags(std::string_view(fill.bytes()).substr(start, length), outcome.levels);
     }
-    if (reader.over_cap()) return read_failure(make_failure(FailureKind::over_size_cap));
-    if (reader.error()) return read_failure(make_failure(FailureKind::read_error, reader.error()));
-    if (i == 0) return read_failure(make_failure(FailureKind::empty_file));
+    if (reader.over_cap()) return failed(FailureKind::over_size_cap);
+    if (reader.error()) return failed(FailureKind::read_error, reader.error());
+    if (i == 0) return failed(FailureKind::empty_file);
+    fill.finish(i);
     DocumentAccess::count(doc) = i;
     return outcome;
 }
@@ -272,14 +242,16 @@ ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
     }
     waiting_again(fd);
     FileSource source(fd);
-    ReadOutcome outcome = read_lines(doc, source, file_chunk);
+    // Room for the whole file, so that its bytes land in the store where they
+    // stay; a file that grows while it is read still reads to its end.
+    ReadOutcome outcome = read_lines(doc, source, file_chunk, static_cast<size_t>(st.st_size));
     ::close(fd);
     return outcome;
 }
 
 ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
     MemorySource source(bytes);
-    return read_lines(doc, source, memory_chunk);
+    return read_lines(doc, source, memory_chunk, bytes.size());
 }
 
 // -- Writing ---------------------------------------------------------------------

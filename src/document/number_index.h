@@ -21,7 +21,7 @@ namespace morvex {
 template <class Seen>
 std::optional<int> walk_part(const MissionDocument& doc, int first, Seen&& seen) {
     for (int i = first; i <= line_limit - 1; ++i) {
-        const std::string& entry = doc.line(i);
+        const std::string_view entry = doc.line(i);
         seen(i, is_numbered_line(entry) ? object_number(entry) : std::numeric_limits<double>::quiet_NaN());
         if (is_end_marker(doc.line(i + 1))) return i + 1;
     }

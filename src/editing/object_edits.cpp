@@ -23,7 +23,7 @@ size_t template_slot(InsertKind kind) { return static_cast<size_t>(kind); }
 
 bool number_in_use(const MissionDocument& doc, int first, int last, double number) {
     for (int i = first; i <= last; ++i) {
-        const std::string& entry = doc.line(i);
+        const std::string_view entry = doc.line(i);
         if (is_numbered_line(entry) && object_number(entry) == number) return true;
     }
     return false;

@@ -117,9 +117,9 @@ struct Plan {
 // within the first nine characters belongs to a line too short to carry one.
 std::string player_prefix(const MissionDocument& doc, int first, int last) {
     for (int i = first; i <= last; ++i) {
-        const std::string& line = doc.line(i);
+        const std::string_view line = doc.line(i);
         size_t at = line.find(" PLAYER ");
-        if (at != std::string::npos && at + 1 > 9) return line.substr(0, line.find(' ') + 1);
+        if (at != std::string::npos && at + 1 > 9) return std::string(line.substr(0, line.find(' ') + 1));
     }
     return {};
 }

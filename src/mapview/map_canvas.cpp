@@ -146,7 +146,7 @@ QString kind_name(int kind) {
     return QString::fromLatin1(names[kind - 1]);
 }
 
-QString latin1(const std::string& bytes) {
+QString latin1(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -264,7 +264,7 @@ struct Backdrop {
 };
 
 // Why a move cannot be written into the line, or an empty text when it can.
-QString move_refusal(const std::string& line, int line_index) {
+QString move_refusal(std::string_view line, int line_index) {
     if (replace_coordinates(line, {})) return {};
     const bool no_open = line.find(" (") == std::string::npos;
     return QStringLiteral("The co-ordinates on line %1 cannot be rewritten, because the line has %2. "
@@ -637,7 +637,7 @@ struct MapCanvas::Impl {
         if (const auto found = hit(p)) {
             QString text = QStringLiteral("%1 %2").arg(kind_name(found->first)).arg(found->second);
             if (const auto line = line_of(found->first, found->second)) {
-                std::string shown = doc->line(*line);
+                std::string shown(doc->line(*line));
                 constexpr std::size_t longest = 200;
                 if (shown.size() > longest) shown = shown.substr(0, longest) + "...";
                 text += QStringLiteral(", line %1:\n").arg(*line) + latin1(shown);

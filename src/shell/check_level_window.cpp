@@ -113,7 +113,7 @@ void CheckLevelWindow::open_finding(int row) {
     if (row < 0 || row >= static_cast<int>(findings_.size())) return;
     const int line = findings_[static_cast<size_t>(row)].line;
     // The line as it stands now: an edit since the check may have changed it.
-    const std::string text = line >= 1 && line <= doc_.line_count ? doc_.line(line) : std::string();
+    const std::string text(line >= 1 && line <= doc_.line_count ? doc_.line(line) : std::string_view());
     line_text_->setText(QStringLiteral("%1: %2").arg(line).arg(shown(text)));
     line_text_->setCursorPosition(0);
     const auto object = object_on_line(level_, line);

@@ -104,8 +104,8 @@ std::optional<int> mission_id_of(std::string_view tag) {
 }
 
 void read_map_line(const MissionDocument& doc, int i, MapPropertiesForm& form) {
-    const std::string& map = doc.line(i);
-    const std::string& settings = doc.line(i + 1);
+    const std::string_view map = doc.line(i);
+    const std::string_view settings = doc.line(i + 1);
     form.map_line = i;
     form.description = std::string(text_of(map, description_span(map)));
     if (auto span = map_file_span(map)) form.map_file = std::string(text_of(map, *span));
@@ -116,7 +116,7 @@ void read_map_line(const MissionDocument& doc, int i, MapPropertiesForm& form) {
 // Replaces one field of line `i`, cut afresh from the line as it stands now.
 template <typename Cut>
 void rewrite_field(MissionDocument& doc, int i, Cut cut, std::string_view text) {
-    const std::string& line = doc.line(i);
+    const std::string_view line = doc.line(i);
     std::optional<Span> span = cut(line);
     if (span) replace_line(doc, i, replaced(line, *span, text));
 }
@@ -129,7 +129,7 @@ void write_counters(MissionDocument& doc, const MapPropertiesForm& found,
         if (!was.line || now.value == was.value) continue;
         std::string_view keyword = keywords[static_cast<size_t>(c)];
         if (counter_ends_line(doc.line(*was.line), keyword)) {
-            if (!now.value.empty()) replace_line(doc, *was.line, doc.line(*was.line) + " " + now.value);
+            if (!now.value.empty()) replace_line(doc, *was.line, std::string(doc.line(*was.line)) + " " + now.value);
             continue;
         }
         rewrite_field(doc, *was.line, [&](std::string_view l) { return counter_span(l, keyword); },
@@ -166,7 +166,7 @@ void write_header(MissionDocument& doc, LevelState& level, const MapPropertiesFo
     std::string tag = "[" + mission_ids()[static_cast<size_t>(*edited.mission_id)] + "]";
     if (tag == level.current_level) return;
     if (level.level_line >= 1 && level.level_line <= line_limit) {
-        std::string header = doc.line(level.level_line);
+        std::string header(doc.line(level.level_line));
         const std::string& old_tag = level.current_level;
         size_t at = header.find(old_tag);
         if (at != npos)
@@ -199,7 +199,7 @@ MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelSta
     // The game's header is never entry 0, and the scan reads one line past the
     // map line, which the table's spare room always holds.
     for (int i = std::max(level.level_line.get(), 1); i <= line_limit; ++i) {
-        const std::string& entry = doc.line(i);
+        const std::string_view entry = doc.line(i);
         if (!form.map_line && contains(entry, ",")) read_map_line(doc, i, form);
         for (int c = 0; c < counter_count; ++c) {
             std::string_view keyword = keywords[static_cast<size_t>(c)];

@@ -28,7 +28,7 @@ QStringList listing_of(const MissionDocument& doc, int level_line) {
     const std::vector<int> listed = program_listing(doc, level_line);
     items.reserve(qsizetype(listed.size()));
     for (int i : listed) {
-        const std::string& line = doc.line(i);
+        const std::string_view line = doc.line(i);
         items.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
     }
     return items;

@@ -13,7 +13,7 @@ namespace {
 // Everything a change may touch: the whole table (entries above line_count
 // included), line_count and the level's header.
 struct Snapshot {
-    std::vector<std::string> lines;
+    LineTable lines;
     int line_count;
     std::string current_level;
     int level_line;

@@ -64,7 +64,7 @@ std::vector<std::string> split_lines(const std::string& bytes) {
 
 std::vector<std::string> lines_of(const MissionDocument& doc) {
     std::vector<std::string> lines;
-    for (int i = 1; i <= doc.line_count; ++i) lines.push_back(doc.line(i));
+    for (int i = 1; i <= doc.line_count; ++i) lines.emplace_back(doc.line(i));
     return lines;
 }
 
@@ -179,9 +179,9 @@ TEST_F(FileSafetyTest, AFileBeyondTheSizeCapIsRefusedUnread) {
     EXPECT_EQ(doc.line_count, 1);
     EXPECT_EQ(doc.line(1).size(), static_cast<size_t>(mission_size_cap));
     EXPECT_TRUE(outcome.levels[0]);
-    // Reading a short file then gives that entry's room back.
+    // Reading a short file then gives that line's room back.
     ASSERT_TRUE(read("[2]\r\n").ok());
-    EXPECT_LT(doc.line(1).capacity(), 1024u * 1024u);
+    EXPECT_LT(doc.mission_lines.get().memory_bytes(), 1024u * 1024u);
 }
 
 TEST_F(FileSafetyTest, OnlyARegularFileIsRead) {

@@ -63,7 +63,7 @@ TEST_F(LineEditTest, RemoveLeavesLinesAboveTheDocumentAlone) {
     replace_line(doc, 11, "left 11");
     replace_line(doc, 12, "left 12");
     tables.of(2) = {12};
-    const std::vector<std::string> before = doc.mission_lines;
+    const LineTable before = doc.mission_lines;
 
     for (int p : {0, 11, 12, line_limit}) {
         EXPECT_FALSE(remove_line_at(doc, tables, p)) << p;
@@ -268,17 +268,17 @@ TEST_P(LeftoverEntriesTest, EntriesFollowTheirLinesOrGoWithThem) {
     tables.of(1).push_back(line_limit);
     std::array<std::vector<std::string>, kind_count> before;
     for (int kind = 1; kind <= kind_count; ++kind)
-        for (int line : tables.of(kind)) before[kind - 1].push_back(doc.line(line));
+        for (int line : tables.of(kind)) before[kind - 1].emplace_back(doc.line(line));
 
     GetParam().edit(doc, tables);
 
     std::set<std::string> present;
-    for (int i = 1; i <= line_limit; ++i) present.insert(doc.line(i));
+    for (int i = 1; i <= line_limit; ++i) present.emplace(doc.line(i));
     for (int kind = 1; kind <= kind_count; ++kind) {
         std::vector<std::string> expected, named;
         for (const std::string& text : before[kind - 1])
             if (present.count(text)) expected.push_back(text);
-        for (int line : tables.of(kind)) named.push_back(doc.line(line));
+        for (int line : tables.of(kind)) named.emplace_back(doc.line(line));
         EXPECT_EQ(named, expected) << "kind " << kind;
     }
 }

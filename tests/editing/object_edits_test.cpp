@@ -125,7 +125,7 @@ TEST(DeleteObject, KeepsEveryOtherObjectOnItsOwnLine) {
 
 TEST(DeleteObject, OfAnObjectThatDoesNotExistChangesNothing) {
     Golden golden("delete_and_move.ini", "[1001]");
-    const std::vector<std::string> before = golden.doc.mission_lines;
+    const LineTable before = golden.doc.mission_lines;
     for (auto [kind, index] : {std::pair{1, 0}, {1, 4}, {0, 1}, {6, 1}, {5, 2}})
         delete_object(golden.doc, golden.level, kind, index);
     EXPECT_EQ(golden.doc.mission_lines, before);
@@ -248,7 +248,7 @@ TEST(InsertObject, RefusesWhenTheHighestNumberIsTooLarge) {
         SCOPED_TRACE(c.what);
         MissionDocument doc = document_of(c.lines);
         LevelState level = load(doc, "[1]");
-        const std::vector<std::string> before = doc.mission_lines;
+        const LineTable before = doc.mission_lines;
         const ObjectTables tables_before = level.object_tables;
         InsertOutcome outcome = insert_object(doc, level, c.kind);
         EXPECT_FALSE(outcome.inserted);
@@ -284,7 +284,7 @@ struct LeftoverLines : testing::Test {
     }
     MissionDocument doc;
     LevelState level;
-    std::vector<std::string> before;
+    LineTable before;
 };
 
 TEST_F(LeftoverLines, DeletingAnObjectAboveTheDocumentOnlyDropsItsEntry) {
@@ -341,7 +341,7 @@ TEST_P(FullFileTest, RefusesAnInsertThatWouldPushTheLastLineOut) {
     const FullCase& c = GetParam();
     MissionDocument doc = full_document(c.lines);
     LevelState level = load(doc, "[1]");
-    const std::vector<std::string> before = doc.mission_lines;
+    const LineTable before = doc.mission_lines;
     const ObjectTables tables_before = level.object_tables;
 
     InsertOutcome outcome = insert_object(doc, level, c.kind);

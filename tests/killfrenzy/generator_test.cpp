@@ -33,7 +33,7 @@ struct Loaded {
         level = loaded_level("[1]", scan_level(doc, "[1]"));
     }
     std::vector<std::string> lines() const {
-        return {doc.mission_lines.get().begin() + 1, doc.mission_lines.get().begin() + 1 + doc.line_count};
+        return doc.mission_lines.get().texts(1, doc.line_count + 1);
     }
     int find(const std::string& text) const {
         for (int i = 1; i <= doc.line_count; ++i)
@@ -344,7 +344,7 @@ TEST(KillFrenzyRefusal, NothingIsWrittenWhenAPreconditionFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Loaded loaded(c.lines);
-        const auto old_lines = loaded.doc.mission_lines;
+        const LineTable old_lines = loaded.doc.mission_lines;
         const auto old_tables = loaded.level.object_tables.lines;
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, c.request);
         ASSERT_FALSE(result.ok());
@@ -363,7 +363,7 @@ TEST(KillFrenzyRefusal, TooLittleRoomBelowTheLineLimit) {
         Loaded loaded(example_level());
         // Fill the file up to one line short of the room the style needs.
         while (loaded.doc.line_count < line_limit - needed + 1) append_line(loaded.doc, "; x");
-        const auto old_lines = loaded.doc.mission_lines;
+        const LineTable old_lines = loaded.doc.mission_lines;
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, request);
         ASSERT_FALSE(result.ok());
         EXPECT_THAT(*result.refusal, HasSubstr(std::to_string(needed) + " more lines"));
@@ -444,14 +444,14 @@ TEST(KillFrenzyHistory, AStepOnANearlyFullFileIsSmallAndUndoesExactly) {
     for (const KillFrenzyRequest& request : {KillFrenzyRequest{}, tank_request()}) {
         Loaded loaded(example_level());
         while (loaded.doc.line_count < 59900) append_line(loaded.doc, "; a later level's line");
-        const std::vector<std::string> before = loaded.doc.mission_lines;
+        const LineTable before = loaded.doc.mission_lines;
         ChangeRecord record;
         {
             ChangeRecording recording(loaded.doc);
             ASSERT_TRUE(generate_kill_frenzy(loaded.doc, loaded.level, request).ok());
             record = recording.finish();
         }
-        const std::vector<std::string> after = loaded.doc.mission_lines;
+        const LineTable after = loaded.doc.mission_lines;
         EXPECT_LT(record.memory_bytes(), 600u);
         record.undo(loaded.doc, loaded.level);
         EXPECT_TRUE(loaded.doc.mission_lines == before);

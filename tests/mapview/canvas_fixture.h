@@ -38,14 +38,14 @@ protected:
     }
     static std::string num(double v) { return std::to_string(static_cast<long long>(v)); }
 
-    const std::string& line_of(int kind, int index) const {
+    std::string_view line_of(int kind, int index) const {
         return doc.line(level.object_tables.line_of(kind, index));
     }
     // The text between the parentheses of the object's line.
     std::string coords(int kind, int index) const {
-        const std::string& l = line_of(kind, index);
+        const std::string_view l = line_of(kind, index);
         const auto open = l.find('(');
-        return l.substr(open + 1, l.find(')') - open - 1);
+        return std::string(l.substr(open + 1, l.find(")") - open - 1));
     }
     QPoint pixel_of(int kind, int index) const { return canvas.icon_rect(kind, index).topLeft(); }
     QImage shot() { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); }

@@ -17,7 +17,7 @@ using FileCommandsTest = WindowTest;
 
 std::vector<std::string> lines_of(const MissionDocument& doc) {
     std::vector<std::string> lines;
-    for (int i = 1; i <= doc.line_count; ++i) lines.push_back(doc.line(i));
+    for (int i = 1; i <= doc.line_count; ++i) lines.emplace_back(doc.line(i));
     return lines;
 }
 

@@ -173,7 +173,7 @@ TEST_F(HistoryTest, ADropIsOneStepAndUndoKeepsTheView) {
 TEST_F(HistoryTest, ADropOntoTheBlockTheLineHoldsChangesNothing) {
     window->zoom_command(4);
     drag_icon(1, car, QPoint(200, 200));
-    const std::string moved = doc.line(8);
+    const std::string moved{doc.line(8)};
     ASSERT_NE(moved, "8 1 (200,40,2) PARKED 7 270");
     const std::string saved = save();
     ASSERT_EQ(steps(), 1);

@@ -44,7 +44,7 @@ TEST_F(KeyPreviewTest, WithAScrollBarFocusedAtTwoHundredPercentOnePressMovesOneB
 }
 
 TEST_F(KeyPreviewTest, WithNothingSelectedTheArrowsChangeNoLine) {
-    const std::string before = doc.line(5);
+    const std::string before{doc.line(5)};
     QTest::keyClick(window->canvas(), Qt::Key_Right);
     EXPECT_EQ(doc.line(5), before);
 }
@@ -62,7 +62,7 @@ protected:
                    1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QObject::connect(window->canvas(), &MapCanvas::objectMoved,
-                         [this](int, int) { written.push_back(doc.line(4)); });
+                         [this](int, int) { written.emplace_back(doc.line(4)); });
     }
     void press(Qt::Key key) { QTest::keyClick(window->windowHandle(), key); }
     // A click on the bar's track, which gives the bar the keyboard focus.
@@ -74,7 +74,7 @@ protected:
         QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->icon_rect(1, 1).center());
         ASSERT_TRUE(level.selection.has());
     }
-    std::string car_line() const { return doc.line(4); }
+    std::string car_line() const { return std::string(doc.line(4)); }
     QPoint car_pixel() const { return window->canvas()->icon_rect(1, 1).topLeft(); }
 
     std::vector<std::string> written;

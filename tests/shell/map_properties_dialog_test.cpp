@@ -28,7 +28,7 @@ struct OpenLevel {
         set_level_header(doc, level, "[1]", 1);
     }
     std::vector<std::string> lines() const {
-        return {doc.mission_lines.get().begin() + 1, doc.mission_lines.get().begin() + 1 + doc.line_count};
+        return doc.mission_lines.get().texts(1, doc.line_count + 1);
     }
 };
 

@@ -30,7 +30,7 @@ protected:
     LevelState level;
     test::ScriptedPrompts prompts;
     std::unique_ptr<KillFrenzyWizard> wizard;
-    std::vector<std::string> original;
+    LineTable original;
 
     void SetUp() override { open(MORVEX_SOURCE_DIR); }
 

@@ -27,7 +27,7 @@ struct Level {
     MapPropertiesForm read() const { return read_map_properties(doc, level); }
     void ok(const MapPropertiesForm& form) { apply_map_properties(doc, level, form); }
     std::vector<std::string> lines() const {
-        return {doc.mission_lines.get().begin() + 1, doc.mission_lines.get().begin() + 1 + doc.line_count};
+        return doc.mission_lines.get().texts(1, doc.line_count + 1);
     }
 };
 

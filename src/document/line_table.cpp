@@ -1,0 +1,189 @@
+#include "line_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace morvex {
+
+namespace {
+
+// The least room for texts to come before the store is looked at again, so
+// that a small table is not rebuilt at every edit.
+constexpr std::size_t least_room = 64 * 1024;
+#ifdef MORVEX_LINE_VIEW_CHECK
+constexpr std::size_t view_check_bytes = 256 * 1024;
+#endif
+constexpr std::size_t most_store = std::numeric_limits<std::uint32_t>::max();
+
+// `store` becomes `with` and lets go of its old memory. A plain move would
+// not: a string moved from a short one keeps its own buffer.
+void replace_store(std::string& store, std::string&& with) {
+    std::string old;
+    old.swap(store);
+    store.swap(with);
+}
+
+} // namespace
+
+LineTable::LineTable(int size) : entries_(static_cast<size_t>(size)) { plan_next_check(); }
+
+LineTable::LineTable(const LineTable& other) : entries_(other.entries_.size()) {
+    std::size_t live = 0;
+    for (const Entry& e : other.entries_) live += e.length;
+    base_.reserve(live);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const std::string_view text = other.text_of(other.entries_[i]);
+        entries_[i] = {static_cast<std::uint32_t>(base_.size()), static_cast<std::uint32_t>(text.size())};
+        base_.append(text);
+    }
+    plan_next_check();
+}
+
+LineTable& LineTable::operator=(const LineTable& other) {
+    if (this != &other) *this = LineTable(other);
+    return *this;
+}
+
+LineTable::LineTable(LineTable&& other) noexcept = default;
+// A swap, so that the memory this table held leaves with `other`: a plain
+// move of a short store would keep this one's buffer.
+LineTable& LineTable::operator=(LineTable&& other) noexcept {
+    entries_.swap(other.entries_);
+    base_.swap(other.base_);
+    added_.swap(other.added_);
+    std::swap(check_at_, other.check_at_);
+    return *this;
+}
+LineTable::~LineTable() = default;
+
+std::vector<std::string> LineTable::texts(int first, int end) const {
+    std::vector<std::string> copies;
+    copies.reserve(static_cast<size_t>(std::max(0, end - first)));
+    for (int i = first; i < end; ++i) copies.emplace_back((*this)[i]);
+    return copies;
+}
+
+bool LineTable::inside_store(std::string_view text) const {
+    auto within = [&text](const std::string& store) {
+        return !store.empty() && std::less_equal<const char*>()(store.data(), text.data()) &&
+               std::less<const char*>()(text.data(), store.data() + store.size());
+    };
+    return within(base_) || within(added_);
+}
+
+void LineTable::set(int i, std::string_view text) {
+    Entry& entry = entries_[static_cast<size_t>(i)];
+    entry = Entry{};
+    if (text.empty()) return;
+    // A text taken from the table itself is copied first: growing the store
+    // could move it away under the copy.
+    std::string own;
+    if (inside_store(text)) {
+        own.assign(text);
+        text = own;
+    }
+#ifdef MORVEX_LINE_VIEW_CHECK
+    // Every set on a small table rebuilds the store, so that a view of a line
+    // kept across an edit reads freed memory at once and the address
+    // sanitizer names it. Large tables (files built line by line) keep the
+    // usual rule, or building one would take a copy of the table per line.
+    if (base_.size() + added_.size() < view_check_bytes) compact(text.size());
+    else
+#endif
+    if (base_.size() + added_.size() + text.size() > check_at_) {
+        std::size_t live = 0;
+        for (const Entry& e : entries_) live += e.length;
+        // Rebuilt once the dead bytes outweigh the live ones, so that the
+        // store stays within twice its texts and each byte is rebuilt a
+        // bounded number of times.
+        if (base_.size() + added_.size() > 2 * live + least_room) compact(text.size());
+        else check_at_ = base_.size() + added_.size() + std::max(live, least_room);
+    }
+    if (base_.size() + added_.size() + text.size() > most_store) compact(text.size());
+    if (base_.size() + added_.size() + text.size() > most_store)
+        throw std::length_error("the mission's lines hold more than 4 GiB");
+    entry = {static_cast<std::uint32_t>(base_.size() + added_.size()), static_cast<std::uint32_t>(text.size())};
+    added_.append(text);
+}
+
+void LineTable::move(int first, int count, int to) {
+    if (count <= 0 || first == to) return;
+    std::memmove(entries_.data() + to, entries_.data() + first, static_cast<size_t>(count) * sizeof(Entry));
+}
+
+std::size_t LineTable::memory_bytes() const {
+    return entries_.capacity() * sizeof(Entry) + base_.capacity() + added_.capacity();
+}
+
+bool operator==(const LineTable& a, const LineTable& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+void LineTable::compact(std::size_t spare) {
+    std::size_t live = 0;
+    for (const Entry& e : entries_) live += e.length;
+    std::string rebuilt;
+    rebuilt.reserve(live);
+    for (Entry& e : entries_) {
+        const std::string_view text = text_of(e);
+        e.at = static_cast<std::uint32_t>(rebuilt.size());
+        rebuilt.append(text);
+    }
+    replace_store(base_, std::move(rebuilt));
+    std::string room;
+    room.reserve(spare);
+    replace_store(added_, std::move(room));
+    plan_next_check();
+}
+
+void LineTable::plan_next_check() {
+    std::size_t live = 0;
+    for (const Entry& e : entries_) live += e.length;
+    check_at_ = base_.size() + added_.size() + std::max(live, least_room);
+}
+
+LineTable::Fill::Fill(LineTable& table, std::size_t expected_bytes) : table_(table) {
+    store_.reserve(expected_bytes);
+}
+
+void LineTable::Fill::line(int i, std::size_t start, std::size_t length) {
+    if (static_cast<size_t>(i) > lines_.size()) lines_.resize(static_cast<size_t>(i));
+    lines_[static_cast<size_t>(i - 1)] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
+}
+
+void LineTable::Fill::finish(int count) {
+    // The bytes past the lines (the rest of a chunk read beyond the last line
+    // kept) are not wanted.
+    const Entry last = count > 0 ? lines_[static_cast<size_t>(count - 1)] : Entry{};
+    store_.resize(static_cast<size_t>(last.at) + last.length);
+    std::vector<Entry> entries = table_.entries_;
+    for (int i = 1; i <= count && i < static_cast<int>(entries.size()); ++i)
+        entries[static_cast<size_t>(i)] = lines_[static_cast<size_t>(i - 1)];
+    // The entries no line was read into keep their texts, which move into the
+    // new store after the file's bytes.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i >= 1 && i <= static_cast<size_t>(count)) continue;
+        const std::string_view text = table_.text_of(entries[i]);
+        if (text.empty()) {
+            entries[i] = Entry{};
+            continue;
+        }
+        if (store_.size() + text.size() > most_store) throw std::length_error("the mission's lines hold more than 4 GiB");
+        entries[i] = {static_cast<std::uint32_t>(store_.size()), static_cast<std::uint32_t>(text.size())};
+        store_.append(text);
+    }
+    if (store_.capacity() > store_.size() + store_.size() / 8 + least_room) store_.shrink_to_fit();
+    table_.entries_ = std::move(entries);
+    replace_store(table_.base_, std::move(store_));
+    replace_store(table_.added_, std::string());
+    table_.plan_next_check();
+    lines_ = {};
+}
+
+} // namespace morvex
