@@ -14,7 +14,7 @@ namespace {
 // that a small table is not rebuilt at every edit.
 constexpr std::size_t least_room = 64 * 1024;
 #ifdef MORVEX_LINE_VIEW_CHECK
-constexpr std::size_t view_check_bytes = 256 * 1024;
+constexpr std::size_t view_check_bytes = 4 * 1024;
 #endif
 constexpr std::size_t most_store = std::numeric_limits<std::uint32_t>::max();
 
@@ -28,7 +28,7 @@ void replace_store(std::string& store, std::string&& with) {
 
 } // namespace
 
-LineTable::LineTable(int size) : entries_(static_cast<size_t>(size)) { plan_next_check(); }
+LineTable::LineTable(int size) : entries_(static_cast<size_t>(size)) { plan_next_check(0); }
 
 LineTable::LineTable(const LineTable& other) : entries_(other.entries_.size()) {
     std::size_t live = 0;
@@ -39,7 +39,7 @@ LineTable::LineTable(const LineTable& other) : entries_(other.entries_.size()) {
         entries_[i] = {static_cast<std::uint32_t>(base_.size()), static_cast<std::uint32_t>(text.size())};
         base_.append(text);
     }
-    plan_next_check();
+    plan_next_check(live);
 }
 
 LineTable& LineTable::operator=(const LineTable& other) {
@@ -88,8 +88,8 @@ void LineTable::set(int i, std::string_view text) {
 #ifdef MORVEX_LINE_VIEW_CHECK
     // Every set on a small table rebuilds the store, so that a view of a line
     // kept across an edit reads freed memory at once and the address
-    // sanitizer names it. Large tables (files built line by line) keep the
-    // usual rule, or building one would take a copy of the table per line.
+    // sanitizer names it. A large table keeps the usual rule: rebuilding it
+    // at every set would make the tests of full files take hours.
     if (base_.size() + added_.size() < view_check_bytes) compact(text.size());
     else
 #endif
@@ -100,7 +100,7 @@ void LineTable::set(int i, std::string_view text) {
         // store stays within twice its texts and each byte is rebuilt a
         // bounded number of times.
         if (base_.size() + added_.size() > 2 * live + least_room) compact(text.size());
-        else check_at_ = base_.size() + added_.size() + std::max(live, least_room);
+        else plan_next_check(live);
     }
     if (base_.size() + added_.size() + text.size() > most_store) compact(text.size());
     if (base_.size() + added_.size() + text.size() > most_store)
@@ -131,6 +131,10 @@ void LineTable::compact(std::size_t spare) {
     std::string rebuilt;
     rebuilt.reserve(live);
     for (Entry& e : entries_) {
+        if (e.length == 0) {
+            e = Entry{};
+            continue;
+        }
         const std::string_view text = text_of(e);
         e.at = static_cast<std::uint32_t>(rebuilt.size());
         rebuilt.append(text);
@@ -139,12 +143,10 @@ void LineTable::compact(std::size_t spare) {
     std::string room;
     room.reserve(spare);
     replace_store(added_, std::move(room));
-    plan_next_check();
+    plan_next_check(live);
 }
 
-void LineTable::plan_next_check() {
-    std::size_t live = 0;
-    for (const Entry& e : entries_) live += e.length;
+void LineTable::plan_next_check(std::size_t live) {
     check_at_ = base_.size() + added_.size() + std::max(live, least_room);
 }
 
@@ -182,7 +184,7 @@ void LineTable::Fill::finish(int count) {
     table_.entries_ = std::move(entries);
     replace_store(table_.base_, std::move(store_));
     replace_store(table_.added_, std::string());
-    table_.plan_next_check();
+    table_.plan_next_check(table_.base_.size());
     lines_ = {};
 }
 

@@ -77,8 +77,9 @@ private:
     // Rebuilds the store from the live texts, with `spare` bytes of room for
     // texts to come.
     void compact(std::size_t spare = 0);
-    // The store's size once dead bytes should be looked for.
-    void plan_next_check();
+    // Sets the store's size at which dead bytes are next looked for, from the
+    // live bytes it holds now.
+    void plan_next_check(std::size_t live);
 
     std::vector<Entry> entries_;
     std::string base_;

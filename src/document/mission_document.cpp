@@ -23,7 +23,15 @@ void start_document(MissionDocument& doc, const std::vector<std::string>& lines)
     auto& table = DocumentAccess::lines(doc);
     table = LineTable(table_size);
     const int n = std::min(static_cast<int>(lines.size()), line_limit);
-    for (int i = 0; i < n; ++i) table.set(i + 1, lines[static_cast<size_t>(i)]);
+    size_t bytes = 0;
+    for (int i = 0; i < n; ++i) bytes += lines[static_cast<size_t>(i)].size();
+    LineTable::Fill fill(table, bytes);
+    for (int i = 0; i < n; ++i) {
+        const std::string& text = lines[static_cast<size_t>(i)];
+        fill.line(i + 1, fill.bytes().size(), text.size());
+        fill.bytes() += text;
+    }
+    fill.finish(n);
     DocumentAccess::count(doc) = n;
 }
 

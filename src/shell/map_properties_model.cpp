@@ -61,16 +61,24 @@ std::optional<Span> cops_span(std::string_view settings_line) {
     return Span{fourth + 1, fifth == npos ? settings_line.size() : fifth};
 }
 
+// " KEYWORD", or " KEYWORD " with the blank after it, as a line holds it.
+std::string spaced(std::string_view keyword, bool blank_after) {
+    std::string text(1, ' ');
+    text.append(keyword);
+    if (blank_after) text += ' ';
+    return text;
+}
+
 // A counter line that ends with its keyword has an empty value, to be written
 // after the keyword and a space.
 bool counter_ends_line(std::string_view line, std::string_view keyword) {
-    return line.ends_with(" " + std::string(keyword)) && line.find(" " + std::string(keyword) + " ") == npos;
+    return line.ends_with(spaced(keyword, false)) && line.find(spaced(keyword, true)) == npos;
 }
 
 // The value after " KEYWORD ", up to the next space or the line's end.
 std::optional<Span> counter_span(std::string_view line, std::string_view keyword) {
     if (counter_ends_line(line, keyword)) return Span{line.size(), line.size()};
-    std::string search = " " + std::string(keyword) + " ";
+    const std::string search = spaced(keyword, true);
     size_t at = line.find(search);
     if (at == npos) return std::nullopt;
     size_t begin = at + search.size();
@@ -129,7 +137,11 @@ void write_counters(MissionDocument& doc, const MapPropertiesForm& found,
         if (!was.line || now.value == was.value) continue;
         std::string_view keyword = keywords[static_cast<size_t>(c)];
         if (counter_ends_line(doc.line(*was.line), keyword)) {
-            if (!now.value.empty()) replace_line(doc, *was.line, std::string(doc.line(*was.line)) + " " + now.value);
+            if (!now.value.empty()) {
+                std::string grown(doc.line(*was.line));
+                grown.append(" ").append(now.value);
+                replace_line(doc, *was.line, std::move(grown));
+            }
             continue;
         }
         rewrite_field(doc, *was.line, [&](std::string_view l) { return counter_span(l, keyword); },

@@ -1,0 +1,78 @@
+// The line table's store: what edits leave behind in it, and texts that come
+// from the table itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "line_table.h"
+
+namespace morvex {
+namespace {
+
+std::string text_of_length(size_t n, char c) { return std::string(n, c); }
+
+TEST(LineTable, TextsAnEditReplacedDoNotPileUp) {
+    LineTable table(1000);
+    for (int i = 0; i < 1000; ++i) table.set(i, "line " + std::to_string(i));
+    const size_t settled = table.memory_bytes();
+    // Every line replaced a thousand times over: the dead texts are let go
+    // once they outweigh the live ones.
+    for (int round = 0; round < 1000; ++round)
+        for (int i = 0; i < 1000; i += 7) table.set(i, text_of_length(static_cast<size_t>(round % 40 + 1), 'x'));
+    EXPECT_LT(table.memory_bytes(), settled + 4 * 64 * 1024);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(table[i], i % 7 ? "line " + std::to_string(i) : text_of_length(999 % 40 + 1, 'x')) << i;
+}
+
+TEST(LineTable, ATextTakenFromTheTableItselfIsCopiedWhole) {
+    // Each line is set from the one before it, whose bytes lie in the store
+    // that the set grows or rebuilds (the sanitizer build rebuilds it at
+    // every set of a small table, so a text read from the old store fails there).
+    LineTable table(200);
+    const std::string text = text_of_length(3000, 'z') + "end";
+    table.set(1, text);
+    for (int i = 2; i < 200; ++i) table.set(i, table[i - 1]);
+    for (int i = 1; i < 200; i += 33) EXPECT_EQ(table[i], text) << i;
+    table.set(199, table[199].substr(10));
+    EXPECT_EQ(table[199], text.substr(10));
+}
+
+TEST(LineTable, MovesCopiesAndComparisonsSeeTextsNotPlaces) {
+    LineTable table(10);
+    for (int i = 1; i <= 5; ++i) table.set(i, "L" + std::to_string(i));
+    table.move(2, 4, 3); // 2..5 down one place: entry 2 keeps "L2" until set
+    table.set(2, "new");
+    const LineTable copy = table;
+    EXPECT_TRUE(copy == table);
+    const std::vector<std::string> expected{"L1", "new", "L2", "L3", "L4", "L5"};
+    EXPECT_EQ(copy.texts(1, 7), expected);
+    table.set(3, "other");
+    EXPECT_FALSE(copy == table);
+    EXPECT_EQ(copy[3], "L2");
+}
+
+TEST(LineTable, AnEmptiedTableGivesItsStoreBack) {
+    LineTable table(100);
+    for (int i = 0; i < 100; ++i) table.set(i, text_of_length(100000, 'y'));
+    EXPECT_GT(table.memory_bytes(), 10'000'000u);
+    // A fresh table moved in lets the old store go, though a short string
+    // moved onto a long one would keep the long one's buffer.
+    table = LineTable(100);
+    EXPECT_LT(table.memory_bytes(), 100'000u);
+}
+
+TEST(LineTable, AFillKeepsTheEntriesAboveItsLinesAndNothingAfterThem) {
+    LineTable table(8);
+    for (int i = 1; i <= 6; ++i) table.set(i, "old " + std::to_string(i));
+    LineTable::Fill fill(table, 64);
+    fill.bytes() = "one\r\ntwo\r\nthe rest of a chunk";
+    fill.line(1, 0, 3);
+    fill.line(2, 5, 3);
+    fill.finish(2);
+    const std::vector<std::string> expected{"one", "two", "old 3", "old 4", "old 5", "old 6", ""};
+    EXPECT_EQ(table.texts(1, 8), expected);
+    EXPECT_LT(table.memory_bytes(), 8 * 8 + 64 + 64 * 1024u);
+}
+
+} // namespace
+} // namespace morvex
