@@ -64,7 +64,11 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-std::string quoted(std::string_view text) { return "\"" + escaped(text) + "\""; }
+std::string quoted(std::string_view text) {
+    std::string out(1, '"');
+    out.append(escaped(text)).append(1, '"');
+    return out;
+}
 
 bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 

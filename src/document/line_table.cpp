@@ -18,15 +18,31 @@ constexpr std::size_t view_check_bytes = 4 * 1024;
 #endif
 constexpr std::size_t most_store = std::numeric_limits<std::uint32_t>::max();
 
-// `store` becomes `with` and lets go of its old memory. A plain move would
-// not: a string moved from a short one keeps its own buffer.
-void replace_store(std::string& store, std::string&& with) {
-    std::string old;
-    old.swap(store);
-    store.swap(with);
+} // namespace
+
+void ByteStore::reserve(std::size_t n) {
+    if (n > capacity_) reserve_exactly(n);
 }
 
-} // namespace
+void ByteStore::reserve_exactly(std::size_t n) {
+    if (n == capacity_) return;
+    std::unique_ptr<char[]> moved(n ? new char[n] : nullptr);
+    if (size_) std::memcpy(moved.get(), bytes_.get(), size_);
+    bytes_ = std::move(moved);
+    capacity_ = n;
+}
+
+char* ByteStore::extend(std::size_t n) {
+    if (size_ + n > capacity_) reserve_exactly(std::max(size_ + n, 2 * capacity_));
+    char* at = bytes_.get() + size_;
+    size_ += n;
+    return at;
+}
+
+void ByteStore::append(std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(extend(text.size()), text.data(), text.size());
+}
 
 LineTable::LineTable(int size) : entries_(static_cast<size_t>(size)) { plan_next_check(0); }
 
@@ -48,15 +64,7 @@ LineTable& LineTable::operator=(const LineTable& other) {
 }
 
 LineTable::LineTable(LineTable&& other) noexcept = default;
-// A swap, so that the memory this table held leaves with `other`: a plain
-// move of a short store would keep this one's buffer.
-LineTable& LineTable::operator=(LineTable&& other) noexcept {
-    entries_.swap(other.entries_);
-    base_.swap(other.base_);
-    added_.swap(other.added_);
-    std::swap(check_at_, other.check_at_);
-    return *this;
-}
+LineTable& LineTable::operator=(LineTable&& other) noexcept = default;
 LineTable::~LineTable() = default;
 
 std::vector<std::string> LineTable::texts(int first, int end) const {
@@ -67,7 +75,7 @@ std::vector<std::string> LineTable::texts(int first, int end) const {
 }
 
 bool LineTable::inside_store(std::string_view text) const {
-    auto within = [&text](const std::string& store) {
+    auto within = [&text](const ByteStore& store) {
         return !store.empty() && std::less_equal<const char*>()(store.data(), text.data()) &&
                std::less<const char*>()(text.data(), store.data() + store.size());
     };
@@ -128,7 +136,7 @@ bool operator==(const LineTable& a, const LineTable& b) {
 void LineTable::compact(std::size_t spare) {
     std::size_t live = 0;
     for (const Entry& e : entries_) live += e.length;
-    std::string rebuilt;
+    ByteStore rebuilt;
     rebuilt.reserve(live);
     for (Entry& e : entries_) {
         if (e.length == 0) {
@@ -139,10 +147,9 @@ void LineTable::compact(std::size_t spare) {
         e.at = static_cast<std::uint32_t>(rebuilt.size());
         rebuilt.append(text);
     }
-    replace_store(base_, std::move(rebuilt));
-    std::string room;
-    room.reserve(spare);
-    replace_store(added_, std::move(room));
+    base_ = std::move(rebuilt);
+    added_ = ByteStore();
+    added_.reserve(spare);
     plan_next_check(live);
 }
 
@@ -150,42 +157,35 @@ void LineTable::plan_next_check(std::size_t live) {
     check_at_ = base_.size() + added_.size() + std::max(live, least_room);
 }
 
-LineTable::Fill::Fill(LineTable& table, std::size_t expected_bytes) : table_(table) {
+LineTable::Fill::Fill(LineTable& table, std::size_t expected_bytes) : table_(table), entries_(table.entries_) {
     store_.reserve(expected_bytes);
-}
-
-void LineTable::Fill::line(int i, std::size_t start, std::size_t length) {
-    if (static_cast<size_t>(i) > lines_.size()) lines_.resize(static_cast<size_t>(i));
-    lines_[static_cast<size_t>(i - 1)] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
 }
 
 void LineTable::Fill::finish(int count) {
     // The bytes past the lines (the rest of a chunk read beyond the last line
     // kept) are not wanted.
-    const Entry last = count > 0 ? lines_[static_cast<size_t>(count - 1)] : Entry{};
-    store_.resize(static_cast<size_t>(last.at) + last.length);
-    std::vector<Entry> entries = table_.entries_;
-    for (int i = 1; i <= count && i < static_cast<int>(entries.size()); ++i)
-        entries[static_cast<size_t>(i)] = lines_[static_cast<size_t>(i - 1)];
+    count = std::min(count, static_cast<int>(entries_.size()) - 1);
+    const Entry last = count > 0 ? entries_[static_cast<size_t>(count)] : Entry{};
+    store_.shrink(static_cast<size_t>(last.at) + last.length);
     // The entries no line was read into keep their texts, which move into the
     // new store after the file's bytes.
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i >= 1 && i <= static_cast<size_t>(count)) continue;
-        const std::string_view text = table_.text_of(entries[i]);
+    auto keep = [this](Entry& e) {
+        const std::string_view text = table_.text_of(e);
         if (text.empty()) {
-            entries[i] = Entry{};
-            continue;
+            e = Entry{};
+            return;
         }
         if (store_.size() + text.size() > most_store) throw std::length_error("the mission's lines hold more than 4 GiB");
-        entries[i] = {static_cast<std::uint32_t>(store_.size()), static_cast<std::uint32_t>(text.size())};
+        e = {static_cast<std::uint32_t>(store_.size()), static_cast<std::uint32_t>(text.size())};
         store_.append(text);
-    }
+    };
+    if (!entries_.empty()) keep(entries_[0]);
+    for (size_t i = static_cast<size_t>(count) + 1; i < entries_.size(); ++i) keep(entries_[i]);
     if (store_.capacity() > store_.size() + store_.size() / 8 + least_room) store_.shrink_to_fit();
-    table_.entries_ = std::move(entries);
-    replace_store(table_.base_, std::move(store_));
-    replace_store(table_.added_, std::string());
+    table_.entries_ = std::move(entries_);
+    table_.base_ = std::move(store_);
+    table_.added_ = ByteStore();
     table_.plan_next_check(table_.base_.size());
-    lines_ = {};
 }
 
 } // namespace morvex

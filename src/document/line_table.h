@@ -2,11 +2,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace morvex {
+
+// Bytes with room to grow that is not cleared before it is written, so that a
+// file can be read straight into it. Moving one hands its memory over.
+class ByteStore {
+public:
+    const char* data() const { return bytes_.get(); }
+    char* data() { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    // Room for `n` bytes in all, exactly.
+    void reserve(std::size_t n);
+    void append(std::string_view text);
+    // `n` more bytes at the end, their values unset: the caller writes them.
+    char* extend(std::size_t n);
+    void shrink(std::size_t n) { size_ = n < size_ ? n : size_; }
+    void shrink_to_fit() { reserve_exactly(size_); }
+
+private:
+    void reserve_exactly(std::size_t n);
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 // A fixed number of entries, each a line's bytes, all kept in one store: the
 // bytes of the file as it was read, then the texts edits gave lines since. An
@@ -54,17 +79,19 @@ public:
     public:
         Fill(LineTable& table, std::size_t expected_bytes);
         // The store the bytes go into; a line is a range of it.
-        std::string& bytes() { return store_; }
-        // Entry i (1, 2, ... in turn) is to be bytes [start, start + length).
-        void line(int i, std::size_t start, std::size_t length);
+        ByteStore& bytes() { return store_; }
+        // Entry i (1 up to the table's size) is to be bytes [start, start + length).
+        void line(int i, std::size_t start, std::size_t length) {
+            entries_[static_cast<size_t>(i)] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
+        }
         // Entries 1..count become the lines given, the others keep theirs; the
         // table takes the store.
         void finish(int count);
 
     private:
         LineTable& table_;
-        std::string store_;
-        std::vector<Entry> lines_; // entry i at i - 1
+        ByteStore store_;
+        std::vector<Entry> entries_; // the table's, with the lines given so far
     };
 
 private:
@@ -82,8 +109,8 @@ private:
     void plan_next_check(std::size_t live);
 
     std::vector<Entry> entries_;
-    std::string base_;
-    std::string added_;
+    ByteStore base_;
+    ByteStore added_;
     std::size_t check_at_ = 0;
 };
 

@@ -29,7 +29,7 @@ void start_document(MissionDocument& doc, const std::vector<std::string>& lines)
     for (int i = 0; i < n; ++i) {
         const std::string& text = lines[static_cast<size_t>(i)];
         fill.line(i + 1, fill.bytes().size(), text.size());
-        fill.bytes() += text;
+        fill.bytes().append(text);
     }
     fill.finish(n);
     DocumentAccess::count(doc) = n;

@@ -88,7 +88,7 @@ private:
 // more held than was read up to it.
 class LineReader {
 public:
-    LineReader(ByteSource& source, std::string& store, size_t chunk) : source_(source), store_(store), chunk_(chunk) {}
+    LineReader(ByteSource& source, ByteStore& store, size_t chunk) : source_(source), store_(store), chunk_(chunk) {}
 
     // Finds the next line; false at the end, on a failure and for a line
     // beyond mission_size_cap. The line end, CR LF or a lone CR, is consumed;
@@ -119,7 +119,7 @@ public:
         }
         pos_ = end + 1;
         if (pos_ == store_.size()) fill();
-        if (pos_ < store_.size() && store_[pos_] == '\n') ++pos_;
+        if (pos_ < store_.size() && store_.data()[pos_] == '\n') ++pos_;
         return error_ == 0;
     }
 
@@ -139,13 +139,13 @@ private:
         const size_t room = store_.capacity() - have;
         long got = 0;
         if (room > 0) {
-            store_.resize(have + std::min(room, chunk_));
-            got = source_.next(store_.data() + have, store_.size() - have);
-            store_.resize(have + static_cast<size_t>(std::max(got, 0L)));
+            const size_t want = std::min(room, chunk_);
+            got = source_.next(store_.extend(want), want);
+            store_.shrink(have + static_cast<size_t>(std::max(got, 0L)));
         } else {
             std::vector<char> buffer(chunk_);
             got = source_.next(buffer.data(), buffer.size());
-            if (got > 0) store_.append(buffer.data(), static_cast<size_t>(got));
+            if (got > 0) store_.append(std::string_view(buffer.data(), static_cast<size_t>(got)));
         }
         if (got < 0) error_ = errno ? errno : EIO;
         if (got == 0) ended_ = true;
@@ -153,7 +153,7 @@ private:
     }
 
     ByteSource& source_;
-    std::string& store_;
+    ByteStore& store_;
     size_t chunk_;
     size_t pos_ = 0; // next unread byte of the store
     int error_ = 0;
@@ -203,7 +203,7 @@ ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, s
         if (i == line_limit) return failed(FailureKind::too_large);
         fill.line(++i, start, length);
         if (reader.consumed() > mission_size_cap) return failed(FailureKind::over_size_cap);
-        mark_tags(std::string_view(fill.bytes()).substr(start, length), outcome.levels);
+        mark_tags(std::string_view(fill.bytes().data() + start, length), outcome.levels);
     }
     if (reader.over_cap()) return failed(FailureKind::over_size_cap);
     if (reader.error()) return failed(FailureKind::read_error, reader.error());

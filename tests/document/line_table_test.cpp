@@ -65,7 +65,7 @@ TEST(LineTable, AFillKeepsTheEntriesAboveItsLinesAndNothingAfterThem) {
     LineTable table(8);
     for (int i = 1; i <= 6; ++i) table.set(i, "old " + std::to_string(i));
     LineTable::Fill fill(table, 64);
-    fill.bytes() = "one\r\ntwo\r\nthe rest of a chunk";
+    fill.bytes().append("one\r\ntwo\r\nthe rest of a chunk");
     fill.line(1, 0, 3);
     fill.line(2, 5, 3);
     fill.finish(2);
