@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,12 +52,14 @@ inline double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Mean time of one memmove of the 61001 entries of the line table by one
-// entry, in seconds: the least any edit that shifts the table can cost.
-inline double table_memmove_seconds() {
-    std::vector<unsigned char> table(sizeof(std::string) * table_size, 1);
+// Mean time of one memmove of 61001 entries of `entry` bytes by one entry, in
+// seconds. With entries the size of a std::string (32 bytes) it is the floor
+// the edits have always been set against, a table of one string per line; with
+// the line table's own entries (8 bytes) it is the least any edit that shifts
+// the table can cost now.
+inline double table_memmove_seconds(size_t entry = sizeof(std::string)) {
+    std::vector<unsigned char> table(entry * table_size, 1);
     constexpr int rounds = 400;
-    const size_t entry = sizeof(std::string);
     for (int i = 0; i < 20; ++i) std::memmove(table.data() + entry, table.data(), table.size() - entry);
     const auto start = Clock::now();
     for (int i = 0; i < rounds; ++i) {
@@ -110,6 +113,9 @@ public:
         state_.counters["edit_us"] = mean * 1e6;
         state_.counters["memmove_us"] = baseline * 1e6;
         state_.counters["ratio"] = mean / baseline;
+        const double entries = table_memmove_seconds(2 * sizeof(std::uint32_t));
+        state_.counters["entries_memmove_us"] = entries * 1e6;
+        state_.counters["ratio_to_entries_memmove"] = mean / entries;
         const double string_pass = string_pass_seconds();
         state_.counters["string_pass_us"] = string_pass * 1e6;
         state_.counters["ratio_to_string_pass"] = mean / string_pass;

@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "application_font.h"
 #include "level.h"
 #include "mission_bench_bytes.h"
 #include "level_chooser.h"
@@ -155,6 +156,9 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Morvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Morvex"));
+    // The program's own font, as the editor sets it at start: both runs pay
+    // for the same font.
+    morvex::use_application_font();
     if (mode == "bare") return bare_window();
     if (mode == "editor" && argc == 3) return editor(argv[2]);
     std::fprintf(stderr, "usage: editor_memory write FILE | document FILE | bare | editor FILE\n");
