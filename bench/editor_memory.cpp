@@ -120,6 +120,8 @@ int editor(const char* path) {
     }();
     std::printf("objects %d background %d\n", objects, window.canvas()->has_background() ? 1 : 0);
     print_memory("loaded");
+    // What the document itself holds: the editor's data, not Qt's.
+    std::printf("line_table_kb %zu\n", doc.mission_lines.get().memory_bytes() / 1024);
 
     QAction* four = window.action(QStringLiteral("four_zoom_view_menu"));
     QAction* one = window.action(QStringLiteral("one_zoom_view_menu"));

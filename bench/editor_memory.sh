@@ -34,4 +34,11 @@ echo "editor, sample file, 400 %:   $small_kb kB resident"
 echo "editor, full file, 400 %:     $full_kb kB resident, $full_peak_kb kB at the peak"
 echo "full file over the sample:    $(( full_kb - small_kb )) kB = $(awk -v a=$((full_kb - small_kb)) -v f=$file_kb 'BEGIN { printf "%.2f", a / f }') x the file"
 echo "full file over a bare window: $(( full_kb - bare_kb )) kB = $(awk -v a=$((full_kb - bare_kb)) -v f=$file_kb 'BEGIN { printf "%.2f", a / f }') x the file"
+# Qt's fixed cost: what the editor's windows, menus, pictures, fonts and code
+# take, measured as the editor on the small sample less the line table it holds
+# (the document's own data, charged to the file's side).
+table_kb=$(field line_table_kb 2 <<<"$small")
+fixed_kb=$(( small_kb - bare_kb - table_kb ))
+echo "Qt's fixed cost over a bare window (sample run less its line table, $table_kb kB): $fixed_kb kB"
+echo "full file over a bare window and Qt's fixed cost: $(( full_kb - bare_kb - fixed_kb )) kB = $(awk -v a=$((full_kb - bare_kb - fixed_kb)) -v f=$file_kb 'BEGIN { printf "%.2f", a / f }') x the file"
 echo "zoom to 400 %, command to painted (ms): $(grep zoom_to_400_ms <<<"$full" | cut -d' ' -f2-)"
