@@ -2,8 +2,11 @@
 // has a column of its own, as in the game's files, mixing water, roads,
 // pavements, fields and buildings of one to six levels. Rendering must stay
 // well under 50 ms so the editor can draw a picture when the user picks a file.
+// Each reports its time next to an in-run baseline, with their `ratio`.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <span>
 #include <string>
 
@@ -52,14 +55,46 @@ std::span<const std::uint8_t> full_map_bytes() {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
 
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The fastest of a few runs of `work`, in seconds.
+template <class Work>
+double fastest(Work&& work) {
+    double best = 1e9;
+    for (int run = 0; run < 30; ++run) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, seconds_since(start));
+    }
+    return best;
+}
+
+void report(benchmark::State& state, double total_seconds, double baseline_seconds) {
+    const double mean = total_seconds / static_cast<double>(state.iterations());
+    state.counters["ms"] = mean * 1e3;
+    state.counters["baseline_ms"] = baseline_seconds * 1e3;
+    state.counters["ratio"] = mean / baseline_seconds;
+}
+
+// Against one copy of the file's bytes into memory of their own: the least
+// any reader that keeps what it read costs.
 void BM_ReadCityMap(benchmark::State& state) {
     const auto bytes = full_map_bytes();
+    double total = 0;
     for (auto _ : state) {
+        const auto start = Clock::now();
         CityMapRead read = read_city_map_bytes(bytes);
+        total += seconds_since(start);
         if (!read) state.SkipWithError(read.error.c_str());
         benchmark::DoNotOptimize(read);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+    report(state, total, fastest([&bytes] {
+        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+        benchmark::DoNotOptimize(copy.data());
+    }));
 }
 BENCHMARK(BM_ReadCityMap)->Unit(benchmark::kMillisecond);
 
@@ -69,10 +104,19 @@ void BM_RenderCityMap(benchmark::State& state) {
         state.SkipWithError(read.error.c_str());
         return;
     }
+    double total = 0;
     for (auto _ : state) {
+        const auto start = Clock::now();
         PixelBuffer picture = render_city_map(*read.map);
+        total += seconds_since(start);
         benchmark::DoNotOptimize(picture.pixels.data());
     }
+    // Against making a picture of the same size, every pixel written once.
+    const PixelBuffer shape = render_city_map(*read.map);
+    report(state, total, fastest([&shape] {
+        PixelBuffer picture(shape.width, shape.height, rgb(1, 2, 3));
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }));
 }
 BENCHMARK(BM_RenderCityMap)->Unit(benchmark::kMillisecond);
 
