@@ -88,20 +88,26 @@ ZoomSteps zoom_steps(int zoom) {
 }
 constexpr int large_change = 8;
 
+// Icons stand for a level's object lines, so there are never more of one
+// kind than a file has lines; the index is held in as many bits as that takes.
+constexpr int index_bits = 17;
+static_assert(line_limit < 1 << index_bits);
+
 // One icon. Icons live in slots that keep their place while other icons come
 // and go, so the stacking order and the tiles can name them by slot; `index`
-// is the icon's present 1-based index within its kind.
+// is the icon's present 1-based index within its kind. A full level has tens
+// of thousands of them, so the small fields share one word.
 struct Icon {
     double x = 0; // map-plane twips of the top-left corner
     double y = 0;
     int left = 0; // the same in map pixels, rounded down
     int top = 0;
-    int kind = 0;
-    int index = 0;
     std::uint32_t order = 0; // place in the stack: higher lies above
-    std::uint16_t tile = 0;
-    bool visible = false;
-    bool refusal_told = false; // the user has heard that its line cannot take a move
+    std::uint32_t index : index_bits = 0;
+    std::uint32_t tile : 10 = 0; // of tile_side * tile_side
+    std::uint32_t kind : 3 = 0;
+    std::uint32_t visible : 1 = 0;
+    std::uint32_t refusal_told : 1 = 0; // the user has heard that its line cannot take a move
 
     void put(double twips_x, double twips_y) {
         x = twips_x;
@@ -110,6 +116,7 @@ struct Icon {
         top = pixel_y(y);
     }
 };
+static_assert(sizeof(Icon) == 32);
 
 struct Ref {
     int kind;
@@ -159,6 +166,7 @@ QString latin1(std::string_view bytes) {
 // border, so the icons over a point lie in at most two tiles each way: the
 // point's own and the one up or left of it.
 constexpr int tile_side = 32;
+static_assert(tile_side * tile_side <= 1 << 10, "Icon::tile holds a tile's number");
 constexpr int tile_pixels = 16;
 // A paint over more than this share of the icons walks the whole stack, which
 // is in order already, rather than collecting and sorting them.
@@ -448,8 +456,8 @@ struct MapCanvas::Impl {
         if (map_pixel < 0) return 0;
         return std::min(map_pixel / (tile_pixels * zoom()), tile_side - 1);
     }
-    std::uint16_t tile_index(const Icon& ic) const {
-        return static_cast<std::uint16_t>(tile_of(ic.top) * tile_side + tile_of(ic.left));
+    std::uint32_t tile_index(const Icon& ic) const {
+        return static_cast<std::uint32_t>(tile_of(ic.top) * tile_side + tile_of(ic.left));
     }
     void enter_tile(int slot) {
         Icon& ic = at(slot);
@@ -501,10 +509,11 @@ struct MapCanvas::Impl {
                 if (ic.visible && (!best || ic.order > best->order) && rect_of(ic).contains(p)) best = &ic;
             }
         if (!best) return std::nullopt;
-        return std::make_pair(best->kind, best->index);
+        return std::make_pair(static_cast<int>(best->kind), static_cast<int>(best->index));
     }
 
-    // The icons that may show in `area`, bottom to top.
+    // The icons that may show in `area`, bottom to top; the whole stack, with
+    // its holes (-1), when that is the quicker walk.
     const std::vector<int>& icons_in(const std::vector<QRect>& area) {
         collected.clear();
         std::vector<QRect> map_areas;
@@ -512,11 +521,7 @@ struct MapCanvas::Impl {
         tiles_over(map_areas);
         std::size_t listed = 0;
         for (const int t : tiles_seen) listed += tiles[static_cast<size_t>(t)].size();
-        if (listed * whole_stack_share > stack.size() - stack_holes) {
-            for (const int slot : stack)
-                if (slot >= 0) collected.push_back(slot);
-            return collected;
-        }
+        if (listed * whole_stack_share > stack.size() - stack_holes) return stack;
         for (const int t : tiles_seen)
             collected.insert(collected.end(), tiles[static_cast<size_t>(t)].begin(), tiles[static_cast<size_t>(t)].end());
         std::sort(collected.begin(), collected.end(), [this](int a, int b) { return at(a).order < at(b).order; });
@@ -773,6 +778,7 @@ void MapCanvas::Impl::blit_icons(const Surface& surface, const std::vector<QRect
     for (const QRect& r : area) bounds |= r;
     const QPoint origin = origin_pixel();
     for (const int slot : icons_in(area)) {
+        if (slot < 0) continue;
         const Icon& ic = at(slot);
         if (!ic.visible) continue;
         const IconPicture& pic = picture(ic.kind);
@@ -899,8 +905,38 @@ void MapCanvas::clear_icons() {
     update();
 }
 
+namespace {
+
+// Capacity for `wanted` entries: grown to it, or cut down to it when it holds
+// more than twice that.
+template <class T>
+void fit_capacity(std::vector<T>& entries, std::size_t wanted) {
+    wanted = std::max(wanted, entries.size());
+    if (entries.capacity() >= wanted && entries.capacity() / 2 <= wanted) return;
+    std::vector<T> fitted;
+    fitted.reserve(wanted);
+    fitted.insert(fitted.end(), entries.begin(), entries.end());
+    entries.swap(fitted);
+}
+
+} // namespace
+
+void MapCanvas::reserve_icons(const ObjectTables& tables) {
+    // An insert or a kill frenzy after the load places a few icons more; the
+    // room over keeps them from doubling the lists.
+    auto with_room = [](std::size_t n) { return n + n / 32 + 32; };
+    std::size_t total = 0;
+    for (int k = 1; k <= kind_count; ++k) {
+        const auto count = static_cast<std::size_t>(tables.count(k));
+        total += std::max(count, d->of(k).size());
+        fit_capacity(d->of(k), with_room(count));
+    }
+    fit_capacity(d->icon_slots, with_room(total));
+    fit_capacity(d->stack, with_room(total));
+}
+
 void MapCanvas::place_icon(int kind, int index, double x, double y) {
-    if (!valid_kind(kind) || index < 1) return;
+    if (!valid_kind(kind) || index < 1 || index > line_limit) return;
     auto& list = d->of(kind);
     while (static_cast<int>(list.size()) < index) {
         int slot = 0;

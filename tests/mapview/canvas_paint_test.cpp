@@ -218,6 +218,15 @@ TEST_F(CanvasPaint, RemovingAnIconMovesTheLaterOnesUpOneIndex) {
     EXPECT_EQ(canvas.icon_at(QPoint(41, 41)), std::nullopt);
 }
 
+// No level has more objects than a file has lines; an index beyond that
+// places nothing rather than make tens of thousands of icons.
+TEST_F(CanvasPaint, AnIndexNoFileCanReachPlacesNothing) {
+    canvas.place_icon(1, line_limit + 1, 10, 10);
+    canvas.place_icon(1, 1 << 17, 10, 10);
+    EXPECT_EQ(canvas.icon_count(1), 0);
+    EXPECT_EQ(canvas.icon_at(QPoint(21, 21)), std::nullopt);
+}
+
 TEST_F(CanvasPaint, MoveToBlockUsesTheCurrentZoom) {
     add_parked(10, 10);
     canvas.apply_zoom(2);
