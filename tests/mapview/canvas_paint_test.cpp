@@ -368,6 +368,20 @@ TEST_F(CanvasOnScreen, EveryWayOfPaintingGivesTheSamePixels) {
                     ADD_FAILURE() << way.what << ": pixel " << x << "," << y;
         EXPECT_EQ(wrong, 0) << way.what;
     }
+
+    // A part painted on its own lands where it was asked to, and nothing
+    // around it is touched.
+    const QRect area(100, 80, 40, 30);
+    QImage out(300, 200, QImage::Format_RGB32);
+    out.fill(Qt::magenta);
+    canvas.render(&out, QPoint(9, 5), QRegion(area));
+    const QRect landed(QPoint(9, 5), area.size());
+    EXPECT_EQ(out.copy(landed), expected.copy(area));
+    int touched = 0;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (!landed.contains(x, y) && out.pixel(x, y) != qRgb(255, 0, 255)) ++touched;
+    EXPECT_EQ(touched, 0);
 }
 
 } // namespace
