@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -86,20 +88,26 @@ ZoomSteps zoom_steps(int zoom) {
 }
 constexpr int large_change = 8;
 
+// Icons stand for a level's object lines, so there are never more of one
+// kind than a file has lines; the index is held in as many bits as that takes.
+constexpr int index_bits = 17;
+static_assert(line_limit < 1 << index_bits);
+
 // One icon. Icons live in slots that keep their place while other icons come
 // and go, so the stacking order and the tiles can name them by slot; `index`
-// is the icon's present 1-based index within its kind.
+// is the icon's present 1-based index within its kind. A full level has tens
+// of thousands of them, so the small fields share one word.
 struct Icon {
     double x = 0; // map-plane twips of the top-left corner
     double y = 0;
     int left = 0; // the same in map pixels, rounded down
     int top = 0;
-    int kind = 0;
-    int index = 0;
     std::uint32_t order = 0; // place in the stack: higher lies above
-    std::uint16_t tile = 0;
-    bool visible = false;
-    bool refusal_told = false; // the user has heard that its line cannot take a move
+    std::uint32_t index : index_bits = 0;
+    std::uint32_t tile : 10 = 0; // of tile_side * tile_side
+    std::uint32_t kind : 3 = 0;
+    std::uint32_t visible : 1 = 0;
+    std::uint32_t refusal_told : 1 = 0; // the user has heard that its line cannot take a move
 
     void put(double twips_x, double twips_y) {
         x = twips_x;
@@ -108,6 +116,7 @@ struct Icon {
         top = pixel_y(y);
     }
 };
+static_assert(sizeof(Icon) == 32);
 
 struct Ref {
     int kind;
@@ -157,6 +166,7 @@ QString latin1(std::string_view bytes) {
 // border, so the icons over a point lie in at most two tiles each way: the
 // point's own and the one up or left of it.
 constexpr int tile_side = 32;
+static_assert(tile_side * tile_side <= 1 << 10, "Icon::tile holds a tile's number");
 constexpr int tile_pixels = 16;
 // A paint over more than this share of the icons walks the whole stack, which
 // is in order already, rather than collecting and sorting them.
@@ -167,7 +177,7 @@ bool indexed_format(QImage::Format format) {
 }
 
 // The picture under the map, kept as it was given (8-bit pictures stay 8-bit)
-// and sampled straight into the frame, only where the frame shows it. The
+// and sampled straight into the painted pixels, only where a paint shows it. The
 // samples are the columns and rows QImage::scaled picks when it stretches the
 // picture over the map, so the map looks exactly as a stretched copy would.
 struct Backdrop {
@@ -263,6 +273,44 @@ struct Backdrop {
     }
 };
 
+// The pixels a paint writes into: an image's rows, and where widget pixels lie
+// in them.
+struct Surface {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    QPoint shift; // widget pixel (x, y) is the image's (x, y) + shift
+    QRect rect;   // the widget pixels the image holds
+
+    QRgb* at(int x, int y) const {
+        return reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y + shift.y()) * stride) + (x + shift.x());
+    }
+};
+
+// The image a widget painter draws into, when the canvas can write its pixels
+// there itself as well: a raster image of 32-bit opaque-capable pixels, reached
+// by a whole-pixel shift alone, with nothing (clipping, opacity, blending) the
+// painter would apply to its own drawing but not to plain writes. That is the
+// window's backing store on the usual platforms, and an image given to render().
+std::optional<Surface> direct_surface(QPainter& p) {
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()) return std::nullopt;
+    if (engine->paintDevice()->devType() != QInternal::Image) return std::nullopt;
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    // A shared image would be copied by bits(), away from the painter's pixels.
+    if (!image->isDetached() || image->devicePixelRatio() != 1.0) return std::nullopt;
+    if (p.hasClipping() || p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate) return std::nullopt;
+    const QPoint shift(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    if (shift.x() != t.dx() || shift.y() != t.dy()) return std::nullopt;
+    return Surface{image->bits(), image->bytesPerLine(), shift, image->rect().translated(-shift)};
+}
+
 // Why a move cannot be written into the line, or an empty text when it can.
 QString move_refusal(std::string_view line, int line_index) {
     if (replace_coordinates(line, {})) return {};
@@ -302,6 +350,8 @@ struct MapCanvas::Impl {
     QSize reach;
 
     Backdrop backdrop;
+    // Where the painter's own image cannot take plain writes (a pixmap, a
+    // scaled screen), the canvas paints here first and then draws it.
     QImage frame;
     QFont label_font;
 
@@ -406,8 +456,8 @@ struct MapCanvas::Impl {
         if (map_pixel < 0) return 0;
         return std::min(map_pixel / (tile_pixels * zoom()), tile_side - 1);
     }
-    std::uint16_t tile_index(const Icon& ic) const {
-        return static_cast<std::uint16_t>(tile_of(ic.top) * tile_side + tile_of(ic.left));
+    std::uint32_t tile_index(const Icon& ic) const {
+        return static_cast<std::uint32_t>(tile_of(ic.top) * tile_side + tile_of(ic.left));
     }
     void enter_tile(int slot) {
         Icon& ic = at(slot);
@@ -459,10 +509,11 @@ struct MapCanvas::Impl {
                 if (ic.visible && (!best || ic.order > best->order) && rect_of(ic).contains(p)) best = &ic;
             }
         if (!best) return std::nullopt;
-        return std::make_pair(best->kind, best->index);
+        return std::make_pair(static_cast<int>(best->kind), static_cast<int>(best->index));
     }
 
-    // The icons that may show in `area`, bottom to top.
+    // The icons that may show in `area`, bottom to top; the whole stack, with
+    // its holes (-1), when that is the quicker walk.
     const std::vector<int>& icons_in(const std::vector<QRect>& area) {
         collected.clear();
         std::vector<QRect> map_areas;
@@ -470,11 +521,7 @@ struct MapCanvas::Impl {
         tiles_over(map_areas);
         std::size_t listed = 0;
         for (const int t : tiles_seen) listed += tiles[static_cast<size_t>(t)].size();
-        if (listed * whole_stack_share > stack.size() - stack_holes) {
-            for (const int slot : stack)
-                if (slot >= 0) collected.push_back(slot);
-            return collected;
-        }
+        if (listed * whole_stack_share > stack.size() - stack_holes) return stack;
         for (const int t : tiles_seen)
             collected.insert(collected.end(), tiles[static_cast<size_t>(t)].begin(), tiles[static_cast<size_t>(t)].end());
         std::sort(collected.begin(), collected.end(), [this](int a, int b) { return at(a).order < at(b).order; });
@@ -653,14 +700,14 @@ struct MapCanvas::Impl {
         return {QStringLiteral("Block %1, %2").arg(bx).arg(by), QRect(corner, QSize(side, side))};
     }
 
-    void render(const QRegion& region);
-    void fill_map(const QRect& area);
+    void render(const QRegion& region, QPainter& p, const Surface& surface);
+    void fill_map(const Surface& surface, const QRect& area);
     void paint_scene(QPainter& p);
-    void blit_icons(const std::vector<QRect>& area);
+    void blit_icons(const Surface& surface, const std::vector<QRect>& area);
 };
 
 // The grey of the window and the stretched picture over the map.
-void MapCanvas::Impl::fill_map(const QRect& area) {
+void MapCanvas::Impl::fill_map(const Surface& surface, const QRect& area) {
     const QRgb grey = window_grey.rgb();
     const QPoint origin = origin_pixel();
     const QSize map(q->width() * zoom(), q->height() * zoom());
@@ -668,27 +715,32 @@ void MapCanvas::Impl::fill_map(const QRect& area) {
     // The columns of the area that lie over the map.
     const int first = std::clamp(-origin.x(), area.left(), area.right() + 1);
     const int end = std::clamp(map.width() - origin.x(), first, area.right() + 1);
-    // A zoomed map shows each picture row on several frame rows in a row;
-    // those after the first are copies of it.
+    // `line` points at the area's left edge; the map's columns are at
+    // [first, end) of the widget, [lead, lead + span) of the line.
+    const int width = area.width();
+    const int lead = first - area.left();
+    const int span = end - first;
+    // A zoomed map shows each picture row on several rows in a row; those
+    // after the first are copies of it.
     const QRgb* sampled = nullptr;
     int sampled_row = -1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        QRgb* line = surface.at(area.left(), y);
         const int map_row = y + origin.y();
         if (backdrop.empty() || map_row < 0 || map_row >= map.height() || first == end) {
-            std::fill(line + area.left(), line + area.right() + 1, grey);
+            std::fill(line, line + width, grey);
             sampled = nullptr;
             continue;
         }
-        std::fill(line + area.left(), line + first, grey);
+        std::fill(line, line + lead, grey);
         const int row = backdrop.rows[static_cast<size_t>(map_row)];
         if (sampled && row == sampled_row)
-            std::copy(sampled + first, sampled + end, line + first);
+            std::copy(sampled + lead, sampled + lead + span, line + lead);
         else
-            backdrop.sample_row(map_row, first + origin.x(), end - first, line + first);
+            backdrop.sample_row(map_row, first + origin.x(), span, line + lead);
         sampled = line;
         sampled_row = row;
-        std::fill(line + end, line + area.right() + 1, grey);
+        std::fill(line + lead + span, line + width, grey);
     }
 }
 
@@ -718,16 +770,15 @@ void MapCanvas::Impl::paint_scene(QPainter& p) {
 }
 
 // Icons are opaque little pictures, and a level may hold tens of thousands of
-// them, so they are copied straight into the frame rather than drawn one by one.
-void MapCanvas::Impl::blit_icons(const std::vector<QRect>& area) {
-    uchar* bits = frame.bits();
-    const qsizetype stride = frame.bytesPerLine();
+// them, so they are copied straight into the pixels rather than drawn one by one.
+void MapCanvas::Impl::blit_icons(const Surface& surface, const std::vector<QRect>& area) {
     const Selection s = selection();
     const int selected_slot = s.has() ? slot_of(s.kind, s.index) : -1;
     QRect bounds;
     for (const QRect& r : area) bounds |= r;
     const QPoint origin = origin_pixel();
     for (const int slot : icons_in(area)) {
+        if (slot < 0) continue;
         const Icon& ic = at(slot);
         if (!ic.visible) continue;
         const IconPicture& pic = picture(ic.kind);
@@ -747,7 +798,7 @@ void MapCanvas::Impl::blit_icons(const std::vector<QRect>& area) {
             // Rows of a few pixels: a plain loop copies them faster than memcpy.
             const uchar* from = pic.bits + (y0 - top) * pic.stride + (x0 - left) * 4;
             for (int y = y0; y < y1; ++y, from += pic.stride) {
-                auto* to = reinterpret_cast<QRgb*>(bits + y * stride) + x0;
+                QRgb* to = surface.at(x0, y);
                 const auto* row = reinterpret_cast<const QRgb*>(from);
                 for (int i = 0; i < x1 - x0; ++i) to[i] = row[i];
             }
@@ -757,7 +808,7 @@ void MapCanvas::Impl::blit_icons(const std::vector<QRect>& area) {
         const QRgb black = qRgb(0, 0, 0);
         for (const QRect& clip : area) {
             auto put = [&](int x, int y) {
-                if (clip.contains(x, y)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = black;
+                if (clip.contains(x, y)) *surface.at(x, y) = black;
             };
             for (int x = outer.left(); x <= outer.right(); ++x) {
                 put(x, outer.top());
@@ -773,30 +824,33 @@ void MapCanvas::Impl::blit_icons(const std::vector<QRect>& area) {
 
 // One pass over the whole region: the map, the grid and panels, the icons,
 // the drag outline.
-void MapCanvas::Impl::render(const QRegion& region) {
+void MapCanvas::Impl::render(const QRegion& region, QPainter& p, const Surface& surface) {
     std::vector<QRect> area;
+    QRegion clip;
     for (const QRect& r : region) {
-        const QRect clipped = r & frame.rect();
-        if (!clipped.isEmpty()) area.push_back(clipped);
+        const QRect clipped = r & surface.rect & q->rect();
+        if (clipped.isEmpty()) continue;
+        area.push_back(clipped);
+        clip += clipped;
     }
     if (area.empty()) return;
-    for (const QRect& r : area) fill_map(r);
-    {
-        QPainter p(&frame);
-        p.setClipRegion(region);
-        paint_scene(p);
-    }
-    blit_icons(area);
+    for (const QRect& r : area) fill_map(surface, r);
+    p.save();
+    p.setClipRegion(clip);
+    paint_scene(p);
+    p.restore();
+    blit_icons(surface, area);
     if (dragging) {
         // The outline shows where the icon's top-left corner will land; black
         // dots on white show on any city picture and on the bare grey.
-        QPainter p(&frame);
-        p.setClipRegion(region);
+        p.save();
+        p.setClipRegion(clip);
         const QRect outline = drag_outline().adjusted(0, 0, -1, -1);
         p.setPen(QPen(Qt::white, 0));
         p.drawRect(outline);
         p.setPen(QPen(Qt::black, 0, Qt::DotLine));
         p.drawRect(outline);
+        p.restore();
     }
 }
 
@@ -851,8 +905,38 @@ void MapCanvas::clear_icons() {
     update();
 }
 
+namespace {
+
+// Capacity for `wanted` entries: grown to it, or cut down to it when it holds
+// more than twice that.
+template <class T>
+void fit_capacity(std::vector<T>& entries, std::size_t wanted) {
+    wanted = std::max(wanted, entries.size());
+    if (entries.capacity() >= wanted && entries.capacity() / 2 <= wanted) return;
+    std::vector<T> fitted;
+    fitted.reserve(wanted);
+    fitted.insert(fitted.end(), entries.begin(), entries.end());
+    entries.swap(fitted);
+}
+
+} // namespace
+
+void MapCanvas::reserve_icons(const ObjectTables& tables) {
+    // An insert or a kill frenzy after the load places a few icons more; the
+    // room over keeps them from doubling the lists.
+    auto with_room = [](std::size_t n) { return n + n / 32 + 32; };
+    std::size_t total = 0;
+    for (int k = 1; k <= kind_count; ++k) {
+        const auto count = static_cast<std::size_t>(tables.count(k));
+        total += std::max(count, d->of(k).size());
+        fit_capacity(d->of(k), with_room(count));
+    }
+    fit_capacity(d->icon_slots, with_room(total));
+    fit_capacity(d->stack, with_room(total));
+}
+
 void MapCanvas::place_icon(int kind, int index, double x, double y) {
-    if (!valid_kind(kind) || index < 1) return;
+    if (!valid_kind(kind) || index < 1 || index > line_limit) return;
     auto& list = d->of(kind);
     while (static_cast<int>(list.size()) < index) {
         int slot = 0;
@@ -1084,12 +1168,19 @@ bool MapCanvas::event(QEvent* event) {
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {
-    if (d->frame.size() != size()) d->frame = QImage(size(), QImage::Format_RGB32);
     const QRegion region = event->region();
     if (region.contains(rect())) d->whole_update_asked = false;
-    d->render(region);
-    // The finished frame goes to the screen as it stands, rectangle by rectangle.
     QPainter p(this);
+    if (const std::optional<Surface> direct = direct_surface(p)) {
+        d->render(region, p, *direct);
+        return;
+    }
+    if (d->frame.size() != size()) d->frame = QImage(size(), QImage::Format_RGB32);
+    {
+        QPainter fp(&d->frame);
+        d->render(region, fp, Surface{d->frame.bits(), d->frame.bytesPerLine(), QPoint(), d->frame.rect()});
+    }
+    // The finished frame goes to the screen as it stands, rectangle by rectangle.
     for (const QRect& area : region) p.drawImage(area.topLeft(), d->frame, area);
 }
 

@@ -38,8 +38,13 @@ public:
     ViewState& view();
     const ViewState& view() const;
 
-    // -- Icons. Index is 1-based within the kind, as in object_tables.
+    // -- Icons. Index is 1-based within the kind, as in object_tables, and no
+    // more than line_limit (a file has no more object lines).
     void clear_icons();
+    // Room for an icon per object of the tables, with a little over for a few
+    // more, before a level's icons are placed one by one; the place_icon calls
+    // then grow nothing. Icons placed already count among them.
+    void reserve_icons(const ObjectTables& tables);
     // Creates icon `index` of the kind (index = count + 1), puts it at block (x, y)
     // at the current zoom, shows it and brings it to the top of the stack.
     void place_icon(int kind, int index, double x, double y);

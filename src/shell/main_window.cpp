@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <array>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -355,7 +356,7 @@ void MainWindow::load_level(const QString& tag) {
     BusyPointer busy(Qt::WaitCursor);
     const std::string level_tag = tag.toStdString();
     LevelScan scan = scan_level(doc_, level_tag);
-    level_.object_tables = scan.object_tables;
+    level_.object_tables = std::move(scan.object_tables);
     canvas_->view().last_hscroll_value = 0;
     canvas_->view().last_vscroll_value = 0;
     level_.selection.clear();
@@ -369,6 +370,7 @@ void MainWindow::load_level(const QString& tag) {
     // starts from the level as loaded.
     start_history(true);
     setWindowTitle(app_.app_title + QStringLiteral(" - ") + from_path(doc_.mission_path));
+    canvas_->reserve_icons(level_.object_tables);
     for (const ScannedObject& object : scan.objects)
         canvas_->place_icon(object.kind, object.index, object.x, object.y);
     app_.pending_level.clear();

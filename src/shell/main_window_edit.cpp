@@ -183,6 +183,7 @@ void MainWindow::show_history_state(std::optional<StepObject> object) {
 // canvas's own, and a hidden kind stays hidden.
 void MainWindow::place_icons_from_tables() {
     canvas_->clear_icons();
+    canvas_->reserve_icons(level_.object_tables);
     for (int kind = 1; kind <= kind_count; ++kind) {
         const std::vector<int>& lines = level_.object_tables.of(kind);
         for (size_t i = 0; i < lines.size(); ++i) {

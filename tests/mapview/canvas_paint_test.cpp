@@ -1,5 +1,6 @@
 // What the canvas paints: the icon pictures, the grid, the edge lines, the
 // background and the stacking of icons.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -217,6 +218,15 @@ TEST_F(CanvasPaint, RemovingAnIconMovesTheLaterOnesUpOneIndex) {
     EXPECT_EQ(canvas.icon_at(QPoint(41, 41)), std::nullopt);
 }
 
+// No level has more objects than a file has lines; an index beyond that
+// places nothing rather than make tens of thousands of icons.
+TEST_F(CanvasPaint, AnIndexNoFileCanReachPlacesNothing) {
+    canvas.place_icon(1, line_limit + 1, 10, 10);
+    canvas.place_icon(1, 1 << 17, 10, 10);
+    EXPECT_EQ(canvas.icon_count(1), 0);
+    EXPECT_EQ(canvas.icon_at(QPoint(21, 21)), std::nullopt);
+}
+
 TEST_F(CanvasPaint, MoveToBlockUsesTheCurrentZoom) {
     add_parked(10, 10);
     canvas.apply_zoom(2);
@@ -294,6 +304,84 @@ TEST_F(CanvasOnScreen, TheDragOutlineIsGoneOnceTheDragEnds) {
     settle();
     EXPECT_EQ(screen(), shot());
     EXPECT_EQ(pixel_of(1, 1), QPoint(200, 200));
+}
+
+// The canvas writes its pixels straight into the image a painter draws on
+// where it can, and otherwise paints a picture of its own and draws that.
+// Either way, and wherever the canvas lies in the image, the pixels are the same.
+TEST_F(CanvasOnScreen, EveryWayOfPaintingGivesTheSamePixels) {
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
+    canvas.set_background(picture);
+    for (int n = 0; n < 60; ++n) add_object(n % kind_count + 1, (n * 37) % 250, (n * 53) % 250, "1 (0,0,4) X");
+    canvas.apply_zoom(2);
+    canvas.hscroll()->setValue(40);
+    canvas.vscroll()->setValue(16);
+    canvas.select_object(2, 3, Qt::LeftButton);
+    const QImage expected = shot();
+    ASSERT_NE(expected.pixel(300, 300), grey);
+
+    struct Way {
+        const char* what;
+        std::function<QImage()> paint;
+    };
+    const std::vector<Way> ways = {
+        {"into an image at an offset",
+         [&] {
+             QImage out(530, 520, QImage::Format_ARGB32_Premultiplied);
+             out.fill(Qt::magenta);
+             canvas.render(&out, QPoint(9, 5));
+             return out.copy(9, 5, 512, 512);
+         }},
+        {"through a clipping painter",
+         [&] {
+             QImage out(512, 512, QImage::Format_RGB32);
+             out.fill(Qt::magenta);
+             QPainter p(&out);
+             p.setClipRect(out.rect());
+             canvas.render(&p);
+             return out;
+         }},
+        {"on screen inside a window",
+         [&] {
+             QWidget window;
+             window.resize(600, 560);
+             canvas.setParent(&window);
+             canvas.move(37, 23);
+             window.show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+             settle();
+             const QImage out = window.screen()->grabWindow(window.winId()).toImage().copy(37, 23, 512, 512);
+             canvas.setParent(nullptr);
+             return out;
+         }},
+    };
+    // The scroll bars paint themselves, in the style's own time.
+    const QRegion own = QRegion(canvas.rect()) - canvas.hscroll()->geometry() - canvas.vscroll()->geometry();
+    for (const Way& way : ways) {
+        const QImage image = way.paint().convertToFormat(QImage::Format_RGB32);
+        int wrong = 0;
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x)
+                if (own.contains(QPoint(x, y)) && image.pixel(x, y) != expected.pixel(x, y) && ++wrong < 4)
+                    ADD_FAILURE() << way.what << ": pixel " << x << "," << y;
+        EXPECT_EQ(wrong, 0) << way.what;
+    }
+
+    // A part painted on its own lands where it was asked to, and nothing
+    // around it is touched.
+    const QRect area(100, 80, 40, 30);
+    QImage out(300, 200, QImage::Format_RGB32);
+    out.fill(Qt::magenta);
+    canvas.render(&out, QPoint(9, 5), QRegion(area));
+    const QRect landed(QPoint(9, 5), area.size());
+    EXPECT_EQ(out.copy(landed), expected.copy(area));
+    int touched = 0;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (!landed.contains(x, y) && out.pixel(x, y) != qRgb(255, 0, 255)) ++touched;
+    EXPECT_EQ(touched, 0);
 }
 
 } // namespace
