@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <algorithm>
+
 #include <QUndoStack>
 
 #include "change_record.h"
@@ -180,18 +182,29 @@ void MainWindow::show_history_state(std::optional<StepObject> object) {
 }
 
 // The view stays as it is: zoom, scroll position, grid and background are the
-// canvas's own, and a hidden kind stays hidden.
+// canvas's own, and a hidden kind stays hidden. The icons are placed in the
+// order of their lines, as loading the level places them, so that where
+// objects share a block the one whose line comes later lies on top again.
 void MainWindow::place_icons_from_tables() {
     canvas_->clear_icons();
     canvas_->reserve_icons(level_.object_tables);
+    struct Placing {
+        int line;
+        int kind;
+        int index;
+    };
+    std::vector<Placing> order;
     for (int kind = 1; kind <= kind_count; ++kind) {
         const std::vector<int>& lines = level_.object_tables.of(kind);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const auto [x, y] = object_block(doc_.line(lines[i]));
-            canvas_->place_icon(kind, static_cast<int>(i) + 1, x, y);
-        }
-        if (!canvas_->kind_visible(kind)) canvas_->set_kind_visible(kind, false);
+        for (size_t i = 0; i < lines.size(); ++i) order.push_back({lines[i], kind, static_cast<int>(i) + 1});
     }
+    std::stable_sort(order.begin(), order.end(), [](const Placing& a, const Placing& b) { return a.line < b.line; });
+    for (const Placing& p : order) {
+        const auto [x, y] = object_block(doc_.line(p.line));
+        canvas_->place_icon(p.kind, p.index, x, y);
+    }
+    for (int kind = 1; kind <= kind_count; ++kind)
+        if (!canvas_->kind_visible(kind)) canvas_->set_kind_visible(kind, false);
 }
 
 // A level that runs on into lines an earlier, longer file left above line_count

@@ -417,5 +417,33 @@ TEST_F(HistoryTest, AnObjectPushedOutByOneOfItsKindLeavesEveryIconOnItsLine) {
     }
 }
 
+// Where objects share a block, the one whose line comes later lies on top
+// after loading; an undo, which draws the icons again, keeps it so.
+TEST_F(WindowTest, AnUndoKeepsTheLaterLineOnTopWhereObjectsShareABlock) {
+    make_window();
+    open_level(write_file("shared.ini", crlf({"[1]", "Run, 22, nyc.cmp, 0,", "100 1 1 1 1 0",
+                                               "5 1 (20,20,4) PARKED 3 0", "6 1 (20,20,4) POWERUP 1 20",
+                                               "7 1 (40,40,4) POWERUP 2 20", "8 1 (40,40,4) PARKED 4 0",
+                                               "9 1 (60,60,4) PARKED 5 0", "-1", "-1"})),
+               1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    MapCanvas* canvas = window->canvas();
+    auto top_at = [canvas](int kind, int index) { return canvas->icon_at(canvas->icon_rect(kind, index).center()); };
+    using Top = std::optional<std::pair<int, int>>;
+    ASSERT_EQ(top_at(1, 1), (Top{{2, 1}}));
+    ASSERT_EQ(top_at(2, 2), (Top{{1, 2}}));
+
+    const QPoint from = canvas->icon_rect(1, 3).center();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, from + QPoint(20, 20));
+    QTest::mouseMove(canvas, from + QPoint(40, 40));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(40, 40));
+    ASSERT_TRUE(doc.document_modified);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_FALSE(doc.document_modified);
+    EXPECT_EQ(top_at(1, 1), (Top{{2, 1}}));
+    EXPECT_EQ(top_at(2, 2), (Top{{1, 2}})) << "the car on line 8 lies over the powerup on line 7";
+}
+
 } // namespace
 } // namespace morvex::test
