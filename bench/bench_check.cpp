@@ -3,13 +3,12 @@
 // The counter `ratio_to_read_split` is the check's time over the baseline's.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "baseline.h"
 #include "mission_check.h"
 #include "mission_document.h"
 
@@ -69,40 +68,15 @@ const std::string& full_file() {
     return path;
 }
 
-// The least a reader can do: the file's bytes, cut at each CR LF.
-void read_and_split(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    const std::string bytes = std::move(all).str();
-    size_t n = 0;
-    for (size_t at = 0; at < bytes.size();) {
-        size_t cr = bytes.find("\r\n", at);
-        if (cr == std::string::npos) cr = bytes.size();
-        lines[++n].assign(bytes, at, cr - at);
-        at = cr + 2;
-    }
-    benchmark::DoNotOptimize(lines[n].data());
-}
-
 // Seconds one baseline run takes: the best of a few.
 double baseline_seconds() {
-    static const double seconds = [] {
-        std::vector<std::string> lines(table_size);
-        double best = 1e9;
-        for (int run = 0; run < 15; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            read_and_split(full_file(), lines);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
-    }();
+    static const double seconds = bench::read_and_split_seconds(full_file(), table_size);
     return seconds;
 }
 
 void BM_BaselineReadAndSplit(benchmark::State& state) {
     std::vector<std::string> lines(table_size);
-    for (auto _ : state) read_and_split(full_file(), lines);
+    for (auto _ : state) bench::read_and_split(full_file(), lines);
 }
 BENCHMARK(BM_BaselineReadAndSplit)->Unit(benchmark::kMillisecond);
 
@@ -113,9 +87,9 @@ void run_check(benchmark::State& state, Check check) {
     if (!read_mission_file(doc, full_file()).ok() || doc.line_count != line_limit) state.SkipWithError("read failed");
     double best = 1e9;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench::Clock::now();
         std::vector<Finding> findings = check(doc);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, bench::seconds_since(start));
         if (!findings.empty()) state.SkipWithError("the benchmark file does not check clean");
         benchmark::DoNotOptimize(findings.data());
     }

@@ -5,12 +5,11 @@
 // Each reports its time next to an in-run baseline, with their `ratio`.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <span>
 #include <string>
 
 #include "../tests/citymap/city_map_writer.h"
+#include "baseline.h"
 #include "city_map.h"
 #include "city_map_render.h"
 
@@ -55,21 +54,9 @@ std::span<const std::uint8_t> full_map_bytes() {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// The fastest of a few runs of `work`, in seconds.
-template <class Work>
-double fastest(Work&& work) {
-    double best = 1e9;
-    for (int run = 0; run < 30; ++run) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
-}
+using bench::Clock;
+using bench::fastest_seconds;
+using bench::seconds_since;
 
 void report(benchmark::State& state, double total_seconds, double baseline_seconds) {
     const double mean = total_seconds / static_cast<double>(state.iterations());
@@ -91,7 +78,7 @@ void BM_ReadCityMap(benchmark::State& state) {
         benchmark::DoNotOptimize(read);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
-    report(state, total, fastest([&bytes] {
+    report(state, total, fastest_seconds([&bytes] {
         std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
         benchmark::DoNotOptimize(copy.data());
     }));
@@ -113,7 +100,7 @@ void BM_RenderCityMap(benchmark::State& state) {
     }
     // Against making a picture of the same size, every pixel written once.
     const PixelBuffer shape = render_city_map(*read.map);
-    report(state, total, fastest([&shape] {
+    report(state, total, fastest_seconds([&shape] {
         PixelBuffer picture(shape.width, shape.height, rgb(1, 2, 3));
         benchmark::DoNotOptimize(picture.pixels.data());
     }));

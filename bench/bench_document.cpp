@@ -4,14 +4,13 @@
 // figure's time over the baseline's, both measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "baseline.h"
 #include "level.h"
 #include "mission_bench_bytes.h"
 #include "mission_document.h"
@@ -34,42 +33,10 @@ const std::string& full_file() {
     return path;
 }
 
-// Reads the file and splits it into a table of strings, each kept from run to
-// run so that no run allocates: the least reading a file into lines costs.
-void read_and_split(const std::string& path, std::vector<std::string>& lines) {
-    std::string bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    std::fclose(file);
-    size_t pos = 0, i = 0;
-    while (pos < bytes.size()) {
-        size_t end = bytes.find('\r', pos);
-        if (end == std::string::npos) end = bytes.size();
-        lines[++i].assign(bytes, pos, end - pos);
-        pos = end + 2;
-    }
-    benchmark::DoNotOptimize(lines[i]);
-}
-
-// The fastest of a few baseline runs, in seconds, measured in the same run as
-// the figure it is set against.
-double read_and_split_seconds() {
-    std::vector<std::string> lines(table_size);
-    double best = 1e9;
-    for (int run = 0; run < 30; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        read_and_split(full_file(), lines);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 // Reports the mean time of the runs next to the baseline, and their ratio.
 void report_against_baseline(benchmark::State& state, double total_seconds) {
     const double mean = total_seconds / static_cast<double>(state.iterations());
-    const double baseline = read_and_split_seconds();
+    const double baseline = bench::read_and_split_seconds(full_file(), table_size);
     state.counters["ms"] = mean * 1e3;
     state.counters["read_split_ms"] = baseline * 1e3;
     state.counters["ratio"] = mean / baseline;
@@ -78,7 +45,7 @@ void report_against_baseline(benchmark::State& state, double total_seconds) {
 void BM_BaselineReadAndSplit(benchmark::State& state) {
     const std::string& path = full_file();
     std::vector<std::string> lines(table_size);
-    for (auto _ : state) read_and_split(path, lines);
+    for (auto _ : state) bench::read_and_split(path, lines);
 }
 BENCHMARK(BM_BaselineReadAndSplit)->Unit(benchmark::kMillisecond);
 
@@ -87,9 +54,9 @@ void BM_ReadMissionFile(benchmark::State& state) {
     MissionDocument doc;
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench::Clock::now();
         ReadOutcome outcome = read_mission_file(doc, path);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += bench::seconds_since(start);
         if (!outcome.ok() || doc.line_count != line_limit) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(outcome.levels);
     }
@@ -102,9 +69,9 @@ void BM_ScanLargestLevel(benchmark::State& state) {
     read_mission_file(doc, full_file());
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench::Clock::now();
         LevelScan scan = scan_level(doc, "[1]");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += bench::seconds_since(start);
         if (scan.objects.size() != 40000) state.SkipWithError("scan found the wrong objects");
         benchmark::DoNotOptimize(scan.objects.data());
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "baseline.h"
 #include "level.h"
 #include "mission_document.h"
 
@@ -46,11 +47,6 @@ inline MissionDocument big_file(int objects = level_objects, int statements = pr
 
 inline LevelState bench_level(const MissionDocument& doc) { return loaded_level("[1]", scan_level(doc, "[1]")); }
 
-using Clock = std::chrono::steady_clock;
-
-inline double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Mean time of one memmove of 61001 entries of `entry` bytes by one entry, in
 // seconds. With entries the size of a std::string (32 bytes) it is the floor
