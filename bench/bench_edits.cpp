@@ -50,7 +50,7 @@ void BM_DeleteObject(benchmark::State& state) {
     for (auto _ : state) {
         timer.time([&] {
             ChangeRecording recording(doc);
-            delete_object(doc, level, 1, 1);
+            delete_object(doc, level, ObjectKind::parked_car, 1);
             recording.finish();
         });
         if (!insert_object(doc, level, InsertKind::parked).inserted) state.SkipWithError("nothing inserted");

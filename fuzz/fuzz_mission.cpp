@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(kept.highest == walked.highest && kept.holder == walked.holder && kept.marker == walked.marker);
             // Entries naming those leftover lines must still name a line of
             // their kind as well.
-            for (int kind = 1; kind <= kind_count; ++kind)
+            for (ObjectKind kind : object_kinds)
                 for (int line : level.object_tables.of(kind)) check(object_kind_of(doc.line(line)) == kind);
             // A line above line_count cannot be removed.
             check(!remove_line_at(doc, level.object_tables, doc.line_count + 1));
