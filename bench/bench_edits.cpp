@@ -30,7 +30,8 @@ void insert_and_delete(benchmark::State& state, InsertKind kind) {
         });
         if (!outcome.inserted) state.SkipWithError("nothing inserted");
         delete_object(doc, level, outcome.kind, outcome.index);
-        if (kind == InsertKind::powerup) remove_line_at(doc, level.object_tables, statement_line);
+        if (kind == InsertKind::powerup && !remove_line_at(doc, level.object_tables, statement_line))
+            state.SkipWithError("the statement line was not removed");
     }
     timer.report();
 }

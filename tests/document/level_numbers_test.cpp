@@ -60,17 +60,18 @@ TEST(LevelNumbers, KeptThroughEveryEditAsAWalkFindsThem) {
         const int objects = static_cast<int>(random() % 12), statements = static_cast<int>(random() % 8);
         for (int i = 0; i < objects; ++i) EXPECT_TRUE(append_line(doc, std::to_string(1 + random() % 30) + " 1 (1,1,4) PARKED 0 0"));
         if (round % 7 != 0) {
-    EXPECT_TRUE(append_line(doc, "-1"));
-}
+            EXPECT_TRUE(append_line(doc, "-1"));
+        }
         for (int i = 0; i < statements; ++i) EXPECT_TRUE(append_line(doc, std::to_string(1 + random() % 30) + " DONOWT 0 0"));
         if (round % 5 != 0) {
-    EXPECT_TRUE(append_line(doc, "-1"));
-}
+            EXPECT_TRUE(append_line(doc, "-1"));
+        }
         for (int i = 0; i < 4; ++i) EXPECT_TRUE(append_line(doc, "3 (1,1,4) PARKED 0 0 ; next level"));
         // The next level's markers stop a walk of a level without its own; now
         // and then there are none, and the walk runs to the table's end.
-        if (round % 25 != 0)
+        if (round % 25 != 0) {
             for (const char* line : {"-1", "; next level's statements", "-1"}) EXPECT_TRUE(append_line(doc, line));
+        }
         // Entries left above the document by a longer file, which a level
         // without its markers is walked into.
         if (round % 4 == 0)
