@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "document_session.h"
 #include "kill_frenzy.h"
 #include "level.h"
 
@@ -21,13 +22,12 @@ namespace morvex {
 class Prompts;
 
 // The four-step Kill Frenzy wizard (modeless). Finish writes the kill frenzy
-// into the attached document and level, then reports the new objects so the
-// window can show their icons.
+// into the session's level as one step; the map hears of the new objects from
+// the session.
 class KillFrenzyWizard : public QDialog {
     Q_OBJECT
 public:
-    KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelState& level, QString install_dir,
-                     Prompts& prompts);
+    KillFrenzyWizard(QWidget* parent, DocumentSession& session, QString install_dir, Prompts& prompts);
 
     int step() const { return step_; }
     const KillFrenzyRequest& request() const { return request_; }
@@ -43,8 +43,6 @@ public:
     void reject() override;
 
 signals:
-    // Emitted after Finish wrote the frenzy: the objects to place icons for.
-    void objectsAdded(const std::vector<morvex::ScannedObject>& objects);
     // Emitted each time the status window was updated during Finish.
     void statusUpdated();
 
@@ -76,8 +74,7 @@ private:
     bool refuse_unstored_value();
     void show_style_picture(bool tank);
 
-    MissionDocument& doc_;
-    LevelState& level_;
+    DocumentSession& session_;
     QString install_dir_;
     Prompts& prompts_;
 
