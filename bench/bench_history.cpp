@@ -38,7 +38,7 @@ const DocumentStepCase document_steps[] = {
          return insert_object(doc, level, InsertKind::parked).inserted;
      }},
     {"delete the first parked car", [](MissionDocument& doc, LevelState& level) {
-         delete_object(doc, level, 1, 1);
+         delete_object(doc, level, ObjectKind::parked_car, 1);
          return true;
      }},
     {"kill frenzy, powerup", [](MissionDocument& doc, LevelState& level) {
@@ -85,7 +85,7 @@ void make_window_step(EditorWindow& editor, int which) {
     if (which == 0) {
         editor.trigger("parked_insert_edit_menu");
     } else {
-        editor.canvas().select_object(1, 1, Qt::LeftButton);
+        editor.canvas().select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
         editor.trigger("delete_edit_menu");
     }
 }

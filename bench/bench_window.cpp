@@ -72,7 +72,7 @@ BENCHMARK(BM_CheckOpenUndoRedo)->Iterations(20)->Unit(benchmark::kMillisecond);
 // stays where it was.
 void BM_CheckOpenArrowPress(benchmark::State& state) {
     EditorWindow editor;
-    editor.canvas().select_object(1, 1, Qt::LeftButton);
+    editor.canvas().select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     settle();
     Runs open, closed;
     bool left = true;
@@ -132,16 +132,16 @@ void BM_InsertDeleteRepaint(benchmark::State& state) {
     Runs command, region;
     QRect icon;
     for (auto _ : state) {
-        const int last = canvas.icon_count(1);
+        const int last = canvas.icon_count(ObjectKind::parked_car);
         if (!insert) {
-            icon = canvas.icon_rect(1, last);
-            canvas.select_object(1, last, Qt::LeftButton);
+            icon = canvas.icon_rect(ObjectKind::parked_car, last);
+            canvas.select_object(ObjectKind::parked_car, last, Qt::LeftButton);
             settle();
         }
         painted.pixels = 0;
         command.time([&] { editor.trigger(insert ? "parked_insert_edit_menu" : "delete_edit_menu"); });
         state.counters["painted_px"] = static_cast<double>(painted.pixels);
-        if (insert) icon = canvas.icon_rect(1, canvas.icon_count(1));
+        if (insert) icon = canvas.icon_rect(ObjectKind::parked_car, canvas.icon_count(ObjectKind::parked_car));
         editor.trigger("undo_edit_menu");
         region.time([&] { canvas.repaint(icon.adjusted(-1, -1, 1, 1)); });
     }

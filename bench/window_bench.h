@@ -117,7 +117,7 @@ public:
     LevelState& level() { return level_; }
     int icons() const {
         int n = 0;
-        for (int kind = 1; kind <= kind_count; ++kind) n += window_->canvas()->icon_count(kind);
+        for (ObjectKind kind : object_kinds) n += window_->canvas()->icon_count(kind);
         return n;
     }
     // Triggers the menu item and runs the events it leads to, the paint included.
