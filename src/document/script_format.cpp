@@ -1,5 +1,6 @@
 #include "script_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -136,25 +137,21 @@ bool contains(std::string_view line, std::string_view text) {
 }
 
 namespace {
-constexpr std::array<std::string_view, 5> keywords = {"PARKED", "POWERUP", "PLAYER", "TRIGGER",
+constexpr std::array<std::string_view, kind_count> keywords = {"PARKED", "POWERUP", "PLAYER", "TRIGGER",
                                                       "FUTURECAR"};
-constexpr std::array<std::string_view, 5> search_texts = {" PARKED ", " POWERUP ", " PLAYER ",
+constexpr std::array<std::string_view, kind_count> search_texts = {" PARKED ", " POWERUP ", " PLAYER ",
                                                           " TRIGGER ", " FUTURECAR "};
 } // namespace
 
-int object_kind_of(std::string_view line) {
-    for (int k = 1; k <= 5; ++k)
-        if (contains(line, search_texts[static_cast<size_t>(k - 1)])) return k;
-    return 0;
+std::optional<ObjectKind> object_kind_of(std::string_view line) {
+    for (ObjectKind kind : object_kinds)
+        if (contains(line, kind_search_text(kind))) return kind;
+    return std::nullopt;
 }
 
-std::string_view kind_keyword(int kind) {
-    return kind >= 1 && kind <= 5 ? keywords[static_cast<size_t>(kind - 1)] : std::string_view();
-}
+std::string_view kind_keyword(ObjectKind kind) { return keywords[kind_slot(kind)]; }
 
-std::string_view kind_search_text(int kind) {
-    return kind >= 1 && kind <= 5 ? search_texts[static_cast<size_t>(kind - 1)] : std::string_view();
-}
+std::string_view kind_search_text(ObjectKind kind) { return search_texts[kind_slot(kind)]; }
 
 std::optional<std::string_view> x_text(std::string_view line) {
     size_t open = line.find('(');
@@ -237,6 +234,48 @@ std::optional<std::string_view> counter_value(std::string_view line, std::string
     size_t space = line.find(' ', start);
     if (space == std::string_view::npos) return line.substr(start);
     return line.substr(start, space - start + 1);
+}
+
+} // namespace morvex
+
+namespace morvex {
+
+bool CommentCut::all_comment() const {
+    return has_comment && std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
+}
+
+CommentCut cut_comments(std::string_view line, bool open_before, std::string& scratch) {
+    CommentCut cut;
+    if (!open_before && line.find('{') == std::string_view::npos) {
+        cut.text = line;
+        return cut;
+    }
+    scratch.assign(line);
+    bool open = open_before;
+    for (char& c : scratch) {
+        if (open) {
+            if (c == '}') open = false;
+            c = ' ';
+            cut.has_comment = true;
+        } else if (c == '{') {
+            open = true;
+            c = ' ';
+            cut.has_comment = true;
+        }
+    }
+    cut.text = scratch;
+    cut.open_after = open;
+    return cut;
+}
+
+bool comment_open_after(std::string_view line, bool open_before) {
+    bool open = open_before;
+    for (size_t at = 0;;) {
+        at = line.find(open ? '}' : '{', at);
+        if (at == std::string_view::npos) return open;
+        open = !open;
+        ++at;
+    }
 }
 
 } // namespace morvex

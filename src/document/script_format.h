@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "object_kind.h"
+
 // The line forms of the mission file, as far as the editor reads and writes them.
 // The editor never parses the file as a whole: it finds a line by a marker and
 // cuts it at its punctuation, leaving every other character as it was.
@@ -30,11 +32,11 @@ inline bool is_end_marker(std::string_view line) { return line.starts_with("-1")
 
 bool contains(std::string_view line, std::string_view text);
 
-// Kind of an object line: 1 PARKED, 2 POWERUP, 3 PLAYER, 4 TRIGGER, 5 FUTURECAR,
-// tested in that order on the keyword with one space each side; 0 for none.
-int object_kind_of(std::string_view line);
-std::string_view kind_keyword(int kind);        // "PARKED" ...
-std::string_view kind_search_text(int kind);    // " PARKED " ...
+// Kind of an object line: PARKED, POWERUP, PLAYER, TRIGGER, FUTURECAR, tested
+// in that order on the keyword with one space each side; nothing for none.
+std::optional<ObjectKind> object_kind_of(std::string_view line);
+std::string_view kind_keyword(ObjectKind kind);        // "PARKED" ...
+std::string_view kind_search_text(ObjectKind kind);    // " PARKED " ...
 
 // Co-ordinate texts as the level loader cuts them: x between the first "(" and
 // the first ",", y between that comma and the next. Nothing when the line
@@ -61,5 +63,32 @@ std::string_view cars_to_track(std::string_view settings_line);      // before t
 std::optional<std::string_view> cops_switch(std::string_view settings_line); // after 4th " " through 5th " "
 // After " KEYWORD " up to and including the next space (to the end without one).
 std::optional<std::string_view> counter_value(std::string_view line, std::string_view keyword);
+
+} // namespace morvex
+
+// -- Comments, as the game reads them: a "{" opens a comment that the first
+// "}" after it closes, on the same line or a later one; comments do not nest.
+// Everything that reads a level looks only at the text outside comments.
+namespace morvex {
+
+// A line as the text outside its comments: `text` has the line's length, every
+// byte inside a comment (its braces too) a space, so that a position in it is
+// the same position in the line. It is the line itself when the line has no
+// comment; otherwise it lies in the scratch string given to cut_comments.
+struct CommentCut {
+    std::string_view text;
+    bool open_after = false;  // a comment is still open at the line's end
+    bool has_comment = false; // some byte of the line lies inside a comment
+    // Nothing but blanks lies outside the line's comments, and a comment is there.
+    bool all_comment() const;
+};
+
+// `open_before`: whether a comment is open where the line starts.
+CommentCut cut_comments(std::string_view line, bool open_before, std::string& scratch);
+// Only whether a comment is open at the line's end.
+bool comment_open_after(std::string_view line, bool open_before);
+
+// An end marker outside comments: the line starts outside a comment with "-1".
+inline bool is_end_marker(const CommentCut& cut) { return cut.text.starts_with("-1"); }
 
 } // namespace morvex
