@@ -120,7 +120,8 @@ QLabel* picture(QWidget* parent, const char* name, QRect geometry) {
 // No system menu and so no close box: only Cancel and Finish end the wizard.
 KillFrenzyWizard::KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelState& level,
                                    QString install_dir, Prompts& prompts)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       doc_(doc), level_(level), install_dir_(std::move(install_dir)), prompts_(prompts) {
     register_wizard_pictures();
     setObjectName("Form12");

@@ -56,7 +56,7 @@ void MainWindow::properties_command() {
     const auto block = view_prop(this, doc_, level_, selected.index, selected.kind);
     if (block) canvas_->move_icon_to_block(selected.kind, selected.index, block->first, block->second);
     const std::optional<StepObject> edited = object_at(selected.kind, selected.index);
-    end_step({QStringLiteral("Properties"), edited, edited, std::nullopt});
+    end_step({step_kind_name(selected.kind) + QStringLiteral(" Properties"), edited, edited, std::nullopt});
     app_.pending_level.clear();
 }
 
