@@ -223,7 +223,7 @@ std::optional<std::pair<double, double>> view_prop(QWidget* parent, DocumentSess
     PropertiesDialog dialog(*fields, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const std::optional<StepObject> object = session.object_at(kind, index);
-    EditStep step(session, QStringLiteral("Properties"), object);
+    EditStep step(session, step_kind_name(kind) + QStringLiteral(" Properties"), object);
     step.set_after(object);
     const auto block = apply_properties(step.document(), *fields, dialog.edited());
     if (block) step.object_moved(kind, index);

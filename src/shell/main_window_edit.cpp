@@ -79,6 +79,12 @@ void MainWindow::kill_frenzy_command() {
     }
     wizard_ = new KillFrenzyWizard(this, session_, app_.install_dir, *app_.prompts);
     wizard_->setAttribute(Qt::WA_DeleteOnClose);
+    // However the wizard ends, the keys go to the map again at once: the
+    // window system need not hand the focus back to this window by itself.
+    connect(wizard_, &KillFrenzyWizard::closed, this, [this] {
+        activateWindow();
+        canvas_->setFocus(Qt::ActiveWindowFocusReason);
+    });
     wizard_->show();
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "check_level_window.h"
+#include "side_window.h"
 
 namespace morvex {
 
@@ -24,7 +25,8 @@ void MainWindow::check_level_command() {
             if (!tools->isEnabled() && check_) check_->close();
         });
     }
-    check_->show();
+    // Beside the map, not over it.
+    show_beside(*check_, *this, QStringLiteral("CheckLevel"));
     check_->raise();
     check_->activateWindow();
 }
