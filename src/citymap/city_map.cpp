@@ -160,6 +160,16 @@ void read_districts(const Reader& in, const Layout& layout, CityMap& map) {
     }
 }
 
+// A path of the program's own bytes as the file system library takes it: on
+// Windows those bytes are UTF-8.
+std::filesystem::path file_path(const std::string& path) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+    return path;
+#endif
+}
+
 } // namespace
 
 std::optional<CityMap::TopBlock> CityMap::top_block(int x, int y) const {
@@ -194,12 +204,12 @@ CityMapRead read_city_map_bytes(std::span<const std::uint8_t> bytes) {
 
 CityMapRead read_city_map(const std::string& path) {
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(file_path(path), error);
     if (error) return failure("cannot read the file: " + error.message());
     if (size > city_map_file_limit)
         return failure("the file is " + std::to_string(size) +
                        " bytes long, far larger than a city map");
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file_path(path), std::ios::binary);
     if (!in) return failure("cannot open the file");
     std::vector<std::uint8_t> bytes(size);
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));

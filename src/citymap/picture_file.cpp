@@ -11,8 +11,15 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <random>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace morvex {
 
@@ -82,13 +89,92 @@ bool write_png(const PixelBuffer& picture, std::FILE* file) {
     return ok;
 }
 
+// A path of the program's own bytes as the file system library takes it: on
+// Windows those bytes are UTF-8.
+std::filesystem::path file_path(const std::string& path) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+    return path;
+#endif
+}
+
 // Only a regular file is taken away: a device such as /dev/stdout, or a link,
 // stays where it is.
 void remove_half_written(const std::string& path) {
     std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular)
-        std::filesystem::remove(path, error);
+    if (std::filesystem::symlink_status(file_path(path), error).type() == std::filesystem::file_type::regular)
+        std::filesystem::remove(file_path(path), error);
 }
+
+#ifdef _WIN32
+
+// Paths are UTF-8; Windows takes them as UTF-16.
+std::wstring wide(const std::string& path) {
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0);
+    std::wstring out(std::size_t(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), out.data(), size);
+    return out;
+}
+
+std::FILE* open_new(const std::string& path) { return ::_wfopen(wide(path).c_str(), L"wb"); }
+
+// A new file beside `target`, its name in `written`.
+std::FILE* open_beside(const std::string& target, std::string& written) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        written = target + "." + std::to_string(random() % 1000000);
+        HANDLE handle = ::CreateFileW(wide(written).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+            return nullptr;
+        }
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            ::CloseHandle(handle);
+            ::DeleteFileW(wide(written).c_str());
+            return nullptr;
+        }
+        if (std::FILE* file = ::_fdopen(fd, "wb")) return file;
+        ::_close(fd);
+        ::DeleteFileW(wide(written).c_str());
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The replaced file's attributes and permissions stay with the name.
+bool put_in_place(const std::string& written, const std::string& target) {
+    const std::wstring from = wide(written), to = wide(target);
+    return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+           ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+#else
+
+std::FILE* open_new(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+
+// A new file beside `target` with its mode, its name in `written`.
+std::FILE* open_beside(const std::string& target, std::string& written) {
+    written = target + ".XXXXXX";
+    const int fd = ::mkstemp(written.data());
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(written.c_str());
+    }
+    return file;
+}
+
+bool put_in_place(const std::string& written, const std::string& target) {
+    return ::rename(written.c_str(), target.c_str()) == 0;
+}
+
+#endif
 
 } // namespace
 
@@ -141,33 +227,21 @@ bool write_picture_file(const PixelBuffer& picture, const std::string& path) {
     // costs the user the picture they had. Anything else (a new name, or a
     // device such as standard output) is written straight into.
     std::error_code error;
-    const std::filesystem::path target = std::filesystem::exists(path, error) &&
-                                                 std::filesystem::is_regular_file(path, error)
-                                             ? std::filesystem::canonical(path, error)
+    const std::filesystem::path name = file_path(path);
+    const std::filesystem::path target = std::filesystem::exists(name, error) &&
+                                                 std::filesystem::is_regular_file(name, error)
+                                             ? std::filesystem::canonical(name, error)
                                              : std::filesystem::path();
     const bool beside = !error && !target.empty();
     std::string written = path;
-    std::FILE* file = nullptr;
-    if (beside) {
-        written = target.string() + ".XXXXXX";
-        const int fd = ::mkstemp(written.data());
-        if (fd < 0) return false;
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-        file = ::fdopen(fd, "wb");
-        if (!file) {
-            ::close(fd);
-            ::unlink(written.c_str());
-            return false;
-        }
-    } else {
-        file = std::fopen(path.c_str(), "wb");
-        if (!file) return false;
-    }
+    const std::u8string target_utf8 = target.u8string();
+    const std::string target_bytes(target_utf8.begin(), target_utf8.end());
+    std::FILE* file = beside ? open_beside(target_bytes, written) : open_new(path);
+    if (!file) return false;
     bool ok = is_png_path(path) ? write_png(picture, file) : write_bmp(picture, file);
     ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok && beside) ok = ::rename(written.c_str(), target.c_str()) == 0;
+    if (ok && beside) ok = put_in_place(written, target_bytes);
     if (!ok) remove_half_written(written);
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -39,8 +40,16 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
+// A path as the file layer takes it: the system's own bytes on Linux; UTF-8 on
+// Windows, in its own form (C:\Games\Mission.ini), which the caption and the
+// messages then show.
+#ifdef _WIN32
+inline QString from_path(const std::string& path) { return QString::fromStdString(path); }
+inline std::string to_path(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+#else
 inline QString from_path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 inline std::string to_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+#endif
 
 inline bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 

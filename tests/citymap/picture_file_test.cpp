@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <QImage>
 
@@ -71,6 +73,8 @@ TEST(PictureFile, FailsWhenTheFileCannotBeOpened) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
 
+// POSIX devices and file size limits.
+#ifndef _WIN32
 // A full disk shows only when the buffered bytes go out; a device is left where it is.
 TEST(PictureFile, FailsOnAFullDevice) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
@@ -126,6 +130,8 @@ TEST(PictureFile, AWriteCutShortLeavesNoHalfPicture) {
         }
     }
 }
+
+#endif
 
 TEST(PictureFile, ANewPictureReplacesAnOldOneWhole) {
     test::TempDir dir;
