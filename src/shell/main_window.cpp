@@ -20,6 +20,8 @@
 #include "map_geometry.h"
 #include "main_window_parts.h"
 #include "prompts.h"
+#include "script_level_model.h"
+#include "script_window.h"
 #include "shell_settings.h"
 #include "small_windows.h"
 
@@ -190,6 +192,8 @@ void MainWindow::build_menus() {
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, factor] { zoom_command(factor); });
     }
+    connect(add_item(view, "script_view_menu", QStringLiteral("&Script"), QKeySequence(Qt::Key_F9)),
+            &QAction::triggered, this, &MainWindow::script_command);
     QAction* grid = add_item(view, "grid_view_menu", QStringLiteral("&Grid"));
     grid->setCheckable(true);
     connect(grid, &QAction::triggered, this, &MainWindow::grid_command);
@@ -250,6 +254,11 @@ void MainWindow::build_menus() {
             this, &MainWindow::properties_command);
     connect(add_item(car_popup_, "car_delete", QStringLiteral("&Delete")), &QAction::triggered, this,
             &MainWindow::delete_command);
+    QAction* uses = add_item(car_popup_, "find_uses_popup", QStringLiteral("Find &Uses"),
+                             QKeySequence(Qt::SHIFT | Qt::Key_F12));
+    // The key works on the map too, not only in the pop-up.
+    addAction(uses);
+    connect(uses, &QAction::triggered, this, &MainWindow::find_uses_command);
 }
 
 // Everything a fresh window starts with; Close runs it again in place.
@@ -260,9 +269,10 @@ void MainWindow::build_window() {
     canvas_->attach(&doc_, &level_);
     setCentralWidget(canvas_);
     connect(canvas_, &MapCanvas::objectSelected, this,
-            [this](int, int, Qt::MouseButton button, QPoint global_pos) {
+            [this](int kind, int index, Qt::MouseButton button, QPoint global_pos) {
                 ++key_run_;
                 set_selection_items(true);
+                show_script_line(kind, index);
                 if (button == Qt::RightButton) car_popup_->popup(global_pos);
             });
     connect(canvas_, &MapCanvas::objectMoved, this, &MainWindow::moved_step);
@@ -374,6 +384,7 @@ void MainWindow::load_level(const QString& tag) {
     for (const ScannedObject& object : scan.objects)
         canvas_->place_icon(object.kind, object.index, object.x, object.y);
     app_.pending_level.clear();
+    show_script_level();
 }
 
 void MainWindow::help_contents_command() {
@@ -403,6 +414,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // made by a drop never does.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
         last_input_was_key_ = false;
+    if (event->type() == QEvent::Close && watched == script_) store_script_geometry();
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;

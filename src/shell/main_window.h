@@ -24,6 +24,8 @@ class CheckLevelWindow;
 class HelpWindow;
 class KillFrenzyWizard;
 class MapCanvas;
+class ScriptLevelModel;
+class ScriptWindow;
 
 // What ask_to_save decided.
 enum class SaveQuestion {
@@ -103,6 +105,11 @@ public:
     // Tools menu.
     void check_level_command();
 
+    // View > Script and Find Uses.
+    void script_command();
+    void find_uses_command();
+    ScriptWindow* script_window() const;
+
     KillFrenzyWizard* kill_frenzy_wizard() const;
     HelpWindow* help_window() const;
     CheckLevelWindow* check_level_window() const;
@@ -158,6 +165,21 @@ private:
     bool ending_session_ = false;
     int zoom_mark_ = 1; // the zoom item that carries the check mark
     void close_document_windows();
+
+    // The script window: its level, and the edits it asks for.
+    void show_script_level();
+    void script_follow_history();
+    void show_script_line(int kind, int index);
+    void choose_object_line(int line);
+    void store_script_geometry();
+    bool in_object_part(int line) const;
+    void script_edit_line(int line, const std::string& bytes);
+    void script_insert_line(int after);
+    void script_delete_line(int line);
+    void script_edit_done(const QString& name, int first, int removed, int added, bool objects);
+    QPointer<ScriptWindow> script_;
+    std::unique_ptr<ScriptLevelModel> script_level_;
+    bool script_step_ = false; // the script window's own edit: its model follows already
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
     QPointer<CheckLevelWindow> check_;

@@ -130,6 +130,8 @@ void MainWindow::end_step(StepInfo info) {
     }
     history_->push(new DocumentStep(std::move(record), std::move(info), doc_, level_,
                                     [this](std::optional<StepObject> object) { show_history_state(object); }));
+    // An edit made on the map or in a dialog: the script shows it too.
+    if (!script_step_) script_follow_history();
 }
 
 void MainWindow::moved_step(int kind, int index) {
@@ -172,6 +174,7 @@ void MainWindow::show_history_state(std::optional<StepObject> object) {
     set_selection_items(false);
     level_.object_tables = scan_level(doc_, level_.current_level.get()).object_tables;
     place_icons_from_tables();
+    script_follow_history();
     if (!object) return;
     const std::vector<int>& lines = level_.object_tables.of(object->kind);
     for (size_t i = 0; i < lines.size(); ++i)

@@ -129,6 +129,7 @@ bool MainWindow::closing_step() {
 }
 
 void MainWindow::store_window_position() {
+    store_script_geometry();
     if (isMinimized() || isMaximized()) return;
     store_position(pos());
 }
@@ -158,6 +159,7 @@ void MainWindow::exit_program() {
 void MainWindow::close_document_windows() {
     if (wizard_) wizard_->close();
     if (check_) check_->close();
+    if (script_) script_->close();
 }
 
 void MainWindow::new_file() {

@@ -1,0 +1,171 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QSettings>
+
+#include "map_canvas.h"
+#include "script_edits.h"
+#include "script_level_model.h"
+#include "script_window.h"
+
+namespace morvex {
+
+namespace {
+
+// (kind, index) of the map object whose line is `line`, if one is.
+std::optional<std::pair<int, int>> object_on_line(const LevelState& level, int line) {
+    for (int kind = 1; kind <= kind_count; ++kind) {
+        const auto& lines = level.object_tables.of(kind);
+        const auto at = std::find(lines.begin(), lines.end(), line);
+        if (at != lines.end()) return std::pair{kind, static_cast<int>(at - lines.begin()) + 1};
+    }
+    return std::nullopt;
+}
+
+QString shown(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+
+const QString geometry_key = QStringLiteral("ScriptWindow/Geometry");
+
+} // namespace
+
+ScriptWindow* MainWindow::script_window() const { return script_; }
+
+// View > Script: the window opens beside the map, where it was last time.
+void MainWindow::script_command() {
+    if (!view_menu_usable()) return;
+    if (!script_) {
+        script_ = new ScriptWindow(this);
+        script_->setAttribute(Qt::WA_DeleteOnClose);
+        const QByteArray geometry = QSettings().value(geometry_key).toByteArray();
+        if (geometry.isEmpty() || !script_->restoreGeometry(geometry)) {
+            const QRect frame = frameGeometry();
+            script_->move(frame.right() + 8, frame.top());
+        }
+        connect(script_, &QObject::destroyed, this, [this] { script_level_.reset(); });
+        connect(script_, &ScriptWindow::objectLineChosen, this, &MainWindow::choose_object_line);
+        connect(script_, &ScriptWindow::lineEditWanted, this, &MainWindow::script_edit_line);
+        connect(script_, &ScriptWindow::insertLineWanted, this, &MainWindow::script_insert_line);
+        connect(script_, &ScriptWindow::deleteLineWanted, this, &MainWindow::script_delete_line);
+        connect(script_, &ScriptWindow::undoWanted, this, &MainWindow::undo_command);
+        connect(script_, &ScriptWindow::redoWanted, this, &MainWindow::redo_command);
+        show_script_level();
+    }
+    script_->show();
+    script_->raise();
+    script_->activateWindow();
+}
+
+void MainWindow::store_script_geometry() {
+    if (script_) QSettings().setValue(geometry_key, script_->saveGeometry());
+}
+
+// The level loaded now, in a new model.
+void MainWindow::show_script_level() {
+    if (!script_) return;
+    if (level_.current_level.get().empty()) {
+        script_level_.reset();
+        script_->set_level(nullptr, &doc_);
+        return;
+    }
+    script_level_ = std::make_unique<ScriptLevelModel>(doc_, level_.current_level.get());
+    script_->set_level(script_level_.get(), &doc_);
+    if (level_.selection.has()) script_->show_line(level_.object_tables.line_of(level_.selection.kind, level_.selection.index));
+}
+
+// Undo or Redo may have changed any line.
+void MainWindow::script_follow_history() {
+    if (!script_ || !script_level_) return;
+    script_level_->rebuild();
+    script_->lines_changed();
+}
+
+void MainWindow::show_script_line(int kind, int index) {
+    if (script_ && kind >= 1 && kind <= kind_count && index >= 1 && index <= level_.object_tables.count(kind))
+        script_->show_line(level_.object_tables.line_of(kind, index));
+}
+
+void MainWindow::choose_object_line(int line) {
+    const auto object = object_on_line(level_, line);
+    if (!object) return;
+    canvas_->select_object(object->first, object->second, Qt::LeftButton);
+    canvas_->scroll_to_icon(object->first, object->second);
+}
+
+// Find Uses on the map's pop-up: the selected object's line in the script.
+void MainWindow::find_uses_command() {
+    if (!edit_menu_usable() || !level_.selection.has()) return;
+    const int line = level_.object_tables.line_of(level_.selection.kind, level_.selection.index);
+    script_command();
+    if (!script_) return;
+    script_->show_line(line);
+    script_->find_uses();
+}
+
+// -- Edits from the script window ------------------------------------------------------
+
+// After a line edit: the model reads the touched lines again; the map's
+// objects are read again when the edit lay in the header or object part,
+// where a line may have become an object or stopped being one.
+void MainWindow::script_edit_done(const QString& name, int first, int removed, int added, bool objects) {
+    script_level_->update(first, removed, added);
+    if (objects) {
+        canvas_->select_none();
+        set_selection_items(false);
+        level_.object_tables = scan_level(doc_, level_.current_level.get()).object_tables;
+        place_icons_from_tables();
+    }
+    script_step_ = true;
+    end_step({name, std::nullopt, std::nullopt, std::nullopt});
+    script_step_ = false;
+    script_->lines_changed(first, added - removed);
+}
+
+bool MainWindow::in_object_part(int line) const {
+    const auto end = script_level_->model().objects_end();
+    return !end || line <= *end;
+}
+
+void MainWindow::script_edit_line(int line, const std::string& bytes) {
+    if (!edit_menu_usable() || !script_level_ || !script_level_->model().in_level(line)) return;
+    if (doc_.line(line) == bytes) return;
+    if (line == level_.level_line && !contains(bytes, level_.current_level.get())) {
+        inform(QStringLiteral("The level's first line must keep its tag %1.").arg(shown(level_.current_level.get())));
+        return;
+    }
+    const bool objects = in_object_part(line);
+    replace_line(doc_, line, bytes);
+    script_edit_done(QStringLiteral("Edit Line %1").arg(line), line, 1, 1, objects);
+}
+
+void MainWindow::script_insert_line(int after) {
+    if (!edit_menu_usable() || !script_level_ || !script_level_->in_program(after)) return;
+    if (doc_.line_count >= line_limit) {
+        inform(QStringLiteral("The file already holds %1 lines, the most a mission file may have. Nothing was inserted.")
+                   .arg(doc_.line_count));
+        return;
+    }
+    const std::optional<int> number =
+        free_line_number(script_level_->numbers_used(), script_level_->number_above(after));
+    if (!number) {
+        inform(QString::fromStdString(no_free_number_message(level_.current_level.get())));
+        return;
+    }
+    insert_line_at(doc_, level_.object_tables, after + 1, new_statement_text(*number));
+    script_edit_done(QStringLiteral("Insert Line %1").arg(after + 1), after + 1, 0, 1, false);
+    script_->show_line(after + 1);
+    script_->lines()->open_editor();
+}
+
+void MainWindow::script_delete_line(int line) {
+    if (!edit_menu_usable() || !script_level_ || !script_level_->model().in_level(line)) return;
+    if (line == level_.level_line) {
+        inform(QStringLiteral("The level's first line holds its tag %1 and cannot be deleted here.")
+                   .arg(shown(level_.current_level.get())));
+        return;
+    }
+    const bool objects = in_object_part(line);
+    if (!remove_line_at(doc_, level_.object_tables, line)) return;
+    script_edit_done(QStringLiteral("Delete Line %1").arg(line), line, 1, 0, objects);
+}
+
+} // namespace morvex
