@@ -337,7 +337,7 @@ bool ScriptLinesView::viewportEvent(QEvent* event) {
         const LinkTip tip = source_->link_tip(hit.line, hit.link);
         const QString colour = tip.error ? QStringLiteral("#c80000") : palette().color(QPalette::ToolTipText).name();
         QToolTip::showText(help->globalPos(),
-                           QStringLiteral("<span style=\"color:%1; white-space:pre\">%2</span>")
+                           QStringLiteral("<p style=\"color:%1; white-space:pre\">%2</p>")
                                .arg(colour, tip.text.toHtmlEscaped()),
                            viewport(), link_rect(hit.line, hit.link));
         return true;

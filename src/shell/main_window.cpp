@@ -192,8 +192,6 @@ void MainWindow::build_menus() {
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, factor] { zoom_command(factor); });
     }
-    connect(add_item(view, "script_view_menu", QStringLiteral("&Script"), QKeySequence(Qt::Key_F9)),
-            &QAction::triggered, this, &MainWindow::script_command);
     QAction* grid = add_item(view, "grid_view_menu", QStringLiteral("&Grid"));
     grid->setCheckable(true);
     connect(grid, &QAction::triggered, this, &MainWindow::grid_command);
@@ -231,6 +229,9 @@ void MainWindow::build_menus() {
             &MainWindow::other_background_command);
     connect(add_item(back, "game_map_back_view_menu", QStringLiteral("Game &Map File...")), &QAction::triggered,
             this, &MainWindow::game_map_background_command);
+    view->addSeparator();
+    connect(add_item(view, "script_view_menu", QStringLiteral("&Script"), QKeySequence(Qt::Key_F9)),
+            &QAction::triggered, this, &MainWindow::script_command);
 
     QMenu* tools = add_menu(this, nullptr, bar, "tools_menu", QStringLiteral("&Tools"));
     connect(add_item(tools, "check_level_tools_menu", QStringLiteral("&Check Level..."), QKeySequence(Qt::Key_F8)),
@@ -254,6 +255,7 @@ void MainWindow::build_menus() {
             this, &MainWindow::properties_command);
     connect(add_item(car_popup_, "car_delete", QStringLiteral("&Delete")), &QAction::triggered, this,
             &MainWindow::delete_command);
+    car_popup_->addSeparator();
     QAction* uses = add_item(car_popup_, "find_uses_popup", QStringLiteral("Find &Uses"),
                              QKeySequence(Qt::SHIFT | Qt::Key_F12));
     // The key works on the map too, not only in the pop-up.

@@ -11,6 +11,7 @@
 #include "map_canvas.h"
 #include "prompts.h"
 #include "recent_files.h"
+#include "script_window.h"
 #include "shell_settings.h"
 
 namespace morvex {

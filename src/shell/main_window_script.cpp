@@ -5,6 +5,7 @@
 
 #include "map_canvas.h"
 #include "script_edits.h"
+#include "script_format.h"
 #include "script_level_model.h"
 #include "script_window.h"
 
