@@ -1,7 +1,8 @@
 // The script window on a full file (one level of 59999 lines): opening it
-// (the reference model built, the window given the level and its first rows
-// painted), following a link, Find Uses and one line edit, each painted as
-// the user sees it. Each figure stands next to one pass over the level's
+// (the window given the level's reference model, which loading the level
+// built, and its first rows painted), following a link, Find Uses and one line
+// edit, each painted as the user sees it; and building the model as loading
+// the level does. Each figure stands next to one pass over the level's
 // lines (every byte of every line read once) and the frame (16 ms) it must
 // stay within.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "baseline.h"
+#include "change_record.h"
 #include "level.h"
 #include "script_level_model.h"
 #include "script_window.h"
@@ -82,16 +84,32 @@ void BM_OpenScript(benchmark::State& state) {
     const double baseline = one_pass_seconds(shown.doc);
     double best = 1e9;
     for (auto _ : state) {
-        shown.window.set_level(nullptr, &shown.doc);
+        auto window = std::make_unique<ScriptWindow>(nullptr);
+        window->resize(620, 520);
         const auto start = Clock::now();
-        shown.level = std::make_unique<ScriptLevelModel>(shown.doc, "[1]");
-        shown.window.set_level(shown.level.get(), &shown.doc);
-        paint(shown.window);
+        window->set_level(shown.level.get(), &shown.doc);
+        window->show();
+        paint(*window);
         best = std::min(best, seconds_since(start));
     }
     report(state, best, baseline);
 }
 BENCHMARK(BM_OpenScript)->Unit(benchmark::kMillisecond);
+
+// What loading the level adds for the script window: its model, built once.
+void BM_BuildModelOnLoad(benchmark::State& state) {
+    const MissionDocument doc = full_level();
+    const double baseline = one_pass_seconds(doc);
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ScriptLevelModel level(doc, "[1]");
+        best = std::min(best, seconds_since(start));
+        benchmark::DoNotOptimize(level);
+    }
+    report(state, best, baseline);
+}
+BENCHMARK(BM_BuildModelOnLoad)->Unit(benchmark::kMillisecond);
 
 // A click on a statement's object link near the end of the file: the jump
 // to the object's line, far up, and the rows painted there.
@@ -142,8 +160,9 @@ void BM_EditLine(benchmark::State& state) {
     for (auto _ : state) {
         const std::string text = "77 DESTROY " + std::to_string(round++ % objects) + " 0 -1 0 0";
         const auto start = Clock::now();
+        ChangeRecording recording(shown.doc);
         replace_line(shown.doc, at, text);
-        shown.level->update(at, 1, 1);
+        shown.level->follow(changed_lines(recording.finish(), false), "[1]");
         shown.window.lines_changed(at, 0);
         paint(shown.window);
         best = std::min(best, seconds_since(start));

@@ -25,3 +25,23 @@ std::string new_statement_text(int number);
 std::string no_free_number_message(const std::string& tag);
 
 } // namespace morvex
+
+#include "change_record.h"
+
+namespace morvex {
+
+// The lines one step of the history touched, as one stretch: lines
+// [first, first + removed) as they were are lines [first, first + added)
+// after it, and every line outside moved by added - removed at most. `undone`
+// reads the record as Undo applies it. `header` is set when the step moved
+// the level's header, which no stretch of lines describes.
+struct ChangedLines {
+    bool any = false;
+    bool header = false;
+    int first = 0;
+    int removed = 0;
+    int added = 0;
+};
+ChangedLines changed_lines(const ChangeRecord& record, bool undone);
+
+} // namespace morvex

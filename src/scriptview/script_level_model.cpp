@@ -50,6 +50,15 @@ ScriptLevelModel::ScriptLevelModel(const MissionDocument& doc, std::string tag)
 
 void ScriptLevelModel::update(int first, int removed, int added) { model_.update(doc_, first, removed, added); }
 
+void ScriptLevelModel::follow(const ChangedLines& changed, const std::string& tag) {
+    if (changed.header || tag != tag_) {
+        tag_ = tag;
+        rebuild();
+    } else if (changed.any) {
+        update(changed.first, changed.removed, changed.added);
+    }
+}
+
 void ScriptLevelModel::rebuild() { model_ = ScriptModel::build(doc_, tag_); }
 
 std::string_view ScriptLevelModel::text(int line) const {

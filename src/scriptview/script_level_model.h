@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "script_edits.h"
 #include "script_model.h"
 #include "script_window.h"
 
@@ -16,7 +17,9 @@ public:
 
     // Lines [first, first + removed) are now lines [first, first + added).
     void update(int first, int removed, int added);
-    // Anything may have changed (Undo, Redo, a new level).
+    // A step of the history was done or undone; `tag` is the level's tag now.
+    void follow(const ChangedLines& changed, const std::string& tag);
+    // Anything may have changed.
     void rebuild();
     const ScriptModel& model() const { return model_; }
 

@@ -64,6 +64,7 @@ public:
     // The view shows lines first..last (none when last < first). The source
     // stays the caller's.
     void set_source(const ScriptViewSource* source);
+    const ScriptViewSource* source() const { return source_; }
     void set_range(int first, int last);
     int first_line() const { return first_; }
     int last_line() const { return last_; }

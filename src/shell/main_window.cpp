@@ -386,7 +386,7 @@ void MainWindow::load_level(const QString& tag) {
     for (const ScannedObject& object : scan.objects)
         canvas_->place_icon(object.kind, object.index, object.x, object.y);
     app_.pending_level.clear();
-    show_script_level();
+    build_script_level();
 }
 
 void MainWindow::help_contents_command() {

@@ -26,6 +26,7 @@ class KillFrenzyWizard;
 class MapCanvas;
 class ScriptLevelModel;
 class ScriptWindow;
+struct ChangedLines;
 
 // What ask_to_save decided.
 enum class SaveQuestion {
@@ -167,8 +168,9 @@ private:
     void close_document_windows();
 
     // The script window: its level, and the edits it asks for.
+    void build_script_level();
     void show_script_level();
-    void script_follow_history();
+    void script_follow(const ChangedLines& changed);
     void show_script_line(int kind, int index);
     void choose_object_line(int line);
     void store_script_geometry();
@@ -176,10 +178,9 @@ private:
     void script_edit_line(int line, const std::string& bytes);
     void script_insert_line(int after);
     void script_delete_line(int line);
-    void script_edit_done(const QString& name, int first, int removed, int added, bool objects);
+    void script_edit_done(const QString& name, bool objects);
     QPointer<ScriptWindow> script_;
     std::unique_ptr<ScriptLevelModel> script_level_;
-    bool script_step_ = false; // the script window's own edit: its model follows already
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
     QPointer<CheckLevelWindow> check_;

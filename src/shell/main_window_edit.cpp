@@ -10,6 +10,7 @@
 #include "map_canvas.h"
 #include "prompts.h"
 #include "properties_dialog.h"
+#include "script_edits.h"
 #include "small_windows.h"
 
 namespace morvex {
@@ -128,10 +129,10 @@ void MainWindow::end_step(StepInfo info) {
         doc_.document_modified = !history_->isClean();
         return;
     }
+    const ChangedLines changed = changed_lines(record, false);
     history_->push(new DocumentStep(std::move(record), std::move(info), doc_, level_,
                                     [this](std::optional<StepObject> object) { show_history_state(object); }));
-    // An edit made on the map or in a dialog: the script shows it too.
-    if (!script_step_) script_follow_history();
+    script_follow(changed);
 }
 
 void MainWindow::moved_step(int kind, int index) {
@@ -159,13 +160,21 @@ void MainWindow::start_history(bool saved) {
 void MainWindow::undo_command() {
     if (!edit_menu_usable() || recording_->pending()) return;
     ++key_run_;
+    const auto* step = dynamic_cast<const DocumentStep*>(history_->command(history_->index() - 1));
+    if (!step) return;
+    const ChangedLines changed = changed_lines(step->record(), true);
     history_->undo();
+    script_follow(changed);
 }
 
 void MainWindow::redo_command() {
     if (!edit_menu_usable() || recording_->pending()) return;
     ++key_run_;
+    const auto* step = dynamic_cast<const DocumentStep*>(history_->command(history_->index()));
+    if (!step) return;
+    const ChangedLines changed = changed_lines(step->record(), false);
     history_->redo();
+    script_follow(changed);
 }
 
 void MainWindow::show_history_state(std::optional<StepObject> object) {
@@ -174,7 +183,6 @@ void MainWindow::show_history_state(std::optional<StepObject> object) {
     set_selection_items(false);
     level_.object_tables = scan_level(doc_, level_.current_level.get()).object_tables;
     place_icons_from_tables();
-    script_follow_history();
     if (!object) return;
     const std::vector<int>& lines = level_.object_tables.of(object->kind);
     for (size_t i = 0; i < lines.size(); ++i)

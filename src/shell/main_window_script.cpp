@@ -42,7 +42,6 @@ void MainWindow::script_command() {
             const QRect frame = frameGeometry();
             script_->move(frame.right() + 8, frame.top());
         }
-        connect(script_, &QObject::destroyed, this, [this] { script_level_.reset(); });
         connect(script_, &ScriptWindow::objectLineChosen, this, &MainWindow::choose_object_line);
         connect(script_, &ScriptWindow::lineEditWanted, this, &MainWindow::script_edit_line);
         connect(script_, &ScriptWindow::insertLineWanted, this, &MainWindow::script_insert_line);
@@ -60,24 +59,30 @@ void MainWindow::store_script_geometry() {
     if (script_) QSettings().setValue(geometry_key, script_->saveGeometry());
 }
 
-// The level loaded now, in a new model.
+// A level was loaded: its reference model is built once, here, so that the
+// script window opens at once on any level, and every step of the history
+// keeps it up to date from then on.
+void MainWindow::build_script_level() {
+    script_level_.reset();
+    if (!level_.current_level.get().empty())
+        script_level_ = std::make_unique<ScriptLevelModel>(doc_, level_.current_level.get());
+    show_script_level();
+}
+
 void MainWindow::show_script_level() {
     if (!script_) return;
-    if (level_.current_level.get().empty()) {
-        script_level_.reset();
-        script_->set_level(nullptr, &doc_);
-        return;
-    }
-    script_level_ = std::make_unique<ScriptLevelModel>(doc_, level_.current_level.get());
     script_->set_level(script_level_.get(), &doc_);
     if (level_.selection.has()) script_->show_line(level_.object_tables.line_of(level_.selection.kind, level_.selection.index));
 }
 
-// Undo or Redo may have changed any line.
-void MainWindow::script_follow_history() {
-    if (!script_ || !script_level_) return;
-    script_level_->rebuild();
-    script_->lines_changed();
+// A step was done (an edit in any window, Redo) or undone: the model reads
+// again the lines it touched, and the script window shows them.
+void MainWindow::script_follow(const ChangedLines& changed) {
+    if (!script_level_) return;
+    script_level_->follow(changed, level_.current_level.get());
+    if (!script_) return;
+    script_->lines_changed(changed.first, changed.header ? 0 : changed.added - changed.removed);
+    if (level_.selection.has()) script_->show_line(level_.object_tables.line_of(level_.selection.kind, level_.selection.index));
 }
 
 void MainWindow::show_script_line(int kind, int index) {
@@ -107,18 +112,14 @@ void MainWindow::find_uses_command() {
 // After a line edit: the model reads the touched lines again; the map's
 // objects are read again when the edit lay in the header or object part,
 // where a line may have become an object or stopped being one.
-void MainWindow::script_edit_done(const QString& name, int first, int removed, int added, bool objects) {
-    script_level_->update(first, removed, added);
+void MainWindow::script_edit_done(const QString& name, bool objects) {
     if (objects) {
         canvas_->select_none();
         set_selection_items(false);
         level_.object_tables = scan_level(doc_, level_.current_level.get()).object_tables;
         place_icons_from_tables();
     }
-    script_step_ = true;
     end_step({name, std::nullopt, std::nullopt, std::nullopt});
-    script_step_ = false;
-    script_->lines_changed(first, added - removed);
 }
 
 bool MainWindow::in_object_part(int line) const {
@@ -135,7 +136,7 @@ void MainWindow::script_edit_line(int line, const std::string& bytes) {
     }
     const bool objects = in_object_part(line);
     replace_line(doc_, line, bytes);
-    script_edit_done(QStringLiteral("Edit Line %1").arg(line), line, 1, 1, objects);
+    script_edit_done(QStringLiteral("Edit Line %1").arg(line), objects);
 }
 
 void MainWindow::script_insert_line(int after) {
@@ -152,7 +153,7 @@ void MainWindow::script_insert_line(int after) {
         return;
     }
     insert_line_at(doc_, level_.object_tables, after + 1, new_statement_text(*number));
-    script_edit_done(QStringLiteral("Insert Line %1").arg(after + 1), after + 1, 0, 1, false);
+    script_edit_done(QStringLiteral("Insert Line %1").arg(after + 1), false);
     script_->show_line(after + 1);
     script_->lines()->open_editor();
 }
@@ -166,7 +167,7 @@ void MainWindow::script_delete_line(int line) {
     }
     const bool objects = in_object_part(line);
     if (!remove_line_at(doc_, level_.object_tables, line)) return;
-    script_edit_done(QStringLiteral("Delete Line %1").arg(line), line, 1, 0, objects);
+    script_edit_done(QStringLiteral("Delete Line %1").arg(line), objects);
 }
 
 } // namespace morvex
