@@ -382,7 +382,8 @@ void ScriptLinesView::close_editor() {
 void ScriptLinesView::place_editor() {
     if (!editor_line_) return;
     const QRect row = row_rect(editor_line_);
-    const int left = gutter_width();
+    // The editor's text stands where the line's text stood.
+    const int left = gutter_width() + text_margin - editor_->textMargins().left() - 2;
     if (row.isEmpty()) {
         editor_->move(left, -row_height() * 2);
         return;

@@ -42,7 +42,7 @@ ScriptWindow::ScriptWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     view_ = new ScriptLinesView(this);
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("script_list"));
-    list_->setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Reference"), QStringLiteral("Text")});
+    list_->setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Named by"), QStringLiteral("Text")});
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setAllColumnsShowFocus(true);
@@ -292,9 +292,10 @@ void ScriptWindow::follow_link(int line, int link) {
 
 // -- Lists ---------------------------------------------------------------------------------
 
-void ScriptWindow::show_list(const QString& title, const std::vector<LineListRow>& rows) {
+void ScriptWindow::show_list(const QString& title, const QString& what, const std::vector<LineListRow>& rows) {
     rows_ = rows;
     list_title_->setText(title);
+    list_->headerItem()->setText(what_column, what);
     list_->clear();
     for (const LineListRow& row : rows) {
         auto* item = new QTreeWidgetItem(list_);
@@ -319,7 +320,7 @@ void ScriptWindow::find_uses() {
     if (!level_ || !line) return;
     QString title;
     const std::vector<LineListRow> rows = level_->uses_of(line, title);
-    show_list(title, rows);
+    show_list(title, QStringLiteral("Named by"), rows);
 }
 
 void ScriptWindow::context_menu(int, int, QPoint global_pos) {
@@ -392,7 +393,7 @@ QString ScriptWindow::go_to_entry(const QString& entry) {
     const long long number = std::get<NumberTarget>(*target).number;
     const std::vector<LineListRow> rows = level_->numbered(number);
     if (rows.empty()) return QStringLiteral("No line of level %1 is numbered %2").arg(level_->tag()).arg(number);
-    if (rows.size() > 1) show_list(QStringLiteral("Lines numbered %1").arg(number), rows);
+    if (rows.size() > 1) show_list(QStringLiteral("Lines numbered %1").arg(number), QStringLiteral("Part"), rows);
     go_to(rows.front().line);
     return {};
 }

@@ -112,7 +112,7 @@ protected:
 private:
     void build_actions();
     void build_bars();
-    void show_list(const QString& title, const std::vector<LineListRow>& rows);
+    void show_list(const QString& title, const QString& what, const std::vector<LineListRow>& rows);
     void open_row(int row);
     void context_menu(int line, int link, QPoint global_pos);
     void jump(int line);
