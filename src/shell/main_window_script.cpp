@@ -14,8 +14,8 @@ namespace morvex {
 namespace {
 
 // (kind, index) of the map object whose line is `line`, if one is.
-std::optional<std::pair<int, int>> object_on_line(const LevelState& level, int line) {
-    for (int kind = 1; kind <= kind_count; ++kind) {
+std::optional<std::pair<ObjectKind, int>> object_on_line(const LevelState& level, int line) {
+    for (const ObjectKind kind : object_kinds) {
         const auto& lines = level.object_tables.of(kind);
         const auto at = std::find(lines.begin(), lines.end(), line);
         if (at != lines.end()) return std::pair{kind, static_cast<int>(at - lines.begin()) + 1};
@@ -85,8 +85,8 @@ void MainWindow::script_follow(const ChangedLines& changed) {
     if (level_.selection.has()) script_->show_line(level_.object_tables.line_of(level_.selection.kind, level_.selection.index));
 }
 
-void MainWindow::show_script_line(int kind, int index) {
-    if (script_ && kind >= 1 && kind <= kind_count && index >= 1 && index <= level_.object_tables.count(kind))
+void MainWindow::show_script_line(ObjectKind kind, int index) {
+    if (script_ && level_.object_tables.has(kind, index))
         script_->show_line(level_.object_tables.line_of(kind, index));
 }
 

@@ -69,7 +69,7 @@ TEST_F(ScriptShellTest, ViewScriptShowsTheLevelAndFollowsTheMapsSelection) {
     EXPECT_EQ(script.lines()->last_line(), 11);
     EXPECT_EQ(link_styles(script, 10), (std::vector<SpanStyle>{SpanStyle::broken_reference}));
 
-    window->canvas()->select_object(4, 1, Qt::LeftButton); // the trigger
+    window->canvas()->select_object(ObjectKind::trigger, 1, Qt::LeftButton); // the trigger
     EXPECT_EQ(script.lines()->current_line(), 6);
 
     // Its link goes to statement 20 (line 9), not to object 20; the ARROW's
@@ -81,12 +81,12 @@ TEST_F(ScriptShellTest, ViewScriptShowsTheLevelAndFollowsTheMapsSelection) {
     script.back();
     script.back();
     EXPECT_EQ(script.lines()->current_line(), 6);
-    EXPECT_EQ(level.selection.kind, 4);
+    EXPECT_EQ(level.selection.kind, ObjectKind::trigger);
 }
 
 TEST_F(ScriptShellTest, FindUsesOnTheMapsPopUpListsTheLinesNamingTheObject) {
     ScriptWindow& script = open_script();
-    window->canvas()->select_object(4, 1, Qt::LeftButton);
+    window->canvas()->select_object(ObjectKind::trigger, 1, Qt::LeftButton);
     item("find_uses_popup")->trigger();
     EXPECT_EQ(script.list_title()->text(), QStringLiteral("Nothing names object 9 (line 6)"));
 
@@ -116,11 +116,11 @@ TEST_F(ScriptShellTest, AnEditIsOneStepThatTheMapCheckLevelAndTheScriptFollow) {
     // The car's line moved to another block: so does its icon, and Check
     // Level sees it off the map.
     write_line(script, 4, QStringLiteral("5 1 (300,120,4) PARKED 3 0"));
-    EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(300 * 2 * 15, 120 * 2 * 15));
+    EXPECT_EQ(window->canvas()->icon_position(ObjectKind::parked_car, 1), QPointF(300 * 2 * 15, 120 * 2 * 15));
     EXPECT_EQ(off_map(), 1);
 
     item("undo_edit_menu")->trigger();
-    EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(10 * 2 * 15, 20 * 2 * 15));
+    EXPECT_EQ(window->canvas()->icon_position(ObjectKind::parked_car, 1), QPointF(10 * 2 * 15, 20 * 2 * 15));
     EXPECT_EQ(off_map(), 0);
     script.action(QStringLiteral("undo_script_menu"))->trigger();
     EXPECT_EQ(doc.line(9), "20 ARROW 20 0 0 0 0");
@@ -131,7 +131,7 @@ TEST_F(ScriptShellTest, AnEditIsOneStepThatTheMapCheckLevelAndTheScriptFollow) {
 
 TEST_F(ScriptShellTest, AnEditOnTheMapShowsInTheScript) {
     ScriptWindow& script = open_script();
-    window->canvas()->select_object(1, 1, Qt::LeftButton);
+    window->canvas()->select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     prompts.answers.push_back(Button::yes);
     window->delete_command();
     ASSERT_EQ(doc.line(4), "{ 6 1 (11,20,4) PARKED 4 0 }");
@@ -173,10 +173,10 @@ TEST_F(ScriptShellTest, DeletingAnObjectLineTakesItsIconAndTheLevelsTagStays) {
     ScriptWindow& script = open_script();
     script.show_line(6);
     script.delete_line();
-    EXPECT_EQ(window->canvas()->icon_count(4), 0);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::trigger), 0);
     EXPECT_EQ(doc.line(6), "20 (30,30,4) TELEPHONE 0 768");
     window->undo_command();
-    EXPECT_EQ(window->canvas()->icon_count(4), 1);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::trigger), 1);
 
     prompts.messages.clear();
     script.show_line(1);
