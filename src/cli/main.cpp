@@ -1,5 +1,4 @@
 // morvex2-cli: the editor's document operations for scripts and tests.
-#include <iostream>
 #include <string_view>
 
 #include "cli_support.h"
@@ -27,13 +26,13 @@ constexpr Command commands[] = {
 };
 
 int usage() {
-    std::cerr << "usage: morvex2-cli COMMAND ARGS...\n"
-                 "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
-                 "          insert FILE TAG parked|powerup|player [-o OUT]\n"
-                 "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
-                 "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
-                 "          check FILE [TAG] [--json]\n"
-                 "          uses FILE TAG NUMBER [--object|--statement] | refs FILE TAG LINE\n";
+    morvex::cli::print_error("usage: morvex2-cli COMMAND ARGS...\n"
+                             "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
+                             "          insert FILE TAG parked|powerup|player [-o OUT]\n"
+                             "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
+                             "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
+                             "          check FILE [TAG] [--json]\n"
+                             "          uses FILE TAG NUMBER [--object|--statement] | refs FILE TAG LINE");
     return morvex::cli::exit_usage;
 }
 
