@@ -1,8 +1,7 @@
 // The script window on a full file (one level of 59999 lines): opening it
-// (the window given the level's reference model, which loading the level
-// built, and its first rows painted), following a link, Find Uses and one line
-// edit, each painted as the user sees it; and building the model as loading
-// the level does. Each figure stands next to one pass over the level's
+// the first time for the level (its reference model built, the window given
+// the level and its first rows painted) and again (the model kept), following
+// a link, Find Uses and one line edit, each painted as the user sees it. Each figure stands next to one pass over the level's
 // lines (every byte of every line read once) and the frame (16 ms) it must
 // stay within.
 #include <benchmark/benchmark.h>
@@ -79,7 +78,28 @@ struct Shown {
     }
 };
 
-void BM_OpenScript(benchmark::State& state) {
+// The first opening for the level: the model is built then.
+void BM_OpenScriptFirst(benchmark::State& state) {
+    Shown shown;
+    const double baseline = one_pass_seconds(shown.doc);
+    double best = 1e9;
+    for (auto _ : state) {
+        auto window = std::make_unique<ScriptWindow>(nullptr);
+        window->resize(620, 520);
+        shown.level.reset();
+        const auto start = Clock::now();
+        shown.level = std::make_unique<ScriptLevelModel>(shown.doc, "[1]");
+        window->set_level(shown.level.get(), &shown.doc);
+        window->show();
+        paint(*window);
+        best = std::min(best, seconds_since(start));
+    }
+    report(state, best, baseline);
+}
+BENCHMARK(BM_OpenScriptFirst)->Unit(benchmark::kMillisecond);
+
+// Opening it again for the same level: the model was kept.
+void BM_OpenScriptAgain(benchmark::State& state) {
     Shown shown;
     const double baseline = one_pass_seconds(shown.doc);
     double best = 1e9;
@@ -94,22 +114,7 @@ void BM_OpenScript(benchmark::State& state) {
     }
     report(state, best, baseline);
 }
-BENCHMARK(BM_OpenScript)->Unit(benchmark::kMillisecond);
-
-// What loading the level adds for the script window: its model, built once.
-void BM_BuildModelOnLoad(benchmark::State& state) {
-    const MissionDocument doc = full_level();
-    const double baseline = one_pass_seconds(doc);
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        ScriptLevelModel level(doc, "[1]");
-        best = std::min(best, seconds_since(start));
-        benchmark::DoNotOptimize(level);
-    }
-    report(state, best, baseline);
-}
-BENCHMARK(BM_BuildModelOnLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenScriptAgain)->Unit(benchmark::kMillisecond);
 
 // A click on a statement's object link near the end of the file: the jump
 // to the object's line, far up, and the rows painted there.

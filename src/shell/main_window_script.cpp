@@ -59,18 +59,19 @@ void MainWindow::store_script_geometry() {
     if (script_) QSettings().setValue(geometry_key, script_->saveGeometry());
 }
 
-// A level was loaded: its reference model is built once, here, so that the
-// script window opens at once on any level, and every step of the history
-// keeps it up to date from then on.
+// A level was loaded. Its reference model is built once, when the script
+// window first shows the level, and every step of the history keeps it up to
+// date from then on; a user who never opens the window never pays for it (on
+// a full file it takes about as much memory as the lines themselves, twice over).
 void MainWindow::build_script_level() {
     script_level_.reset();
-    if (!level_.current_level.get().empty())
-        script_level_ = std::make_unique<ScriptLevelModel>(doc_, level_.current_level.get());
-    show_script_level();
+    if (script_) show_script_level();
 }
 
 void MainWindow::show_script_level() {
     if (!script_) return;
+    if (!script_level_ && !level_.current_level.get().empty())
+        script_level_ = std::make_unique<ScriptLevelModel>(doc_, level_.current_level.get());
     script_->set_level(script_level_.get(), &doc_);
     if (level_.selection.has()) script_->show_line(level_.object_tables.line_of(level_.selection.kind, level_.selection.index));
 }
