@@ -95,7 +95,7 @@ void run_pairs(benchmark::State& state, const Command& command, const std::strin
                                          run_pairs(state, command, full_file(), command.big_target);
                                      })
             ->UseManualTime()
-            ->Iterations(40)
+            ->Iterations(100)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_Cli/sample/") + command.name).c_str(),
                                      [&command](benchmark::State& state) {
