@@ -416,7 +416,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // made by a drop never does.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
         last_input_was_key_ = false;
-    if (event->type() == QEvent::Close && watched == script_) store_script_geometry();
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;

@@ -173,7 +173,6 @@ private:
     void script_follow(const ChangedLines& changed);
     void show_script_line(ObjectKind kind, int index);
     void choose_object_line(int line);
-    void store_script_geometry();
     bool in_object_part(int line) const;
     void script_edit_line(int line, const std::string& bytes);
     void script_insert_line(int after);

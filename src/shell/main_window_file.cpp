@@ -131,7 +131,6 @@ bool MainWindow::closing_step() {
 }
 
 void MainWindow::store_window_position() {
-    store_script_geometry();
     if (isMinimized() || isMaximized()) return;
     store_position(pos());
 }

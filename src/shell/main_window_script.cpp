@@ -1,13 +1,13 @@
 #include "main_window.h"
 
 #include <QAction>
-#include <QSettings>
 
 #include "map_canvas.h"
 #include "script_edits.h"
 #include "script_format.h"
 #include "script_level_model.h"
 #include "script_window.h"
+#include "side_window.h"
 
 namespace morvex {
 
@@ -25,8 +25,6 @@ std::optional<std::pair<ObjectKind, int>> object_on_line(const LevelState& level
 
 QString shown(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
 
-const QString geometry_key = QStringLiteral("ScriptWindow/Geometry");
-
 } // namespace
 
 ScriptWindow* MainWindow::script_window() const { return script_; }
@@ -37,11 +35,6 @@ void MainWindow::script_command() {
     if (!script_) {
         script_ = new ScriptWindow(this);
         script_->setAttribute(Qt::WA_DeleteOnClose);
-        const QByteArray geometry = QSettings().value(geometry_key).toByteArray();
-        if (geometry.isEmpty() || !script_->restoreGeometry(geometry)) {
-            const QRect frame = frameGeometry();
-            script_->move(frame.right() + 8, frame.top());
-        }
         connect(script_, &ScriptWindow::objectLineChosen, this, &MainWindow::choose_object_line);
         connect(script_, &ScriptWindow::lineEditWanted, this, &MainWindow::script_edit_line);
         connect(script_, &ScriptWindow::insertLineWanted, this, &MainWindow::script_insert_line);
@@ -50,13 +43,10 @@ void MainWindow::script_command() {
         connect(script_, &ScriptWindow::redoWanted, this, &MainWindow::redo_command);
         show_script_level();
     }
-    script_->show();
+    // Beside the map, not over it, or where the user left it.
+    show_beside(*script_, *this, QStringLiteral("ScriptWindow"));
     script_->raise();
     script_->activateWindow();
-}
-
-void MainWindow::store_script_geometry() {
-    if (script_) QSettings().setValue(geometry_key, script_->saveGeometry());
 }
 
 // A level was loaded. Its reference model is built once, when the script
