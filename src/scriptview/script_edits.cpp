@@ -30,71 +30,36 @@ std::string no_free_number_message(const std::string& tag) {
 
 namespace morvex {
 
-namespace {
-
-// The stretch [lo, hi) of lines, counted as they stand after each change so
-// far, outside which every line is one the step did not touch.
-struct Stretch {
-    int lo = 0, hi = 0, delta = 0;
-    bool any = false;
-    void touch(int at) {
-        if (!any) lo = hi = at;
-        any = true;
-        lo = std::min(lo, at);
-        hi = std::max(hi, at);
-    }
-    void replaced(int at) {
-        touch(at);
-        hi = std::max(hi, at + 1);
-    }
-    void inserted(int at, int count) {
-        touch(at);
-        hi += count;
-        delta += count;
-    }
-    void removed(int at, int count) {
-        touch(at);
-        hi = std::max(hi, at + count) - count;
-        delta -= count;
-    }
-};
-
-} // namespace
+// The stretch is kept as [first, first + added) on the lines as they stand
+// after each change so far, with removed - added the lines it lost.
+void ChangedLines::add(int at, int gone, int came) {
+    int end = first + added;
+    const int delta = added - removed;
+    if (!any) first = end = at;
+    any = true;
+    first = std::min(first, at);
+    end = std::max(end, at + gone) - gone + came;
+    added = end - first;
+    removed = added - (delta + came - gone);
+}
 
 ChangedLines changed_lines(const ChangeRecord& record, bool undone) {
-    Stretch stretch;
-    bool header = false;
-    const auto& changes = record.changes();
+    ChangedLines lines;
     const auto apply = [&](const LineChange& change) {
         using Kind = LineChange::Kind;
         switch (change.kind) {
-        case Kind::replaced: stretch.replaced(change.at); break;
-        case Kind::inserted:
-            if (undone) stretch.removed(change.at, 1);
-            else stretch.inserted(change.at, 1);
-            break;
-        case Kind::removed:
-            if (undone) stretch.inserted(change.at, 1);
-            else stretch.removed(change.at, 1);
-            break;
-        case Kind::opened:
-            if (undone) stretch.removed(change.at, change.count);
-            else stretch.inserted(change.at, change.count);
-            break;
-        case Kind::header: header = true; break;
+        case Kind::replaced: lines.add(change.at, 1, 1); break;
+        case Kind::inserted: undone ? lines.add(change.at, 1, 0) : lines.add(change.at, 0, 1); break;
+        case Kind::removed: undone ? lines.add(change.at, 0, 1) : lines.add(change.at, 1, 0); break;
+        case Kind::opened: undone ? lines.add(change.at, change.count, 0) : lines.add(change.at, 0, change.count); break;
+        case Kind::header: lines.header = true; break;
         }
     };
+    const auto& changes = record.changes();
     if (undone)
         for (auto at = changes.rbegin(); at != changes.rend(); ++at) apply(*at);
     else
         for (const LineChange& change : changes) apply(change);
-    ChangedLines lines;
-    lines.header = header;
-    lines.any = stretch.any;
-    if (!stretch.any) return lines;
-    lines.first = stretch.lo;
-    lines.added = stretch.hi - stretch.lo;
-    lines.removed = lines.added - stretch.delta;
     return lines;
 }
 

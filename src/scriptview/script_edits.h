@@ -32,8 +32,8 @@ namespace morvex {
 
 // The lines one step of the history touched, as one stretch: lines
 // [first, first + removed) as they were are lines [first, first + added)
-// after it, and every line outside moved by added - removed at most. `undone`
-// reads the record as Undo applies it. `header` is set when the step moved
+// after it, and every line outside it is a line the step did not touch (moved
+// by added - removed when it lies below). `header` is set when the step moved
 // the level's header, which no stretch of lines describes.
 struct ChangedLines {
     bool any = false;
@@ -41,7 +41,12 @@ struct ChangedLines {
     int first = 0;
     int removed = 0;
     int added = 0;
+
+    // One change more, made after the ones added so far and counted on the
+    // lines as they stood then: lines at..at+gone-1 gave way to at..at+came-1.
+    void add(int at, int gone, int came);
 };
+// The stretch of a record's changes; `undone` reads them as Undo applies them.
 ChangedLines changed_lines(const ChangeRecord& record, bool undone);
 
 } // namespace morvex

@@ -8,10 +8,12 @@
 #include <QString>
 
 #include "app_state.h"
+#include "document_session.h"
 #include "edit_history.h"
 #include "level.h"
 #include "object_edits.h"
 #include "recent_files.h"
+#include "script_edits.h"
 
 class QAction;
 class QMenu;
@@ -19,14 +21,12 @@ class QUndoStack;
 
 namespace morvex {
 
-class ChangeRecording;
 class CheckLevelWindow;
 class HelpWindow;
 class KillFrenzyWizard;
 class MapCanvas;
 class ScriptLevelModel;
 class ScriptWindow;
-struct ChangedLines;
 
 // What ask_to_save decided.
 enum class SaveQuestion {
@@ -42,12 +42,12 @@ enum class SaveAsResult { saved, cancelled, failed };
 void start_program(AppState& app, const QString& command_line);
 
 // "Morvex2" (Form1): the map canvas under the menu bar, and every command of
-// the menus. The window is built once and rebuilt in place by Close, which
-// brings icons, zoom, scrolling, check marks and caption back to their start.
+// the menus, over the document session it is given. Close brings the icons,
+// zoom, scrolling, check marks and caption back to their start.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(MissionDocument& doc, LevelState& level, AppState& app);
+    MainWindow(DocumentSession& session, AppState& app);
     ~MainWindow() override;
 
     // Shows the window and reads the command-line file, once per run.
@@ -74,8 +74,8 @@ public:
     SaveQuestion ask_to_save();
     // Runs before the window closes for any reason; false keeps it open.
     bool closing_step();
-    // The desktop session is ending: keep the position and go, asking nothing.
-    // The desktop session ends. False when the user chose to stay.
+    // The desktop session ends: the window keeps its position and, while the
+    // desktop lets it ask, asks to save. False when the user chose to stay.
     bool end_session(bool may_ask);
 
     // View menu.
@@ -92,7 +92,8 @@ public:
     // Edit and Help menus.
     void undo_command();
     void redo_command();
-    QUndoStack* history() const { return history_; }
+    QUndoStack* history() const { return session_.history(); }
+    DocumentSession& session() const { return session_; }
     void delete_command();
     void select_none_command();
     void properties_command();
@@ -122,6 +123,7 @@ protected:
 
 private:
     void build_menus();
+    void build_canvas();
     void build_window();
     void place_window();
     void reset_menus();
@@ -140,24 +142,14 @@ private:
     bool view_menu_usable() const;
     void inform(const QString& text);
 
-    // The history. A record is open on the document at all times; each command
-    // that changes the document ends its step, and whatever the command
-    // changed becomes one step of the stack.
-    void build_history();
-    void end_step(StepInfo info);
-    void moved_step(ObjectKind kind, int index);
-    // New, Open, Close: an empty history. `saved` says whether the document
-    // now is what a file holds.
-    void start_history(bool saved);
-    // After Undo or Redo: the level scanned again, its icons rebuilt in the
-    // same view, and `object` selected when it still exists.
-    void place_icons_from_tables();
-    void keep_icons_with_tables();
+    // The session's signals the window follows: the menus and the selection.
+    void follow_session();
+    // After Undo or Redo: `object` selected when it still exists.
     void show_history_state(std::optional<StepObject> object);
-    std::optional<StepObject> object_at(ObjectKind kind, int index) const;
 
-    MissionDocument& doc_;
-    LevelState& level_;
+    DocumentSession& session_;
+    const MissionDocument& doc_;
+    const LevelState& level_;
     AppState& app_;
     MapCanvas* canvas_ = nullptr;
     QMenu* car_popup_ = nullptr;
@@ -177,16 +169,13 @@ private:
     void script_edit_line(int line, const std::string& bytes);
     void script_insert_line(int after);
     void script_delete_line(int line);
-    void script_edit_done(const QString& name, bool objects);
+    void follow_session_for_script();
     QPointer<ScriptWindow> script_;
     std::unique_ptr<ScriptLevelModel> script_level_;
+    ChangedLines script_changes_; // told by the session, not yet taken in by the model
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
     QPointer<CheckLevelWindow> check_;
-    QUndoStack* history_ = nullptr;
-    std::unique_ptr<ChangeRecording> recording_;
-    bool last_input_was_key_ = false;
-    int key_run_ = 0; // a new run of arrow presses starts whenever it changes
 };
 
 } // namespace morvex

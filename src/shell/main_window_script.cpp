@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "document_session.h"
 #include "map_canvas.h"
 #include "script_edits.h"
 #include "script_format.h"
@@ -55,6 +56,7 @@ void MainWindow::script_command() {
 // a full file it takes about as much memory as the lines themselves, twice over).
 void MainWindow::build_script_level() {
     script_level_.reset();
+    script_changes_ = {};
     if (script_) show_script_level();
 }
 
@@ -82,10 +84,7 @@ void MainWindow::show_script_line(ObjectKind kind, int index) {
 }
 
 void MainWindow::choose_object_line(int line) {
-    const auto object = object_on_line(level_, line);
-    if (!object) return;
-    canvas_->select_object(object->first, object->second, Qt::LeftButton);
-    canvas_->scroll_to_icon(object->first, object->second);
+    if (const auto object = object_on_line(level_, line)) session_.show(object->first, object->second);
 }
 
 // Find Uses on the map's pop-up: the selected object's line in the script.
@@ -98,24 +97,37 @@ void MainWindow::find_uses_command() {
     script_->find_uses();
 }
 
-// -- Edits from the script window ------------------------------------------------------
-
-// After a line edit: the model reads the touched lines again; the map's
-// objects are read again when the edit lay in the header or object part,
-// where a line may have become an object or stopped being one.
-void MainWindow::script_edit_done(const QString& name, bool objects) {
-    if (objects) {
-        canvas_->select_none();
-        set_selection_items(false);
-        level_.object_tables = scan_level(doc_, level_.current_level.get()).object_tables;
-        place_icons_from_tables();
-    }
-    end_step({name, std::nullopt, std::nullopt, std::nullopt});
+// The session tells each change of the lines as it makes a step, Undo or
+// Redo; the model takes them in as one stretch once the step is done. A step
+// that is cancelled tells the lines it takes back while it is still open: the
+// model never saw them change, so they are not its.
+void MainWindow::follow_session_for_script() {
+    connect(&session_, &DocumentSession::linesChanged, this, [this](int at, int removed, int added) {
+        if (!session_.step_open()) script_changes_.add(at, removed, added);
+    });
+    connect(&session_, &DocumentSession::headerChanged, this, [this] {
+        if (!session_.step_open()) script_changes_.header = true;
+    });
+    connect(&session_, &DocumentSession::stepDone, this, [this] {
+        const ChangedLines changed = script_changes_;
+        script_changes_ = {};
+        script_follow(changed);
+    });
 }
+
+// -- Edits from the script window ------------------------------------------------------
 
 bool MainWindow::in_object_part(int line) const {
     const auto end = script_level_->model().objects_end();
     return !end || line <= *end;
+}
+
+// A line written or removed in the header or object part may have become an
+// object or stopped being one: the step reads the object tables anew, and the
+// map places its icons again from them.
+static void rescan_objects(EditStep& step) {
+    step.level().object_tables = scan_level(step.document(), step.level().current_level.get()).object_tables;
+    step.tables_rescanned();
 }
 
 void MainWindow::script_edit_line(int line, const std::string& bytes) {
@@ -126,8 +138,10 @@ void MainWindow::script_edit_line(int line, const std::string& bytes) {
         return;
     }
     const bool objects = in_object_part(line);
-    replace_line(doc_, line, bytes);
-    script_edit_done(QStringLiteral("Edit Line %1").arg(line), objects);
+    EditStep step(session_, QStringLiteral("Edit Line %1").arg(line));
+    replace_line(step.document(), line, bytes);
+    if (objects) rescan_objects(step);
+    step.commit();
 }
 
 void MainWindow::script_insert_line(int after) {
@@ -143,8 +157,11 @@ void MainWindow::script_insert_line(int after) {
         inform(QString::fromStdString(no_free_number_message(level_.current_level.get())));
         return;
     }
-    insert_line_at(doc_, level_.object_tables, after + 1, new_statement_text(*number));
-    script_edit_done(QStringLiteral("Insert Line %1").arg(after + 1), false);
+    {
+        EditStep step(session_, QStringLiteral("Insert Line %1").arg(after + 1));
+        insert_line_at(step.document(), step.level().object_tables, after + 1, new_statement_text(*number));
+        step.commit();
+    }
     script_->show_line(after + 1);
     script_->lines()->open_editor();
 }
@@ -157,8 +174,10 @@ void MainWindow::script_delete_line(int line) {
         return;
     }
     const bool objects = in_object_part(line);
-    if (!remove_line_at(doc_, level_.object_tables, line)) return;
-    script_edit_done(QStringLiteral("Delete Line %1").arg(line), objects);
+    EditStep step(session_, QStringLiteral("Delete Line %1").arg(line));
+    if (!remove_line_at(step.document(), step.level().object_tables, line)) return;
+    if (objects) rescan_objects(step);
+    step.commit();
 }
 
 } // namespace morvex
