@@ -106,19 +106,14 @@ inline std::wstring quoted_argument(const std::wstring& arg) {
 
 } // namespace cli_detail
 
-// `args` is split as a POSIX shell would (quote paths with quoted()); a word
-// "<FILE" gives standard input, /dev/null being the null device. A run that
-// has not ended after a minute is killed, so a hang fails the test.
-inline CliRun run_cli(const std::string& args, const TempDir& dir) {
+// One run of the tool; `code` is its exit code, or the status Windows gave a
+// process that never ran its own code.
+inline CliRun run_once(std::wstring command, const std::string& input, const TempDir& dir, DWORD& code) {
     using namespace cli_detail;
-    std::string input;
-    std::wstring command = quoted_argument(wide(MORVEX_CLI));
-    for (const std::string& word : words(args, input)) command += L" " + quoted_argument(wide(word));
-    if (input.empty() || input == "/dev/null") input = "NUL";
-
+    code = 0;
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE out_read = nullptr, out_write = nullptr;
-    if (!::CreatePipe(&out_read, &out_write, &inherit, 0)) return {-1, {}, {}};
+    if (!::CreatePipe(&out_read, &out_write, &inherit, 0)) return {-1, {}, "no pipe"};
     ::SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
     const std::string err_file = dir.file("cli-stderr.txt");
     HANDLE err = ::CreateFileW(wide(err_file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -134,6 +129,7 @@ inline CliRun run_cli(const std::string& args, const TempDir& dir) {
     PROCESS_INFORMATION process{};
     const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                           nullptr, nullptr, &start, &process);
+    if (!started) code = ::GetLastError() | 0xE0000000u;
     ::CloseHandle(out_write);
     ::CloseHandle(err);
     if (in != INVALID_HANDLE_VALUE) ::CloseHandle(in);
@@ -148,13 +144,35 @@ inline CliRun run_cli(const std::string& args, const TempDir& dir) {
         const bool ended = ::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
         if (!ended) ::TerminateProcess(process.hProcess, 255);
         reader.join();
-        DWORD code = 0;
         if (ended && ::GetExitCodeProcess(process.hProcess, &code) && code < 256) run.status = int(code);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
     }
     ::CloseHandle(out_read);
     run.err = read_bytes(err_file);
+    return run;
+}
+
+// `args` is split as a POSIX shell would (quote paths with quoted()); a word
+// "<FILE" gives standard input, /dev/null being the null device. A run that
+// has not ended after a minute is killed, so a hang fails the test. A process
+// that Windows could not start, or that died before running any of the tool's
+// code (Wine, on a very busy machine, now and then fails to start one), is
+// started again, twice at most; the status then says what Windows gave.
+inline CliRun run_cli(const std::string& args, const TempDir& dir) {
+    using namespace cli_detail;
+    std::string input;
+    std::wstring command = quoted_argument(wide(MORVEX_CLI));
+    for (const std::string& word : words(args, input)) command += L" " + quoted_argument(wide(word));
+    if (input.empty() || input == "/dev/null") input = "NUL";
+    CliRun run;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DWORD code = 0;
+        run = run_once(command, input, dir, code);
+        const bool never_ran = code >= 0xC0000000u && run.out.empty() && run.err.empty();
+        if (!never_ran) return run;
+        run.err = "the tool did not start: status " + std::to_string(code);
+    }
     return run;
 }
 
