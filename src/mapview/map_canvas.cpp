@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include "icons/future_car.xpm"
+#include "latin1.h"
 #include "icons/parked_car.xpm"
 #include "icons/player.xpm"
 #include "icons/powerup.xpm"
@@ -156,9 +157,6 @@ QString kind_name(ObjectKind kind) {
     return QString::fromLatin1(names[kind_slot(kind)]);
 }
 
-QString latin1(std::string_view bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // Icons are sorted into a fixed grid of tiles over the map, each 16 x zoom
 // pixels square, so that a point or a small area finds its icons among a few.
@@ -321,7 +319,7 @@ QString move_refusal(std::string_view line, int line_index) {
         .arg(line_index)
         .arg(no_open ? QStringLiteral("no \" (\" (a blank, then an opening parenthesis) in front of them")
                      : QStringLiteral("no \")\" after them"))
-        .arg(latin1(line));
+        .arg(shown(line));
 }
 
 } // namespace
@@ -697,10 +695,10 @@ struct MapCanvas::Impl {
         if (const auto found = hit(p)) {
             QString text = QStringLiteral("%1 %2").arg(kind_name(found->first)).arg(found->second);
             if (const auto line = line_of(found->first, found->second)) {
-                std::string shown(doc->line(*line));
+                std::string line_text(doc->line(*line));
                 constexpr std::size_t longest = 200;
-                if (shown.size() > longest) shown = shown.substr(0, longest) + "...";
-                text += QStringLiteral(", line %1:\n").arg(*line) + latin1(shown);
+                if (line_text.size() > longest) line_text = line_text.substr(0, longest) + "...";
+                text += QStringLiteral(", line %1:\n").arg(*line) + shown(line_text);
             }
             return {text, rect_of(*icon(found->first, found->second))};
         }
