@@ -317,10 +317,12 @@ TEST_F(CanvasOnScreen, PlacingOrRemovingOneIconRepaintsItsOwnRegion) {
     const auto check = [&](const char* what) {
         painted = QRegion();
         settle();
+        const QRect area = painted.boundingRect();
+        EXPECT_FALSE(area.isEmpty()) << what;
+        EXPECT_LT(area.width(), canvas.width() / 4) << what;
+        EXPECT_LT(area.height(), canvas.height() / 4) << what;
+        // A grab paints the whole canvas: it comes after the region is read.
         EXPECT_EQ(screen(), shot()) << what;
-        EXPECT_FALSE(painted.isEmpty()) << what;
-        EXPECT_LT(painted.boundingRect().width(), canvas.width() / 4) << what;
-        EXPECT_LT(painted.boundingRect().height(), canvas.height() / 4) << what;
     };
     canvas.place_icon(ObjectKind::powerup, 1, 50, 50);
     check("a new icon");
