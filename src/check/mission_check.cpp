@@ -237,7 +237,7 @@ private:
 
     void check_object(int i, const ScriptLine& l) {
         const std::string_view text = text_of(i);
-        if (const int kind = object_kind_of(text)) check_coordinates(i, text, kind);
+        if (const auto kind = object_kind_of(text)) check_coordinates(i, text, *kind);
         const std::string_view number = number_text(trim_front(text));
         if (!all_digits(number) || plain_number(number) > highest_line_number)
             add(i, CheckCode::odd_number,
@@ -331,7 +331,7 @@ private:
         }
     }
 
-    void check_coordinates(int i, std::string_view line, int kind) {
+    void check_coordinates(int i, std::string_view line, ObjectKind kind) {
         static constexpr std::array<std::string_view, 3> axes = {"x", "y", "z"};
         const std::array<std::optional<std::string_view>, 3> texts = {x_text(line), y_text(line), z_text(line)};
         // Messages are made only for a line that has something to report.

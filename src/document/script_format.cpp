@@ -137,39 +137,38 @@ bool contains(std::string_view line, std::string_view text) {
 }
 
 namespace {
-constexpr std::array<std::string_view, 5> keywords = {"PARKED", "POWERUP", "PLAYER", "TRIGGER",
+constexpr std::array<std::string_view, kind_count> keywords = {"PARKED", "POWERUP", "PLAYER", "TRIGGER",
                                                       "FUTURECAR"};
-constexpr std::array<std::string_view, 5> search_texts = {" PARKED ", " POWERUP ", " PLAYER ",
+constexpr std::array<std::string_view, kind_count> search_texts = {" PARKED ", " POWERUP ", " PLAYER ",
                                                           " TRIGGER ", " FUTURECAR "};
 } // namespace
 
-int object_kind_of(std::string_view line) {
+std::optional<ObjectKind> object_kind_of(std::string_view line) {
     // A keyword standing as " WORD " is exactly the text between two
     // neighbouring spaces, so one walk over the line's spaces finds every
-    // kind, where a search per kind would read the line five times.
-    int found = 0;
+    // kind, where a search per kind would read the line five times. The
+    // first kind in object_kinds' order wins.
+    std::optional<ObjectKind> found;
     size_t space = line.find(' ');
-    if (space == std::string_view::npos) return 0;
+    if (space == std::string_view::npos) return found;
     for (size_t at = line.find(' ', space + 1); at != std::string_view::npos; at = line.find(' ', at + 1)) {
         const size_t length = at - space - 1;
         if (length >= 6 && length <= 9) {
             const std::string_view word = line.substr(space + 1, length);
-            for (int k = 1; k <= 5 && (found == 0 || k < found); ++k)
-                if (word == keywords[static_cast<size_t>(k - 1)]) found = k;
-            if (found == 1) return 1;
+            for (ObjectKind kind : object_kinds) {
+                if (found && kind_slot(kind) >= kind_slot(*found)) break;
+                if (word == keywords[kind_slot(kind)]) found = kind;
+            }
+            if (found == object_kinds.front()) return found;
         }
         space = at;
     }
     return found;
 }
 
-std::string_view kind_keyword(int kind) {
-    return kind >= 1 && kind <= 5 ? keywords[static_cast<size_t>(kind - 1)] : std::string_view();
-}
+std::string_view kind_keyword(ObjectKind kind) { return keywords[kind_slot(kind)]; }
 
-std::string_view kind_search_text(int kind) {
-    return kind >= 1 && kind <= 5 ? search_texts[static_cast<size_t>(kind - 1)] : std::string_view();
-}
+std::string_view kind_search_text(ObjectKind kind) { return search_texts[kind_slot(kind)]; }
 
 std::optional<std::string_view> x_text(std::string_view line) {
     size_t open = line.find('(');

@@ -53,10 +53,10 @@ TEST(CommentRule, TheScanSkipsCommentedObjectsAndMarkers) {
                             "-1", "5 DONOWT 0 0 0 0 0", "{ -1 }", "6 DONOWT 0 0 0 0 0", "-1"});
     const LevelScan scan = scan_level(doc, "[1]");
     ASSERT_EQ(scan.level_line, 2);
-    EXPECT_EQ(scan.object_tables.of(1), std::vector<int>{5});
-    EXPECT_EQ(scan.object_tables.count(3), 0);
-    EXPECT_EQ(scan.object_tables.of(2), std::vector<int>{9}); // after the commented-out "-1"
-    EXPECT_EQ(scan.object_tables.count(4), 0);
+    EXPECT_EQ(scan.object_tables.of(ObjectKind::parked_car), std::vector<int>{5});
+    EXPECT_EQ(scan.object_tables.count(ObjectKind::player), 0);
+    EXPECT_EQ(scan.object_tables.of(ObjectKind::powerup), std::vector<int>{9}); // after the commented-out "-1"
+    EXPECT_EQ(scan.object_tables.count(ObjectKind::trigger), 0);
     ASSERT_EQ(scan.objects.size(), 2u);
     EXPECT_EQ(scan.objects[1].x, 0); // the x inside the comment is none
     EXPECT_EQ(scan.objects[1].y, 5);
@@ -78,12 +78,12 @@ TEST(CommentRule, AMoveRewritesTheFirstCoordinatesOutsideComments) {
 }
 
 TEST(CommentRule, ObjectKindIsTheFirstOfTheFiveInTheLoadersOrder) {
-    EXPECT_EQ(object_kind_of("5 (1,1,4) TRIGGER PARKED 1"), 1);
-    EXPECT_EQ(object_kind_of("5 (1,1,4)  FUTURECAR  1"), 5);
-    EXPECT_EQ(object_kind_of("5 (1,1,4) PLAYER POWERUP 1"), 2);
-    EXPECT_EQ(object_kind_of("5 (1,1,4) XPARKED 1"), 0);
-    EXPECT_EQ(object_kind_of("5 (1,1,4) PARKED"), 0);
-    EXPECT_EQ(object_kind_of("5 (1,1,4) POWERUP_ON 1"), 0);
+    EXPECT_EQ(object_kind_of("5 (1,1,4) TRIGGER PARKED 1"), ObjectKind::parked_car);
+    EXPECT_EQ(object_kind_of("5 (1,1,4)  FUTURECAR  1"), ObjectKind::future_car);
+    EXPECT_EQ(object_kind_of("5 (1,1,4) PLAYER POWERUP 1"), ObjectKind::powerup);
+    EXPECT_FALSE(object_kind_of("5 (1,1,4) XPARKED 1"));
+    EXPECT_FALSE(object_kind_of("5 (1,1,4) PARKED"));
+    EXPECT_FALSE(object_kind_of("5 (1,1,4) POWERUP_ON 1"));
 }
 
 } // namespace
