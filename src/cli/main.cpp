@@ -25,7 +25,7 @@ constexpr Command commands[] = {
 
 int usage() {
     morvex::cli::print_error("usage: morvex2-cli COMMAND ARGS...\n"
-                             "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
+                             "commands: levels FILE | objects FILE TAG [--all] | program FILE TAG | resave FILE OUT\n"
                              "          insert FILE TAG parked|powerup|player [-o OUT]\n"
                              "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
                              "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
