@@ -4,6 +4,7 @@
 #include <QUndoStack>
 
 #include "check_level_window.h"
+#include "side_window.h"
 
 namespace morvex {
 
@@ -28,7 +29,8 @@ void MainWindow::check_level_command() {
         // that index may hold another object's line, so the list is made anew.
         connect(history_, &QUndoStack::indexChanged, check_, &CheckLevelWindow::check_again);
     }
-    check_->show();
+    // Beside the map, not over it.
+    show_beside(*check_, *this, QStringLiteral("CheckLevel"));
     check_->raise();
     check_->activateWindow();
 }
