@@ -39,7 +39,7 @@ std::string object_row(std::string_view keyword, int index, int line, const std:
 
 int cmd_objects(Args args) {
     const bool all = take_all_option(args);
-    if (args.size() != 2 || !level_tag_argument(args[1])) return usage_error("objects FILE TAG [--all]");
+    if (args.size() != 2 || !level_tag_argument(args[1])) return usage_error("objects FILE TAG");
     MissionDocument doc;
     auto scan = scan_or_report(doc, args[0], args[1]);
     if (!scan) return exit_failure;

@@ -202,6 +202,9 @@ void MainWindow::build_menus() {
         const ObjectKind kind = kind_items[i].kind;
         connect(item, &QAction::triggered, this, [this, kind] { kind_command(kind); });
     }
+    QAction* others = add_item(objects, "others_objects_view_menu", QStringLiteral("Other Objects"));
+    others->setCheckable(true);
+    connect(others, &QAction::triggered, this, &MainWindow::others_command);
     objects->addSeparator();
     connect(add_item(objects, "none_objects_view_menu", QStringLiteral("&None")), &QAction::triggered, this,
             &MainWindow::no_objects_command);
@@ -254,7 +257,14 @@ void MainWindow::build_canvas() {
     canvas_ = new MapCanvas(this);
     canvas_->setObjectName(QStringLiteral("map_canvas"));
     canvas_->attach(&session_);
+    others_ = new OtherObjectsTracker(session_, this);
+    canvas_->attach_other_objects(others_);
     setCentralWidget(canvas_);
+    connect(canvas_, &MapCanvas::otherSelected, this, [this](int, Qt::MouseButton button, QPoint global_pos) {
+        session_.end_key_run();
+        set_selection_items(true);
+        if (button == Qt::RightButton) car_popup_->popup(global_pos);
+    });
     connect(canvas_, &MapCanvas::objectSelected, this,
             [this](ObjectKind, int, Qt::MouseButton button, QPoint global_pos) {
                 session_.end_key_run();
@@ -314,6 +324,8 @@ void MainWindow::reset_menus() {
         action(QLatin1String(name))->setChecked(QLatin1String(name) == QLatin1String("one_zoom_view_menu"));
     action(QStringLiteral("grid_view_menu"))->setChecked(true);
     for (const KindItem& item : kind_items) action(QLatin1String(item.name))->setChecked(true);
+    action(QStringLiteral("others_objects_view_menu"))->setChecked(stored_others_shown());
+    canvas_->set_others_visible(stored_others_shown());
     set_background_marks(nullptr);
     set_selection_items(false);
 }

@@ -12,6 +12,7 @@
 #include "edit_history.h"
 #include "level.h"
 #include "object_edits.h"
+#include "other_objects_tracker.h"
 #include "recent_files.h"
 
 class QAction;
@@ -82,6 +83,8 @@ public:
     void kind_command(ObjectKind kind);
     void all_objects_command();
     void no_objects_command();
+    // View > Objects > Other Objects; the item's mark is kept in the settings.
+    void others_command();
     void no_background_command();
     void other_background_command();
     void game_map_background_command();
@@ -144,6 +147,7 @@ private:
     const LevelState& level_;
     AppState& app_;
     MapCanvas* canvas_ = nullptr;
+    OtherObjectsTracker* others_ = nullptr; // the objects of the other kinds in the level
     QMenu* car_popup_ = nullptr;
     RecentMenu recent_menu_;
     QString open_dialog_path_;

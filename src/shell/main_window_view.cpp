@@ -126,6 +126,12 @@ void MainWindow::kind_command(ObjectKind kind) {
         if (item.kind == kind) canvas_->set_kind_visible(kind, action(QLatin1String(item.name))->isChecked());
 }
 
+void MainWindow::others_command() {
+    const bool shown = action(QStringLiteral("others_objects_view_menu"))->isChecked();
+    canvas_->set_others_visible(shown);
+    store_others_shown(shown);
+}
+
 void MainWindow::all_objects_command() {
     for (const KindItem& item : kind_items) {
         QAction* entry = action(QLatin1String(item.name));

@@ -106,7 +106,7 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(entries(menu("view_menu")), (QStringList{"&Zoom", "&Grid", "-", "&Objects", "&Background"}));
     EXPECT_EQ(entries(menu("zoom_view_menu")), (QStringList{"&100%", "&200%", "&400%"}));
     EXPECT_EQ(entries(menu("objects_view_menu")),
-              (QStringList{"&Parked Cars", "&Future Cars", "Power &Ups", "P&layers", "&Triggers", "-", "&None", "&All"}));
+              (QStringList{"&Parked Cars", "&Future Cars", "Power &Ups", "P&layers", "&Triggers", "Other Objects", "-", "&None", "&All"}));
     EXPECT_EQ(entries(menu("back_view_menu")),
               (QStringList{"&Liberty City", "San &Andreas", "&Vice City", "&None", "-", "&Other...", "Game &Map File..."}));
     EXPECT_EQ(entries(menu("tools_menu")), (QStringList{"&Check Level..."}));
