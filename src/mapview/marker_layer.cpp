@@ -57,6 +57,13 @@ void MarkerLayer::over(const PixelBox& area, std::vector<std::size_t>& out) cons
     };
     const int tx0 = tile_of_block(block_at(area.left - marker_side)), tx1 = tile_of_block(block_at(area.right));
     const int ty0 = tile_of_block(block_at(area.top - marker_side)), ty1 = tile_of_block(block_at(area.bottom));
+    // An area over most of the map walks the table itself, which is in
+    // stacking order already.
+    if ((tx1 - tx0 + 1) * (ty1 - ty0 + 1) * 4 > tile_side * tile_side) {
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            if (box(i).meets(area)) out.push_back(i);
+        return;
+    }
     for (int ty = ty0; ty <= ty1; ++ty)
         for (int tx = tx0; tx <= tx1; ++tx)
             for (std::size_t i : tiles_[static_cast<std::size_t>(ty * tile_side + tx)])

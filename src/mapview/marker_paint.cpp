@@ -1,5 +1,6 @@
 #include "marker_paint.h"
 
+#include <algorithm>
 #include <array>
 
 #include "icons/marker_doors.xpm"
@@ -25,14 +26,36 @@ const QImage& marker_picture(ObjectFamily family) {
 
 namespace {
 
-void paint_one(const QImage& picture, const PixelRows& rows, const QRect& clip, QPoint corner) {
-    const QRect covered = QRect(corner, picture.size()) & clip;
-    for (int y = covered.top(); y <= covered.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - corner.y()));
+// A picture's pixels as plain words, 0 where it is see-through.
+struct MarkerPixels {
+    std::array<QRgb, marker_side * marker_side> pixels{};
+};
+
+const std::array<MarkerPixels, family_count>& marker_pixels() {
+    static const std::array<MarkerPixels, family_count> all = [] {
+        std::array<MarkerPixels, family_count> made;
+        for (int f = 0; f < family_count; ++f) {
+            const QImage& picture = marker_picture(static_cast<ObjectFamily>(f));
+            for (int y = 0; y < marker_side; ++y)
+                for (int x = 0; x < marker_side; ++x) {
+                    const QRgb c = picture.pixel(x, y);
+                    made[static_cast<size_t>(f)].pixels[static_cast<size_t>(y * marker_side + x)] =
+                        qAlpha(c) != 0 ? (c | 0xff000000u) : 0;
+                }
+        }
+        return made;
+    }();
+    return all;
+}
+
+void paint_one(const MarkerPixels& picture, const PixelRows& rows, const QRect& clip, QPoint corner) {
+    const int x0 = std::max(corner.x(), clip.left()), x1 = std::min(corner.x() + marker_side, clip.right() + 1);
+    const int y0 = std::max(corner.y(), clip.top()), y1 = std::min(corner.y() + marker_side, clip.bottom() + 1);
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* from = picture.pixels.data() + (y - corner.y()) * marker_side - corner.x();
         QRgb* to = rows.at(0, y);
-        // The pictures are wholly see-through or wholly opaque, pixel by pixel.
-        for (int x = covered.left(); x <= covered.right(); ++x)
-            if (const QRgb c = from[x - corner.x()]; qAlpha(c) != 0) to[x] = c | 0xff000000u;
+        for (int x = x0; x < x1; ++x)
+            if (from[x] != 0) to[x] = from[x];
     }
 }
 
@@ -56,6 +79,7 @@ void paint_border(const PixelRows& rows, const QRect& clip, const QRect& outer) 
 void paint_markers(const MarkerLayer& layer, const PixelRows& rows, const std::vector<QRect>& area, QPoint origin,
                    std::optional<std::size_t> selected) {
     std::vector<std::size_t> shown;
+    const auto& pictures = marker_pixels();
     for (const QRect& clip : area) {
         // With room for the selection border.
         const QRect map = clip.translated(origin).adjusted(-1, -1, 1, 1);
@@ -63,7 +87,7 @@ void paint_markers(const MarkerLayer& layer, const PixelRows& rows, const std::v
         for (const std::size_t i : shown) {
             const PixelBox b = layer.box(i);
             const QPoint corner = QPoint(b.left, b.top) - origin;
-            paint_one(marker_picture(layer[i].kind_info().family), rows, clip, corner);
+            paint_one(pictures[static_cast<size_t>(layer[i].kind_info().family)], rows, clip, corner);
             if (selected == i)
                 paint_border(rows, clip, QRect(corner, QSize(marker_side, marker_side)).adjusted(-1, -1, 1, 1));
         }
