@@ -618,11 +618,11 @@ struct MapCanvas::Impl {
         }
         if (const auto m = marker_hit(p)) {
             const OtherObject& o = markers[*m];
-            std::string shown(doc->line(o.line));
+            std::string line_text(doc->line(o.line));
             constexpr std::size_t longest = 200;
-            if (shown.size() > longest) shown = shown.substr(0, longest) + "...";
+            if (line_text.size() > longest) line_text = line_text.substr(0, longest) + "...";
             const QString name = others ? others->name_of(o) : QString();
-            return {QStringLiteral("%1, line %2:\n").arg(name).arg(o.line) + latin1(shown), marker_widget_rect(*m)};
+            return {QStringLiteral("%1, line %2:\n").arg(name).arg(o.line) + shown(line_text), marker_widget_rect(*m)};
         }
         if (!over_map(p)) return {};
         const QPointF m = q->widget_to_map(p);
