@@ -127,6 +127,7 @@ enum class FailureKind {
     write_error,    // 57 Device I/O error
     over_size_cap,    // 7 Out of memory: more bytes than mission_size_cap
     not_regular_file, // 75 Path/File access error: a folder, FIFO, device or socket
+    save_over_size_cap, // 7 Out of memory: the document's bytes would pass mission_size_cap
 };
 
 struct FileFailure {
@@ -166,13 +167,17 @@ std::optional<FileFailure> special_file_failure(const std::string& path);
 std::string serialize_mission(const MissionDocument& doc);
 
 // Writes entries 1..line_count, each followed by CR LF. The old file is replaced
-// only once every byte of the new one is on disk, so a failed save never leaves
-// the user with half a file. A symbolic link is written through, also when the
-// file it names does not exist yet. An existing target that is not a regular
-// file is refused untouched. A file with other names (hard links), one in a
-// folder where no new file can be made, or one whose owner a new file cannot
-// take on is overwritten in place, once its new size is reserved on disk; when
-// that cannot be done the save fails and the file keeps its old contents.
+// only once every byte of the new one is on disk, and the folder is synced
+// after, so a failed or killed save never leaves the user with half a file. A
+// symbolic link is written through, also when the file it names does not
+// exist yet. An existing target that is not a regular file is refused
+// untouched; so is a document whose bytes would pass mission_size_cap. The copy
+// takes the file's owner, then its mode, then its extended attributes (an
+// access list among them). A file with other names (hard links), one in a
+// folder where no new file can be made, or one whose owner or attributes a new
+// file cannot take on is overwritten in place: its old contents go into a
+// backup first (save_backup.h), its new size is reserved on disk, and the
+// backup goes once the new contents are on disk.
 std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const std::string& path);
 
 // "Error N has occured", the text the editor shows for any other failure.
@@ -181,5 +186,8 @@ std::string error_message(const FileFailure& failure);
 std::array<std::string, 2> too_large_messages(const std::string& path, const std::string& program);
 // The message of a file beyond mission_size_cap.
 std::string over_size_cap_message(const std::string& path);
+// The message of a save refused because the document's bytes would pass
+// mission_size_cap (the file keeps what it held).
+std::string save_over_size_cap_message(const std::string& path);
 
 } // namespace morvex

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "document_access.h"
-#include "file_system.h"
+#include "file_failure.h"
+#include "save_backup.h"
 
 namespace morvex {
 
-namespace {
+FileFailure make_failure(FailureKind kind, const fs::Error& error) { return {kind, failure_number(kind), error.detail}; }
 
-FileFailure make_failure(FailureKind kind, const fs::Error& error = {}) {
-    return {kind, failure_number(kind), error.detail};
-}
+namespace {
 
 FileFailure open_failure(const fs::Error& error) {
     switch (error.code) {
@@ -36,9 +35,13 @@ const char* file_type_name(fs::FileKind kind) {
     }
 }
 
+} // namespace
+
 FileFailure not_regular(fs::FileKind kind) {
     return {FailureKind::not_regular_file, failure_number(FailureKind::not_regular_file), file_type_name(kind)};
 }
+
+namespace {
 
 // -- Reading ---------------------------------------------------------------------
 
@@ -231,8 +234,6 @@ ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
 
 // -- Writing ---------------------------------------------------------------------
 
-namespace {
-
 FileFailure write_failure(const fs::Error& error) {
     switch (error.code) {
     case fs::Errc::not_found:
@@ -243,6 +244,8 @@ FileFailure write_failure(const fs::Error& error) {
     default: return make_failure(FailureKind::write_error, error);
     }
 }
+
+namespace {
 
 bool same_file(const fs::FileStatus& a, const fs::FileStatus& b) {
     return a.identity.device == b.identity.device && a.identity.inode == b.identity.inode;
@@ -284,15 +287,21 @@ std::optional<FileFailure> save_new_file(const std::string& target, const std::s
     return std::nullopt;
 }
 
-// Overwrites the file's contents through its open descriptor. The room for the
-// new contents is reserved first; when the disk cannot give it, the file is
-// cut back to its old size and keeps its old contents. A write that fails
-// after that (a failing disk) is reported, but leaves the file part-written.
-std::optional<FileFailure> write_in_place(fs::File& file, const std::string& bytes, std::int64_t old_size) {
+// Overwrites the file's contents through its open descriptor. Its old
+// contents go into a backup first, so that a save cut short leaves a whole copy
+// of them. The room for the new contents is then reserved; when the disk
+// cannot give it, the file is cut back to its old size and keeps its old
+// contents. A write that fails after that (a failing disk) is reported, and
+// the backup stays for the user to restore.
+std::optional<FileFailure> write_in_place(const std::string& target, fs::File& file, const fs::FileStatus& status,
+                                          const std::string& bytes) {
+    KeptBackup kept;
+    if (auto failure = keep_backup(target, status, bytes, kept)) return failure;
     const auto size = static_cast<std::int64_t>(bytes.size());
-    if (size > old_size) {
+    if (size > status.identity.size) {
         if (fs::Error error = file.reserve(size)) {
-            [[maybe_unused]] fs::Error ignored = file.truncate(old_size);
+            [[maybe_unused]] fs::Error ignored = file.truncate(status.identity.size);
+            drop_kept(kept);
             return write_failure(error);
         }
     }
@@ -300,6 +309,7 @@ std::optional<FileFailure> write_in_place(fs::File& file, const std::string& byt
     if (!error) error = file.truncate(size);
     if (!error) error = file.sync();
     if (error) return write_failure(error);
+    drop_kept(kept);
     return std::nullopt;
 }
 
@@ -315,8 +325,9 @@ std::optional<FileFailure> save_existing_file(const std::string& target, const s
         return write_failure(error);
     }
     // A file with other names is written in place so that every name sees the
-    // saved document; so is one whose folder takes no new file, or whose owner
-    // the copy cannot take on. Any other file is replaced by the complete copy.
+    // saved document; so is one whose folder takes no new file, or whose owner,
+    // mode or extended attributes (an access list among them) the copy cannot
+    // take on. Any other file is replaced by the complete copy.
     std::optional<FileFailure> failure;
     bool in_place = status.links > 1;
     if (!in_place) {
@@ -326,7 +337,7 @@ std::optional<FileFailure> save_existing_file(const std::string& target, const s
             in_place = !copy.file.is_open() && folder_refuses(error);
             if (!in_place) failure = write_failure(error);
             fs::discard_copy(copy);
-        } else if (fs::take_owner_and_mode(copy, status)) {
+        } else if (fs::take_owner_and_mode(copy, status) || fs::copy_attributes(file, copy)) {
             in_place = true;
             fs::discard_copy(copy);
         } else if (fs::Error unsynced = copy.file.sync()) {
@@ -341,7 +352,7 @@ std::optional<FileFailure> save_existing_file(const std::string& target, const s
             if (!in_place) failure = write_failure(placed);
         }
     }
-    if (in_place) failure = write_in_place(file, bytes, status.identity.size);
+    if (in_place) failure = write_in_place(target, file, status, bytes);
     if (fs::Error closed = file.close(); closed && !failure && in_place) failure = write_failure(closed);
     return failure;
 }
@@ -371,13 +382,17 @@ std::optional<FileFailure> special_file_failure(const std::string& path) {
 std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const std::string& path) {
     std::string target;
     if (fs::Error error = fs::resolve_links(path, target)) return write_failure(error);
+    // What is written can always be read again: a document whose bytes would
+    // pass the reader's cap is refused, and the file keeps what it held.
+    const std::string bytes = serialize_mission(doc);
+    if (static_cast<long long>(bytes.size()) > mission_size_cap) return make_failure(FailureKind::save_over_size_cap);
     fs::FileStatus status;
     if (fs::Error error = fs::status_of(target, status)) {
         if (error.code != fs::Errc::not_found) return write_failure(error);
-        return save_new_file(target, serialize_mission(doc));
+        return save_new_file(target, bytes);
     }
     if (status.kind != fs::FileKind::regular) return not_regular(status.kind);
-    return save_existing_file(target, serialize_mission(doc));
+    return save_existing_file(target, bytes);
 }
 
 } // namespace morvex

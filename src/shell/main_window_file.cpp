@@ -27,6 +27,14 @@ const std::vector<std::string> new_document = {
     "[1]", "Easy Liberty City NEW, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "", "", "", "", "-1", "",
     "0 DONOWT 0 0 0 0 0", "", "-1"};
 
+// A save refused for passing the reader's cap says why; any other failure
+// gives its number.
+QString save_failure_text(const FileFailure& failure, const std::string& path) {
+    if (failure.kind == FailureKind::save_over_size_cap)
+        return QString::fromStdString(save_over_size_cap_message(path));
+    return QString::fromStdString(error_message(failure));
+}
+
 } // namespace
 
 // -- Reading a file and choosing its level -----------------------------------
@@ -243,7 +251,7 @@ void MainWindow::report_save_failure(const FileFailure& failure) {
             "Could not save changes, try closing the file first.");
         message.icon = MessageIcon::exclamation;
     } else {
-        message.text = QString::fromStdString(error_message(failure));
+        message.text = save_failure_text(failure, doc_.mission_path);
     }
     app_.prompts->message(this, message);
 }
@@ -289,7 +297,7 @@ SaveAsResult MainWindow::save_as() {
         doc_.mission_path = previous_path;
         // The two-line message about a file already open belongs to Save; Save As
         // reports every failure by its number.
-        inform(QString::fromStdString(error_message(*failure)));
+        inform(save_failure_text(*failure, to_path(path)));
         return SaveAsResult::failed;
     }
     history_->setClean();
