@@ -1,5 +1,6 @@
 #include "script_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -237,6 +238,48 @@ std::optional<std::string_view> counter_value(std::string_view line, std::string
     size_t space = line.find(' ', start);
     if (space == std::string_view::npos) return line.substr(start);
     return line.substr(start, space - start + 1);
+}
+
+} // namespace morvex
+
+namespace morvex {
+
+bool CommentCut::all_comment() const {
+    return has_comment && std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
+}
+
+CommentCut cut_comments(std::string_view line, bool open_before, std::string& scratch) {
+    CommentCut cut;
+    if (!open_before && line.find('{') == std::string_view::npos) {
+        cut.text = line;
+        return cut;
+    }
+    scratch.assign(line);
+    bool open = open_before;
+    for (char& c : scratch) {
+        if (open) {
+            if (c == '}') open = false;
+            c = ' ';
+            cut.has_comment = true;
+        } else if (c == '{') {
+            open = true;
+            c = ' ';
+            cut.has_comment = true;
+        }
+    }
+    cut.text = scratch;
+    cut.open_after = open;
+    return cut;
+}
+
+bool comment_open_after(std::string_view line, bool open_before) {
+    bool open = open_before;
+    for (size_t at = 0;;) {
+        at = line.find(open ? '}' : '{', at);
+        if (at == std::string_view::npos) return open;
+        open = !open;
+        ++at;
+    }
 }
 
 } // namespace morvex

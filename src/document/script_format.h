@@ -63,3 +63,30 @@ std::optional<std::string_view> cops_switch(std::string_view settings_line); // 
 std::optional<std::string_view> counter_value(std::string_view line, std::string_view keyword);
 
 } // namespace morvex
+
+// -- Comments, as the game reads them: a "{" opens a comment that the first
+// "}" after it closes, on the same line or a later one; comments do not nest.
+// Everything that reads a level looks only at the text outside comments.
+namespace morvex {
+
+// A line as the text outside its comments: `text` has the line's length, every
+// byte inside a comment (its braces too) a space, so that a position in it is
+// the same position in the line. It is the line itself when the line has no
+// comment; otherwise it lies in the scratch string given to cut_comments.
+struct CommentCut {
+    std::string_view text;
+    bool open_after = false;  // a comment is still open at the line's end
+    bool has_comment = false; // some byte of the line lies inside a comment
+    // Nothing but blanks lies outside the line's comments, and a comment is there.
+    bool all_comment() const;
+};
+
+// `open_before`: whether a comment is open where the line starts.
+CommentCut cut_comments(std::string_view line, bool open_before, std::string& scratch);
+// Only whether a comment is open at the line's end.
+bool comment_open_after(std::string_view line, bool open_before);
+
+// An end marker outside comments: the line starts outside a comment with "-1".
+inline bool is_end_marker(const CommentCut& cut) { return cut.text.starts_with("-1"); }
+
+} // namespace morvex

@@ -1,0 +1,482 @@
+#include "script_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "script_format.h"
+
+namespace morvex {
+
+namespace {
+
+// Where the reading of a level stands as a line begins.
+enum Stage : std::uint8_t { at_header, want_map, want_settings, in_objects, in_program, ended };
+
+constexpr int small_numbers = 32768; // 0..32767, the numbers the game can hold
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\x1a'; }
+
+// Whether the number rule finds a number at the text's front, rather than
+// giving 0 for a text without one.
+bool reads_as_number(std::string_view text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && text[i] == '.') ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+double number_in(std::string_view text) {
+    if (!reads_as_number(text)) return std::numeric_limits<double>::quiet_NaN();
+    // Plain digits, nearly every number of a level, read without the copy
+    // the full rule makes; up to 15 digits the sum is exact.
+    if (text.size() <= 15 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        double value = 0;
+        for (char c : text) value = value * 10 + (c - '0');
+        return value;
+    }
+    return numeric_value(text);
+}
+
+// The words of a text, as spans, from `from` on: at most `keep` kept, all counted.
+struct Words {
+    static constexpr int keep = 8;
+    std::array<ByteSpan, keep> spans{};
+    int count = 0;
+};
+
+Words words_of(std::string_view text, size_t from, size_t to) {
+    Words words;
+    size_t i = from;
+    while (i < to) {
+        while (i < to && is_blank(text[i])) ++i;
+        if (i >= to) break;
+        const size_t start = i;
+        while (i < to && !is_blank(text[i])) ++i;
+        if (words.count < Words::keep)
+            words.spans[static_cast<size_t>(words.count)] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i)};
+        ++words.count;
+    }
+    return words;
+}
+
+Reference reference_of(FieldRule rule, std::uint8_t field, ByteSpan span, std::string_view text) {
+    Reference ref;
+    ref.field = field;
+    ref.rule = rule;
+    ref.span = span;
+    ref.number = number_in(span.of(text));
+    const double n = ref.number;
+    switch (rule) {
+    case FieldRule::value: ref.names = Names::value; break;
+    case FieldRule::message: ref.names = Names::message; break;
+    case FieldRule::unknown: ref.names = Names::unknown; break;
+    case FieldRule::object:
+    case FieldRule::object_or_zero:
+    case FieldRule::object_or_minus1:
+    case FieldRule::object_if_positive:
+    case FieldRule::object_or_random: {
+        ref.names = Names::object;
+        const bool none = (rule == FieldRule::object_or_zero && n == 0) ||
+                          (rule == FieldRule::object_or_minus1 && n == -1) ||
+                          (rule == FieldRule::object_if_positive && !(n > 0)) ||
+                          (rule == FieldRule::object_or_random && n == -2);
+        ref.link = none ? Link::none : Link::line;
+        break;
+    }
+    case FieldRule::statement:
+        ref.names = Names::statement;
+        ref.link = Link::line;
+        break;
+    case FieldRule::jump:
+    case FieldRule::computed_jump:
+        ref.names = Names::statement;
+        ref.computed = rule == FieldRule::computed_jump;
+        ref.link = n == 0 ? Link::next_line : n == -1 ? Link::stop : Link::line;
+        break;
+    }
+    return ref;
+}
+
+// The keyword and the values after it, from the word at `keyword` on.
+void read_keyword(ScriptLine& out, std::string_view text, const Words& words, int keyword, size_t values_end,
+                  TablePart table) {
+    if (keyword >= words.count) return;
+    const ByteSpan k = words.spans[static_cast<size_t>(keyword)];
+    out.keyword_span = k;
+    const std::string_view name = k.of(text);
+    out.rule = keyword_rule(table, name);
+    if (!out.rule) {
+        const TablePart other = table == TablePart::objects ? TablePart::program : TablePart::objects;
+        out.keyword_in_other_table = keyword_rule(other, name) != nullptr;
+    }
+    // The values: counted all, the first five kept.
+    const Words values = words_of(text, k.end, values_end);
+    out.value_count = static_cast<std::uint16_t>(std::min(values.count, 65535));
+    out.field_count = static_cast<std::uint8_t>(std::min(values.count, most_fields));
+    for (int f = 0; f < out.field_count; ++f) {
+        const FieldRule rule = out.rule ? out.rule->fields[static_cast<size_t>(f)] : FieldRule::unknown;
+        out.fields[static_cast<size_t>(f)] =
+            reference_of(rule, static_cast<std::uint8_t>(f + 1), values.spans[static_cast<size_t>(f)], text);
+    }
+}
+
+void read_number(ScriptLine& out, std::string_view text, const Words& words) {
+    if (words.count == 0) return;
+    const ByteSpan first = words.spans[0];
+    if (!reads_as_number(first.of(text))) return;
+    out.has_number = true;
+    out.number_span = first;
+    out.number = number_in(first.of(text));
+}
+
+// N [1] (x,y,z) KEYWORD values
+void read_object(ScriptLine& out, std::string_view text) {
+    const size_t open = text.find('(');
+    const Words head = words_of(text, 0, open == std::string_view::npos ? text.size() : open);
+    read_number(out, text, head);
+    if (open != std::string_view::npos) {
+        const size_t close = text.find(')', open + 1);
+        const size_t end = close == std::string_view::npos ? text.size() : close + 1;
+        out.coordinates_span = {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(end)};
+        if (close == std::string_view::npos) return;
+        const Words after = words_of(text, end, text.size());
+        if (after.count == 0) return;
+        // The keyword and values come from the words after the co-ordinates.
+        Words words = after;
+        read_keyword(out, text, words, 0, text.size(), TablePart::objects);
+        return;
+    }
+    // No co-ordinates: the keyword is the first word after the number that is no number.
+    const Words words = words_of(text, 0, text.size());
+    for (int w = out.has_number ? 1 : 0; w < std::min(words.count, Words::keep); ++w)
+        if (!reads_as_number(words.spans[static_cast<size_t>(w)].of(text))) {
+            read_keyword(out, text, words, w, text.size(), TablePart::objects);
+            return;
+        }
+}
+
+// [N] KEYWORD values
+void read_statement(ScriptLine& out, std::string_view text) {
+    const Words words = words_of(text, 0, text.size());
+    read_number(out, text, words);
+    read_keyword(out, text, words, out.has_number ? 1 : 0, text.size(), TablePart::program);
+}
+
+enum class Outcome { line, ends_before, restart };
+
+struct Reader {
+    std::uint32_t own_tag;
+    std::string scratch;
+
+    // Reads line `text` with the reading at `stage`, `open` telling whether
+    // a comment is open as it starts; both move on past it.
+    Outcome read(std::string_view line, bool first, std::uint8_t& stage, bool& open, ScriptLine& out) {
+        out = ScriptLine{};
+        out.stage_before = stage;
+        out.comment_open_before = open;
+        const CommentCut cut = cut_comments(line, open, scratch);
+        out.has_comment = cut.has_comment;
+        out.comment_open_after = cut.open_after;
+        const std::string_view text = cut.text;
+        const std::uint32_t tags = text.find('[') == std::string_view::npos ? 0 : level_tag_mask(text);
+        out.holds_tag = tags != 0;
+        const bool marker = !first && is_end_marker(cut);
+        if (!first && !marker) {
+            if (tags & ~own_tag) return Outcome::ends_before;
+            if ((tags & own_tag) && stage <= in_objects) return Outcome::restart;
+        }
+        open = cut.open_after;
+        if (marker) {
+            out.form = LineForm::end_marker;
+            out.part = stage == in_program ? ScriptPart::program : ScriptPart::objects;
+            stage = stage == in_program ? ended : in_program;
+            return Outcome::line;
+        }
+        out.part = stage <= want_settings ? ScriptPart::header : stage == in_objects ? ScriptPart::objects : ScriptPart::program;
+        if (first) {
+            out.form = LineForm::header;
+            // A tag line with a comma is the map line too.
+            stage = text.find(',') != std::string_view::npos ? want_settings : want_map;
+            if (stage == want_settings) out.form = LineForm::map_line;
+            return Outcome::line;
+        }
+        if (std::all_of(text.begin(), text.end(), is_blank)) {
+            out.form = cut.has_comment ? LineForm::comment : LineForm::blank;
+            if (stage == want_settings && !cut.has_comment) {
+                // A blank line after the map line is the settings line, an empty one.
+                out.form = LineForm::settings;
+                stage = in_objects;
+            }
+            return Outcome::line;
+        }
+        switch (stage) {
+        case want_map:
+            out.form = text.find(',') != std::string_view::npos ? LineForm::map_line : LineForm::header;
+            if (out.form == LineForm::map_line) stage = want_settings;
+            break;
+        case want_settings:
+            out.form = LineForm::settings;
+            stage = in_objects;
+            break;
+        case in_objects:
+            out.form = LineForm::object;
+            read_object(out, text);
+            break;
+        default:
+            out.form = LineForm::statement;
+            read_statement(out, text);
+            break;
+        }
+        return Outcome::line;
+    }
+};
+
+const ScriptLine outside_line{};
+
+std::uint32_t tag_bit(std::string_view tag) {
+    const auto index = level_tag_index(tag);
+    return index ? std::uint32_t{1} << *index : 0;
+}
+
+} // namespace
+
+std::uint32_t level_tag_mask(std::string_view text) {
+    std::uint32_t mask = 0;
+    for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
+        const std::string_view rest = text.substr(at);
+        for (size_t t = 0; t < level_tags.size(); ++t)
+            if (rest.starts_with(level_tags[t])) mask |= std::uint32_t{1} << t;
+    }
+    return mask;
+}
+
+FileOutline FileOutline::read(const MissionDocument& doc) {
+    FileOutline outline;
+    outline.open_before.assign(static_cast<size_t>(doc.line_count) + 2, 0);
+    std::string scratch;
+    bool open = false;
+    for (int i = 1; i <= doc.line_count; ++i) {
+        outline.open_before[static_cast<size_t>(i)] = open;
+        const std::string_view line = doc.line(i);
+        if (line.find('[') != std::string_view::npos) {
+            const CommentCut cut = cut_comments(line, open, scratch);
+            if (const std::uint32_t mask = level_tag_mask(cut.text)) outline.tag_lines.emplace_back(i, mask);
+            open = cut.open_after;
+        } else if (open || line.find('{') != std::string_view::npos) {
+            open = comment_open_after(line, open);
+        }
+    }
+    outline.open_before[static_cast<size_t>(doc.line_count) + 1] = open;
+    return outline;
+}
+
+std::optional<int> FileOutline::first_line_of(std::uint32_t bit) const {
+    for (const auto& [line, mask] : tag_lines)
+        if (mask & bit) return line;
+    return std::nullopt;
+}
+
+ScriptModel ScriptModel::build(const MissionDocument& doc, std::string_view tag) {
+    return build(doc, FileOutline::read(doc), tag);
+}
+
+ScriptModel ScriptModel::build(const MissionDocument& doc, const FileOutline& outline, std::string_view tag) {
+    ScriptModel model;
+    model.tag_ = std::string(tag);
+    model.tag_bit_ = tag_bit(tag);
+    if (!model.tag_bit_) return model;
+    if (const auto first = outline.first_line_of(model.tag_bit_))
+        model.read_level(doc, *first, outline.open_before[static_cast<size_t>(*first)] != 0);
+    return model;
+}
+
+void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_before) {
+    Reader reader{tag_bit_, {}};
+    lines_.clear();
+    moved_headers_.clear();
+    std::uint8_t stage = at_header;
+    bool open = open_before;
+    header_ = header;
+    next_header_.reset();
+    ended_ = false;
+    ScriptLine line;
+    for (int i = header; i <= doc.line_count; ++i) {
+        const Outcome outcome = reader.read(doc.line(i), i == header_, stage, open, line);
+        if (outcome == Outcome::ends_before) {
+            next_header_ = i;
+            ended_ = true;
+            break;
+        }
+        if (outcome == Outcome::restart) {
+            // The header moves to this line; the object part starts over.
+            moved_headers_.push_back(header_);
+            lines_.clear();
+            header_ = i;
+            stage = at_header;
+            --i;
+            continue;
+        }
+        lines_.push_back(line);
+        if (stage == ended) {
+            ended_ = true;
+            break;
+        }
+    }
+    stage_after_ = stage;
+    open_after_ = open;
+    index_numbers();
+}
+
+void ScriptModel::update(const MissionDocument& doc, int first, int removed, int added) {
+    if (!tag_bit_) return;
+    // At or before the header, the header itself may have moved: read anew.
+    if (!header_ || first <= header_) {
+        *this = build(doc, tag_);
+        return;
+    }
+    const int delta = added - removed;
+    const bool at_marker = stage_after_ == ended;
+    if (first > last_line() && (at_marker || (next_header_ && first > *next_header_))) {
+        // After the level: at most the line of the next header moves.
+        if (next_header_ && *next_header_ >= first + removed) *next_header_ += delta;
+        else if (next_header_ && *next_header_ >= first) *this = build(doc, tag_);
+        return;
+    }
+    // The reading as it stood at the first changed line.
+    const size_t at = std::min(static_cast<size_t>(first - header_), lines_.size());
+    std::uint8_t stage = at < lines_.size() ? lines_[at].stage_before : stage_after_;
+    bool open = at < lines_.size() ? lines_[at].comment_open_before : open_after_;
+    Reader reader{tag_bit_, {}};
+    std::vector<ScriptLine> fresh;
+    fresh.reserve(static_cast<size_t>(added) + 4);
+    // Old records from `kept_from` on are the lines from `kept_from + delta` on.
+    size_t kept_from = std::min(at + static_cast<size_t>(removed), lines_.size());
+    enum class End { converged, marker, header, file } end = End::file;
+    ScriptLine line;
+    for (int i = first; i <= doc.line_count; ++i) {
+        const bool changed = i < first + added;
+        if (!changed && kept_from < lines_.size() && lines_[kept_from].stage_before == stage &&
+            lines_[kept_from].comment_open_before == open) {
+            end = End::converged; // from here on every line reads as it did
+            break;
+        }
+        const Outcome outcome = reader.read(doc.line(i), false, stage, open, line);
+        if (outcome == Outcome::restart) {
+            *this = build(doc, tag_);
+            return;
+        }
+        if (outcome == Outcome::ends_before) {
+            next_header_ = i;
+            end = End::header;
+            break;
+        }
+        fresh.push_back(line);
+        if (!changed && kept_from < lines_.size()) ++kept_from;
+        if (stage == ended) {
+            end = End::marker;
+            break;
+        }
+    }
+    if (end == End::converged) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at), lines_.begin() + static_cast<std::ptrdiff_t>(kept_from));
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), fresh.begin(), fresh.end());
+        if (next_header_) *next_header_ += delta;
+    } else {
+        lines_.resize(at);
+        lines_.insert(lines_.end(), fresh.begin(), fresh.end());
+        stage_after_ = stage;
+        open_after_ = open;
+        ended_ = end != End::file;
+        if (end != End::header) next_header_.reset();
+    }
+    index_numbers();
+}
+
+void ScriptModel::index_numbers() {
+    objects_end_.reset();
+    program_end_.reset();
+    std::array<Holders*, 2> parts = {&objects_, &program_};
+    std::vector<std::pair<double, int>> others[2];
+    for (Holders* h : parts) h->start.assign(small_numbers + 1, 0);
+    auto small = [](double n) { return n >= 0 && n < small_numbers && n == std::floor(n); };
+    // Counted, then placed: each part's lines by number, in file order.
+    for (size_t j = 0; j < lines_.size(); ++j) {
+        const ScriptLine& l = lines_[j];
+        const int at = header_ + static_cast<int>(j);
+        if (l.form == LineForm::end_marker) (objects_end_ ? program_end_ : objects_end_) = at;
+        if (!l.has_number || !(l.is_object() || l.is_statement())) continue;
+        const size_t p = l.is_object() ? 0 : 1;
+        if (small(l.number)) ++parts[p]->start[static_cast<size_t>(l.number) + 1];
+        else others[p].emplace_back(l.number, at);
+    }
+    std::array<std::vector<int>, 2> fill;
+    for (size_t p = 0; p < 2; ++p) {
+        Holders& h = *parts[p];
+        for (size_t n = 1; n < h.start.size(); ++n) h.start[n] += h.start[n - 1];
+        h.lines.resize(static_cast<size_t>(h.start.back()));
+        fill[p].assign(h.start.begin(), h.start.end() - 1);
+        std::sort(others[p].begin(), others[p].end());
+        h.other_numbers.clear();
+        h.other_lines.clear();
+        for (const auto& [number, at] : others[p]) {
+            h.other_numbers.push_back(number);
+            h.other_lines.push_back(at);
+        }
+    }
+    for (size_t j = 0; j < lines_.size(); ++j) {
+        const ScriptLine& l = lines_[j];
+        if (!l.has_number || !(l.is_object() || l.is_statement()) || !small(l.number)) continue;
+        const size_t p = l.is_object() ? 0 : 1;
+        parts[p]->lines[static_cast<size_t>(fill[p][static_cast<size_t>(l.number)]++)] = header_ + static_cast<int>(j);
+    }
+}
+
+std::span<const int> ScriptModel::Holders::of(double number) const {
+    if (start.empty() || std::isnan(number)) return {};
+    if (number >= 0 && number < small_numbers && number == std::floor(number)) {
+        const auto n = static_cast<size_t>(number);
+        return std::span<const int>(lines).subspan(static_cast<size_t>(start[n]),
+                                                   static_cast<size_t>(start[n + 1] - start[n]));
+    }
+    const auto lower = std::lower_bound(other_numbers.begin(), other_numbers.end(), number);
+    const auto upper = std::upper_bound(lower, other_numbers.end(), number);
+    return std::span<const int>(other_lines).subspan(static_cast<size_t>(lower - other_numbers.begin()),
+                                                     static_cast<size_t>(upper - lower));
+}
+
+std::span<const int> ScriptModel::lines_holding(ScriptPart part, double number) const {
+    return (part == ScriptPart::objects ? objects_ : program_).of(number);
+}
+
+std::span<const int> ScriptModel::targets(const Reference& ref) const {
+    if (!ref.names_line()) return {};
+    return lines_holding(ref.target_part(), ref.number);
+}
+
+std::vector<Use> ScriptModel::uses_of(int i) const {
+    std::vector<Use> uses;
+    if (!in_level(i)) return uses;
+    const ScriptLine& target = line(i);
+    if (!target.has_number || !(target.is_object() || target.is_statement())) return uses;
+    const Names names = target.is_object() ? Names::object : Names::statement;
+    for (size_t j = 0; j < lines_.size(); ++j)
+        for (const Reference& ref : lines_[j].references())
+            if (ref.names_line() && ref.names == names && ref.number == target.number)
+                uses.push_back({header_ + static_cast<int>(j), ref.field});
+    return uses;
+}
+
+const ScriptLine& ScriptModel::line(int i) const {
+    if (!in_level(i)) return outside_line;
+    return lines_[static_cast<size_t>(i - header_)];
+}
+
+std::optional<int> FileOutline::unclosed_comment() const {
+    if (open_before.size() < 2 || !open_before.back()) return std::nullopt;
+    // The line where the comment still open at the end began.
+    for (size_t i = open_before.size() - 1; i-- > 1;)
+        if (!open_before[i]) return static_cast<int>(i);
+    return 1;
+}
+
+} // namespace morvex

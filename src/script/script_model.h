@@ -1,0 +1,186 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keyword_tables.h"
+#include "mission_document.h"
+
+// A level's lines as the game reads them: which part each line is in, its
+// number, its keyword, and what each value after the keyword names. Built
+// once per level in one pass over its lines; an edit is taken in by
+// update(), which reads again only the lines the edit touched (and those whose
+// meaning it changed: after a "{" or "}", an end marker or a header went in or
+// out), so that the model follows every edit of a big level within a frame.
+//
+// Comments: a "{" opens a comment that the first "}" after it closes, on the
+// same line or a later one; comments do not nest. Only the text outside
+// comments counts; a line that is all comment is no object, no statement and
+// no marker.
+//
+// The level: from the first line holding its tag outside comments (a later
+// line of the header or object part holding it again moves the header there,
+// as the level loader does) through its second end marker, or up to the next
+// line holding another level's tag, or the file's end.
+namespace morvex {
+
+enum class ScriptPart : std::uint8_t { outside, header, objects, program };
+
+enum class LineForm : std::uint8_t {
+    blank,      // nothing but blanks
+    comment,    // nothing but comments and blanks
+    header,     // the tag line, or a line after it before the map line
+    map_line,   // the header part's first line with a comma outside comments
+    settings,   // the line after the map line (comment lines skipped)
+    object,     // a line of the object part
+    statement,  // a line of the program part
+    end_marker, // "-1" at the start, outside comments
+};
+
+// Bytes [begin, end) of a line.
+struct ByteSpan {
+    std::uint32_t begin = 0, end = 0;
+    bool empty() const { return begin == end; }
+    std::string_view of(std::string_view line) const { return line.substr(begin, end - begin); }
+};
+
+// What a value after a keyword names.
+enum class Names : std::uint8_t { object, statement, message, value, unknown };
+
+// How a value of a field that names lines is taken.
+enum class Link : std::uint8_t {
+    line,      // the line(s) of the part holding `number`
+    next_line, // a jump of 0: the next line in the file
+    stop,      // a jump of -1: the thread stops
+    none,      // names no line: a plain value, a message, an unknown role,
+               // or a "none" the keyword allows (0, -1 or -2 where the tables say so)
+};
+
+struct Reference {
+    double number = std::numeric_limits<double>::quiet_NaN(); // NaN: no number
+    ByteSpan span;          // the value's bytes in the line
+    std::uint8_t field = 0; // 1 for the first value after the keyword ... 5
+    Names names = Names::value;
+    Link link = Link::none;
+    bool computed = false;  // the game adds an index of its own (MPHONE's success jump)
+    FieldRule rule = FieldRule::value;
+
+    bool names_line() const { return link == Link::line; }
+    // The part whose lines a reference names: objects or program.
+    ScriptPart target_part() const { return names == Names::object ? ScriptPart::objects : ScriptPart::program; }
+};
+
+struct ScriptLine {
+    ScriptPart part = ScriptPart::outside;
+    LineForm form = LineForm::blank;
+    bool has_comment = false;        // some byte of the line is inside a comment
+    bool comment_open_before = false;
+    bool comment_open_after = false;
+    bool holds_tag = false;          // a level tag outside comments
+    bool has_number = false;
+    std::uint8_t stage_before = 0;   // where the reading stood as the line began
+    std::uint8_t field_count = 0;    // fields kept below: min(value_count, 5)
+    std::uint16_t value_count = 0;   // values after the keyword (saturates)
+    const KeywordRule* rule = nullptr; // nothing when neither part's table holds the keyword
+    bool keyword_in_other_table = false; // the keyword is only in the other part's table
+    ByteSpan number_span, keyword_span, coordinates_span; // coordinates: "(" through ")"
+    double number = 0;
+    std::array<Reference, most_fields> fields{};
+
+    bool all_comment() const { return form == LineForm::comment; }
+    std::span<const Reference> references() const { return {fields.data(), field_count}; }
+    bool is_object() const { return form == LineForm::object; }
+    bool is_statement() const { return form == LineForm::statement; }
+};
+
+// A line whose reference names some line, and which of its fields does.
+struct Use {
+    int line;
+    std::uint8_t field;
+};
+
+// The comment state at the start of every line of the file and the lines
+// holding level tags outside comments, from one pass over the file: what the
+// models of several levels are built from.
+struct FileOutline {
+    std::vector<std::uint8_t> open_before;              // [i]: a comment is open as line i starts
+    std::vector<std::pair<int, std::uint32_t>> tag_lines; // line, level_tag_mask of its text
+    static FileOutline read(const MissionDocument& doc);
+    // The first line holding tag `bit` (1 << index in level_tags).
+    std::optional<int> first_line_of(std::uint32_t bit) const;
+    // The line whose "{" no "}" closes before the file's end, if any.
+    std::optional<int> unclosed_comment() const;
+};
+
+class ScriptModel {
+public:
+    ScriptModel() = default;
+
+    // The level of `tag` in the document as it stands.
+    static ScriptModel build(const MissionDocument& doc, std::string_view tag);
+    static ScriptModel build(const MissionDocument& doc, const FileOutline& outline, std::string_view tag);
+
+    // The document changed: lines [first, first + removed) as they were are
+    // now lines [first, first + added). Costs the lines read again plus one
+    // pass over the model's own records (never over the level's text again).
+    void update(const MissionDocument& doc, int first, int removed, int added);
+
+    bool found() const { return header_ > 0; }
+    const std::string& tag() const { return tag_; }
+    int header_line() const { return header_; }
+    // The level's last line (0 when not found).
+    int last_line() const { return header_ ? header_ + static_cast<int>(lines_.size()) - 1 : 0; }
+    std::optional<int> objects_end() const { return objects_end_; }  // the first end marker
+    std::optional<int> program_end() const { return program_end_; }  // the second
+    // The line after the level holding another level's tag, when that ended it.
+    std::optional<int> next_header() const { return next_header_; }
+    // Earlier lines that held the level's tag in its header or object part,
+    // before the header moved to a later one.
+    const std::vector<int>& moved_headers() const { return moved_headers_; }
+
+    // Any line of the document: outside the level a blank line of part outside.
+    const ScriptLine& line(int i) const;
+    bool in_level(int i) const { return header_ && i >= header_ && i <= last_line(); }
+
+    // The lines of a part (objects or program) holding `number`, in file
+    // order. Good until the next call or change of the model.
+    std::span<const int> lines_holding(ScriptPart part, double number) const;
+    // The lines a reference leads to: none unless it names a line.
+    std::span<const int> targets(const Reference& ref) const;
+    // Every line of the level with a reference naming line `i`, in file order.
+    std::vector<Use> uses_of(int i) const;
+
+private:
+    void read_level(const MissionDocument& doc, int header, bool open_before);
+    void index_numbers();
+
+    struct Holders {
+        std::vector<int> start;                     // small numbers 0..32767: lines[start[n], start[n+1])
+        std::vector<int> lines;
+        std::vector<double> other_numbers;          // every other number, sorted,
+        std::vector<int> other_lines;               // and the line of each
+        std::span<const int> of(double number) const;
+    };
+
+    std::string tag_;
+    std::uint32_t tag_bit_ = 0;
+    int header_ = 0;
+    std::vector<ScriptLine> lines_; // header_ .. last_line()
+    std::optional<int> objects_end_, program_end_, next_header_;
+    std::vector<int> moved_headers_;
+    bool ended_ = false; // the level ended at a marker or another header, not at the file's end
+    std::uint8_t stage_after_ = 0;
+    bool open_after_ = false;
+    Holders objects_, program_;
+};
+
+// Which of the 18 level tags (bits in level_tags order) a text holds.
+std::uint32_t level_tag_mask(std::string_view text);
+
+} // namespace morvex
