@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes through reading, the level scan of every tag, the
 // program listing, the line edits and writing. One document is reused across
-// inputs, so lines left by an earlier, longer input are scanned as well.
+// inputs: reading empties the table above the new lines, so nothing of an
+// earlier, longer input may show through.
 // Then a history: a sequence of the editor's commands chosen from the input,
 // each recorded as one step, all taken back (the table must be as read) and
 // all done again (as edited).
@@ -144,6 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(doc.line_count == 0);
         return 0;
     }
+    // Nothing of an earlier input stays above the lines read.
+    check(doc.last_used_line() <= doc.line_count);
     for (int t = 0; t < level_count; ++t) {
         if (!outcome.levels[static_cast<size_t>(t)]) continue;
         const std::string_view tag = level_tags[static_cast<size_t>(t)];
@@ -159,8 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             LevelState level;
             level.object_tables = scan.object_tables;
             const int first = scan.objects.front().line;
-            // As the editor does, a new line goes inside the document even when
-            // the level runs on into lines an earlier file left above line_count.
+            // As the editor does, a new line goes inside the document.
             const int lines_before = doc.line_count;
             const int at = std::min(highest.holder.value_or(*scan.level_line) + 1, doc.line_count + 1);
             insert_line_at(doc, level.object_tables, at, "1 (0,0,4) PLAYER 0 0");
@@ -172,8 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const HighestNumber kept = level_numbers(doc, *scan.level_line).objects;
             const HighestNumber walked = find_highest_number(doc, *scan.level_line, 0);
             check(kept.highest == walked.highest && kept.holder == walked.holder && kept.marker == walked.marker);
-            // Entries naming those leftover lines must still name a line of
-            // their kind as well.
+            // Every entry still names a line of its kind.
             for (ObjectKind kind : object_kinds)
                 for (int line : level.object_tables.of(kind)) check(object_kind_of(doc.line(line)) == kind);
             // A line above line_count cannot be removed.

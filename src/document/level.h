@@ -36,12 +36,6 @@ struct ObjectTables {
     // counted on the lines as they are before any of them, in increasing
     // order, and no `delta` below 0.
     int shift_steps(const std::vector<std::pair<int, int>>& steps);
-    // Entries naming a line from..to leave their tables: those lines are gone.
-    // Later entries of a kind move up one index each, as their icons must.
-    void drop_lines(int from, int to);
-    // Set when drop_lines took an entry out; whoever keeps icons for the
-    // entries clears it once the icons follow the tables again.
-    bool entries_dropped = false;
 };
 
 // The one selected map object, or none (index 0).

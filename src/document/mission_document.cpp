@@ -35,7 +35,10 @@ void start_document(MissionDocument& doc, const std::vector<std::string>& lines)
     DocumentAccess::count(doc) = n;
 }
 
-void close_document(MissionDocument& doc) { DocumentAccess::count(doc) = 0; }
+void close_document(MissionDocument& doc) {
+    DocumentAccess::count(doc) = 0;
+    DocumentAccess::lines(doc) = LineTable(table_size);
+}
 
 int failure_number(FailureKind kind) {
     switch (kind) {

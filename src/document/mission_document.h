@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -102,6 +103,10 @@ struct MissionDocument {
 
     // Good until the next change of the document.
     std::string_view line(int i) const { return mission_lines.get()[i]; }
+    // The last line a walk up the table needs to look at (at most line_limit):
+    // every entry above it is empty, and an empty line is never a tag, a
+    // marker, an object, a counter or a map line.
+    int last_used_line() const { return std::min(mission_lines.get().high_water(), line_limit); }
 };
 
 // -- Changes of the whole table, which no change record takes back: the
@@ -109,7 +114,7 @@ struct MissionDocument {
 
 // The table is emptied and entries 1..n become `lines`.
 void start_document(MissionDocument& doc, const std::vector<std::string>& lines);
-// Close: line_count becomes 0; the entries keep what they held.
+// Close: line_count becomes 0 and the table is emptied.
 void close_document(MissionDocument& doc);
 
 // Each failure kind has a fixed number, the N of "Error N has occured", kept
@@ -147,8 +152,8 @@ struct ReadOutcome {
 };
 
 // Reads the file into entries 1..n and sets line_count to n. A line ends at
-// CR LF or at a lone CR; a lone LF stays in the line's text. Entries above n keep
-// whatever they held. On failure line_count is 0.
+// CR LF or at a lone CR; a lone LF stays in the line's text. Entries above n are
+// emptied, so nothing of an earlier file stays. On failure line_count is 0.
 // Only a regular file is read (anything else fails at once, without waiting on
 // a FIFO or a device); the file is read a chunk at a time and reading stops at
 // the line past line_limit or the byte past mission_size_cap, so memory stays

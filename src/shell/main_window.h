@@ -144,7 +144,6 @@ private:
     // After Undo or Redo: the level scanned again, its icons rebuilt in the
     // same view, and `object` selected when it still exists.
     void place_icons_from_tables();
-    void keep_icons_with_tables();
     void show_history_state(std::optional<StepObject> object);
     std::optional<StepObject> object_at(ObjectKind kind, int index) const;
 

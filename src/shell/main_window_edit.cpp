@@ -67,7 +67,6 @@ void MainWindow::insert_command(InsertKind kind) {
         BusyPointer busy(Qt::WaitCursor);
         outcome = insert_object(doc_, level_, kind);
         if (outcome.inserted) canvas_->place_icon(outcome.kind, outcome.index, outcome.x, outcome.y);
-        keep_icons_with_tables();
         end_step({QStringLiteral("Insert ") + step_kind_name(insert_kind_object_kind(kind)), std::nullopt,
                   object_at(outcome.kind, outcome.index), std::nullopt});
     }
@@ -97,7 +96,6 @@ void MainWindow::kill_frenzy_command() {
     connect(wizard_, &KillFrenzyWizard::objectsAdded, this, [this](const std::vector<ScannedObject>& objects) {
         for (const ScannedObject& object : objects)
             canvas_->place_icon(object.kind, object.index, object.x, object.y);
-        keep_icons_with_tables();
         std::optional<StepObject> first;
         if (!objects.empty()) first = StepObject{objects.front().kind, objects.front().line};
         end_step({QStringLiteral("Kill Frenzy"), std::nullopt, first, std::nullopt});
@@ -205,18 +203,6 @@ void MainWindow::place_icons_from_tables() {
     }
     for (ObjectKind kind : object_kinds)
         if (!canvas_->kind_visible(kind)) canvas_->set_kind_visible(kind, false);
-}
-
-// A level that runs on into lines an earlier, longer file left above line_count
-// can have objects on the table's last lines; an insert pushes such a line out
-// of the table and its entry leaves object_tables. Every later icon of its kind
-// would then stand for the next object's line, so the icons are drawn again.
-void MainWindow::keep_icons_with_tables() {
-    if (!level_.object_tables.entries_dropped) return;
-    level_.object_tables.entries_dropped = false;
-    canvas_->select_none();
-    set_selection_items(false);
-    place_icons_from_tables();
 }
 
 } // namespace morvex

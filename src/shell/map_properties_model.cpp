@@ -210,11 +210,15 @@ MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelSta
     form.mission_id = mission_id_of(level.current_level.get());
     // The game's header is never entry 0, and the scan reads one line past the
     // map line, which the table's spare room always holds.
-    for (int i = std::max(level.level_line.get(), 1); i <= line_limit; ++i) {
+    // Past the last line in use every line is empty: no map line, counter or marker.
+    const int last = doc.last_used_line();
+    for (int i = std::max(level.level_line.get(), 1); i <= last; ++i) {
         const std::string_view entry = doc.line(i);
         if (!form.map_line && contains(entry, ",")) read_map_line(doc, i, form);
         for (int c = 0; c < counter_count; ++c) {
             std::string_view keyword = keywords[static_cast<size_t>(c)];
+            // Most lines hold no counter: they are passed without a search string made for them.
+            if (entry.find(keyword) == npos) continue;
             if (auto span = counter_span(entry, keyword)) {
                 CounterBox& box = form.counters[static_cast<size_t>(c)];
                 box.line = i;

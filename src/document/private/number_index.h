@@ -18,9 +18,12 @@ namespace morvex {
 // The walk of one part of a level as find_highest_number makes it: lines
 // first..line_limit-1, each line's number (NaN for a line without one) handed
 // to `seen`, until the next line is an end marker, whose index is returned.
+// It stops at the last line in use: the empty lines above it have no number.
 template <class Seen>
 std::optional<int> walk_part(const MissionDocument& doc, int first, Seen&& seen) {
-    for (int i = first; i <= line_limit - 1; ++i) {
+    // Past the last line in use every line is empty: no number, no marker.
+    const int last = std::min(doc.last_used_line(), line_limit - 1);
+    for (int i = first; i <= last; ++i) {
         const std::string_view entry = doc.line(i);
         seen(i, is_numbered_line(entry) ? object_number(entry) : std::numeric_limits<double>::quiet_NaN());
         if (is_end_marker(doc.line(i + 1))) return i + 1;
