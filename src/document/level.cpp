@@ -81,9 +81,9 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
     return scan;
 }
 
-std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
-    std::vector<int> listed;
-    if (level_line < 1) return listed;
+ProgramListing list_program(const MissionDocument& doc, int level_line) {
+    ProgramListing listing;
+    if (level_line < 1) return listing;
     int marker = 0;
     const int last = doc.last_used_line();
     for (int i = level_line; i <= last; ++i)
@@ -91,13 +91,19 @@ std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
             marker = i;
             break;
         }
-    if (!marker) return listed;
+    if (!marker) return listing;
     int i = marker + 1;
-    for (; i <= last && !is_end_marker(doc.line(i)); ++i) listed.push_back(i);
+    for (; i <= last && !is_end_marker(doc.line(i)); ++i) listing.lines.push_back(i);
     // An unclosed program part runs on to line_limit through empty lines.
-    if (i > last)
-        for (; i <= line_limit; ++i) listed.push_back(i);
-    return listed;
+    if (i > last) listing.empty_after = std::max(0, line_limit - i + 1);
+    return listing;
+}
+
+std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
+    ProgramListing listing = list_program(doc, level_line);
+    // The empty lines run on to line_limit.
+    for (int i = line_limit - listing.empty_after + 1; i <= line_limit; ++i) listing.lines.push_back(i);
+    return std::move(listing.lines);
 }
 
 void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text) {

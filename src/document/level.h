@@ -81,6 +81,13 @@ std::pair<double, double> object_block(std::string_view line);
 // Line indices the Program Code window lists: the lines between the first end
 // marker from `level_line` on and the next end marker (or the table's end).
 std::vector<int> program_listing(const MissionDocument& doc, int level_line);
+// The same listing with its run of empty lines at the table's end given by
+// count: `lines`, then the `empty_after` lines that follow the last of them.
+struct ProgramListing {
+    std::vector<int> lines;
+    int empty_after = 0;
+};
+ProgramListing list_program(const MissionDocument& doc, int level_line);
 
 // -- The few ways the document changes. Each keeps `tables` naming the right lines.
 

@@ -120,9 +120,16 @@ void LineTable::set(int i, std::string_view text) {
 
 void LineTable::move(int first, int count, int to) {
     if (count <= 0 || first == to) return;
-    std::memmove(entries_.data() + to, entries_.data() + first, static_cast<size_t>(count) * sizeof(Entry));
+    // The entries above the high-water mark are empty: only those up to it
+    // move. Moved up, the empty ones would land above the mark, where the
+    // entries are empty already; moved down, the places they would empty are
+    // cleared.
+    const int moved = std::clamp(high_ - first + 1, 0, count);
+    std::memmove(entries_.data() + to, entries_.data() + first, static_cast<size_t>(moved) * sizeof(Entry));
+    if (to < first)
+        for (int i = to + moved; i < std::min(to + count, high_ + 1); ++i) entries_[static_cast<size_t>(i)] = Entry{};
     // Moved up, the highest text moved goes up with it.
-    if (to > first && high_ >= first) high_ = std::max(high_, std::min(high_, first + count - 1) + (to - first));
+    if (to > first && moved > 0) high_ = std::max(high_, first + moved - 1 + (to - first));
 }
 
 std::size_t LineTable::memory_bytes() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,17 @@ extern const std::array<std::string_view, level_count> level_tags;
 
 // Index 0..17 of a tag in level_tags, or nothing.
 std::optional<int> level_tag_index(std::string_view tag);
+
+// Which file a name held and how it was then (device, inode, size, time of
+// the last change): compared before a save, it tells whether another program
+// changed the file since it was read or saved.
+struct DiskIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    friend bool operator==(const DiskIdentity&, const DiskIdentity&) = default;
+};
 
 class ChangeRecord;
 struct DocumentAccess;
@@ -97,6 +109,8 @@ struct MissionDocument {
     ReadOnly<LineTable> mission_lines;
     ReadOnly<int> line_count;
     std::string mission_path;
+    // The file at mission_path as it was when it was last read or saved.
+    std::optional<DiskIdentity> known_identity;
     bool document_modified = false;
     RecordSlot recording;
     mutable NumberSlot numbers;
@@ -145,9 +159,14 @@ int failure_number(FailureKind kind);
 
 using LevelPresence = std::array<bool, level_count>;
 
+// The identity of the regular file `path` names (through symbolic links), or
+// nothing when it names none.
+std::optional<DiskIdentity> disk_identity(const std::string& path);
+
 struct ReadOutcome {
     LevelPresence levels{};
     std::optional<FileFailure> failure;
+    DiskIdentity identity; // of the file read, taken on its open descriptor
     bool ok() const { return !failure; }
 };
 

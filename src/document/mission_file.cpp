@@ -172,6 +172,10 @@ void mark_tags(std::string_view line, LevelPresence& present) {
     }
 }
 
+DiskIdentity identity_of(const fs::FileStatus& status) {
+    return {status.identity.device, status.identity.inode, status.identity.size, status.identity.modified_ns};
+}
+
 ReadOutcome read_failure(FileFailure failure) {
     ReadOutcome outcome;
     outcome.failure = std::move(failure);
@@ -224,7 +228,11 @@ ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
     FileSource source(file);
     // Room for the whole file, so that its bytes land in the store where they
     // stay; a file that grows while it is read still reads to its end.
-    return read_lines(doc, source, file_chunk, static_cast<size_t>(status.identity.size));
+    ReadOutcome outcome = read_lines(doc, source, file_chunk, static_cast<size_t>(status.identity.size));
+    // Taken after the read, so that a file that grew meanwhile counts as read as it is now.
+    fs::FileStatus read_status;
+    if (!file.status(read_status)) outcome.identity = identity_of(read_status);
+    return outcome;
 }
 
 ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
@@ -369,6 +377,14 @@ std::string serialize_mission(const MissionDocument& doc) {
         bytes += "\r\n";
     }
     return bytes;
+}
+
+std::optional<DiskIdentity> disk_identity(const std::string& path) {
+    std::string target;
+    fs::FileStatus status;
+    if (fs::resolve_links(path, target) || fs::status_of(target, status) || status.kind != fs::FileKind::regular)
+        return std::nullopt;
+    return identity_of(status);
 }
 
 std::optional<FileFailure> special_file_failure(const std::string& path) {

@@ -74,8 +74,6 @@ std::optional<int> read_part(const MissionDocument& doc, int first, std::vector<
         values.push_back(number);
         keep_highest(highest, i, number);
     });
-    // An unclosed part runs to line_limit-1; its lines past the last in use have no number.
-    if (!highest.marker && first <= line_limit - 1) values.resize(static_cast<size_t>(line_limit - first), no_number);
     return highest.marker;
 }
 

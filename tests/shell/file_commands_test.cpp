@@ -373,6 +373,7 @@ TEST_F(FileCommandsTest, SaveToABusyFileSaysItIsAlreadyOpenAndKeepsTheChanges) {
     RunningProgram busy(dir.file("busy.ini"));
     ASSERT_TRUE(busy.running());
     doc.mission_path = dir.file("busy.ini");
+    doc.known_identity = disk_identity(doc.mission_path); // as if it had been opened
     doc.document_modified = true;
     EXPECT_FALSE(window->save_file());
     ASSERT_EQ(prompts.messages.size(), 1u);
