@@ -1,5 +1,4 @@
 #include <charconv>
-#include <iostream>
 
 #include "cli_support.h"
 #include "level.h"
@@ -59,7 +58,7 @@ int cmd_insert(Args args) {
     if (!level) return exit_failure;
     InsertOutcome outcome = insert_object(doc, *level, *kind);
     if (!outcome.inserted) return fail(outcome.message.value_or("Nothing was inserted."));
-    if (outcome.message) std::cerr << *outcome.message << "\n";
+    if (outcome.message) print_error(*outcome.message);
     return emit_document(doc, out);
 }
 
@@ -96,9 +95,8 @@ int cmd_move(Args args) {
     if (!level) return exit_failure;
     if (auto missing = missing_object(*level, *kind, *index)) return fail(*missing);
     const int line = level->object_tables.line_of(*kind, static_cast<int>(*index));
-    if (!rewrite_coordinates(doc, line, *x, *y))
+    if (move_object(doc, *level, *kind, static_cast<int>(*index), *x, *y) != MoveResult::moved)
         return fail("Line " + std::to_string(line) + " has no co-ordinates to rewrite");
-    doc.document_modified = true;
     return emit_document(doc, out);
 }
 

@@ -1,20 +1,24 @@
 #include "cli_support.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "file_system.h"
 #include "save_backup.h"
 
 namespace morvex::cli {
 
+void print_error(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
 int usage_error(const std::string& usage) {
-    std::cerr << "usage: morvex2-cli " << usage << "\n";
+    print_error("usage: morvex2-cli " + usage);
     return exit_usage;
 }
 
 int fail(const std::string& message) {
-    std::cerr << message << "\n";
+    print_error(message);
     return exit_failure;
 }
 
@@ -46,7 +50,7 @@ bool refuse_picture_target(const std::string& path) {
 
 std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path) {
     // A save of this file that was cut short: which copy is whole.
-    if (const std::optional<FoundBackup> found = find_backup(path)) std::cerr << backup_message(*found) << "\n";
+    if (const std::optional<FoundBackup> found = find_backup(path)) fail(backup_message(*found));
     ReadOutcome outcome = read_mission_file(doc, path);
     if (outcome.ok()) return outcome.levels;
     switch (outcome.failure->kind) {

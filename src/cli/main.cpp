@@ -1,5 +1,4 @@
 // morvex2-cli: the editor's document operations for scripts and tests.
-#include <iostream>
 #include <string_view>
 
 #include "cli_support.h"
@@ -25,12 +24,12 @@ constexpr Command commands[] = {
 };
 
 int usage() {
-    std::cerr << "usage: morvex2-cli COMMAND ARGS...\n"
-                 "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
-                 "          insert FILE TAG parked|powerup|player [-o OUT]\n"
-                 "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
-                 "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
-                 "          check FILE [TAG] [--json]\n";
+    morvex::cli::print_error("usage: morvex2-cli COMMAND ARGS...\n"
+                             "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
+                             "          insert FILE TAG parked|powerup|player [-o OUT]\n"
+                             "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
+                             "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
+                             "          check FILE [TAG] [--json]");
     return morvex::cli::exit_usage;
 }
 

@@ -111,7 +111,6 @@ struct MissionDocument {
     std::string mission_path;
     // The file at mission_path as it was when it was last read or saved.
     std::optional<DiskIdentity> known_identity;
-    bool document_modified = false;
     RecordSlot recording;
     mutable NumberSlot numbers;
 

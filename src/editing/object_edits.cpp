@@ -135,7 +135,6 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     const ObjectKind object_kind = insert_kind_object_kind(kind);
     auto& table = level.object_tables.of(object_kind);
     table.push_back(position);
-    doc.document_modified = true;
     outcome.inserted = true;
     outcome.kind = object_kind;
     outcome.index = static_cast<int>(table.size());
@@ -145,13 +144,20 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     return outcome;
 }
 
+MoveResult move_object(MissionDocument& doc, const LevelState& level, ObjectKind kind, int index, long long x,
+                       long long y) {
+    if (!level.object_tables.has(kind, index)) return MoveResult::no_such_object;
+    return rewrite_coordinates(doc, level.object_tables.line_of(kind, index), x, y) ? MoveResult::moved
+                                                                                    : MoveResult::no_coordinates;
+}
+
 void delete_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int index) {
     if (!level.object_tables.has(kind, index)) return;
     auto& table = level.object_tables.of(kind);
     const int line = table[static_cast<size_t>(index - 1)];
     table.erase(table.begin() + (index - 1));
     level.selection.clear();
-    if (remove_line_at(doc, level.object_tables, line)) doc.document_modified = true;
+    (void)remove_line_at(doc, level.object_tables, line);
 }
 
 } // namespace morvex

@@ -17,14 +17,13 @@ int main(int argc, char** argv) {
     // system gave, so that a name that is no valid UTF-8 still opens.
     const std::string command_line = morvex::command_line_of(argc, argv);
 
-    morvex::MissionDocument doc;
-    morvex::LevelState level;
+    morvex::DocumentSession session;
     morvex::QtPrompts prompts;
     morvex::AppState app;
     app.prompts = &prompts;
     morvex::start_program(app, command_line);
 
-    morvex::MainWindow window(doc, level, app);
+    morvex::MainWindow window(session, app);
     window.start_up();
     return application.exec();
 }

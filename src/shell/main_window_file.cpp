@@ -72,7 +72,7 @@ void MainWindow::read_command_line() {
         inform(*refusal);
         return;
     }
-    doc_.mission_path = path;
+    session_.set_path(path);
     read_and_choose(path, "Morvex2");
 }
 
@@ -104,10 +104,9 @@ bool MainWindow::read_and_choose(const std::string& path, const char* program) {
     ReadOutcome outcome;
     {
         BusyPointer busy(Qt::WaitCursor);
-        outcome = read_mission_file(doc_, path);
+        outcome = session_.read_file(path);
     }
-    // The file's lines replace the table: the history starts again from them.
-    start_history(true);
+    watch_file();
     if (!outcome.ok()) {
         if (outcome.failure->kind == FailureKind::too_large) {
             // Both messages, and then the editor goes on with no document: nothing
@@ -120,13 +119,8 @@ bool MainWindow::read_and_choose(const std::string& path, const char* program) {
         } else {
             inform(QString::fromStdString(error_message(*outcome.failure)));
         }
-        close_document(doc_);
-        doc_.known_identity.reset();
-        watch_file();
         return false;
     }
-    doc_.known_identity = outcome.identity;
-    watch_file();
     show_level_chooser(outcome.levels);
     return true;
 }
@@ -147,7 +141,7 @@ void MainWindow::file_changed_on_disk() {
     const std::optional<DiskIdentity> now = disk_identity(doc_.mission_path);
     if (!now || *now == *doc_.known_identity) return;
     // Unsaved changes are not thrown away for it: the next save asks instead.
-    if (history_ && !history_->isClean()) return;
+    if (session_.modified()) return;
     MessageRequest question;
     question.text = QStringLiteral("The file has been changed by another program. Read it again?");
     question.buttons = ButtonSet::yes_no;
@@ -159,7 +153,7 @@ void MainWindow::file_changed_on_disk() {
     if (answer != Button::yes) return;
     const std::string path = doc_.mission_path;
     if (!close_file()) return;
-    doc_.mission_path = path;
+    session_.set_path(path);
     read_and_choose(path, "Morvex");
 }
 
@@ -195,7 +189,7 @@ void MainWindow::show_level_chooser(const LevelPresence& levels) {
 // -- File commands -------------------------------------------------------------
 
 SaveQuestion MainWindow::ask_to_save() {
-    if (!doc_.document_modified) return SaveQuestion::go_on;
+    if (!session_.modified()) return SaveQuestion::go_on;
     MessageRequest question;
     question.text = QStringLiteral("Save changes?");
     question.title = QStringLiteral("Morvex Exit Warning");
@@ -218,7 +212,6 @@ SaveQuestion MainWindow::ask_to_save() {
         app_.save_as_pending = false;
         if (cancelled || result != SaveAsResult::saved) return SaveQuestion::save_abandoned;
     }
-    doc_.document_modified = false;
     return SaveQuestion::go_on;
 }
 
@@ -265,8 +258,6 @@ void MainWindow::close_document_windows() {
 void MainWindow::new_file() {
     if (ask_to_save() != SaveQuestion::go_on) return;
     close_document_windows();
-    canvas_->clear_icons();
-    level_.object_tables.clear();
     // The view stays at its zoom; the bars go back to 0 so that the remembered
     // values the next scroll works from are the bars' own.
     canvas_->vscroll()->setValue(0);
@@ -278,16 +269,9 @@ void MainWindow::new_file() {
     set_selection_items(false);
     set_city_background(nyc_picture);
 
-    level_.selection.clear();
     app_.pending_level.clear();
-    doc_.document_modified = true;
-    start_document(doc_, new_document);
-    doc_.mission_path.clear();
-    doc_.known_identity.reset();
+    session_.start_new(new_document);
     watch_file();
-    // The scans of the edit commands start at the level's header, entry 1.
-    set_level_header(doc_, level_, "[1]", 1);
-    start_history(false);
 }
 
 void MainWindow::open_file() {
@@ -306,7 +290,7 @@ void MainWindow::open_file() {
         return;
     }
     if (doc_.line_count != 0 && !close_file()) return;
-    doc_.mission_path = path;
+    session_.set_path(path);
     // Only a file that was read goes into the recent files.
     if (!read_and_choose(path, "Morvex")) return;
     store_recent(add_opened_file(app_.recent_files, recent_menu_, *chosen));
@@ -321,7 +305,7 @@ void MainWindow::open_recent(int n) {
         return;
     }
     if (doc_.line_count != 0 && !close_file()) return;
-    doc_.mission_path = path;
+    session_.set_path(path);
     if (!read_and_choose(path, "Morvex")) return;
     store_recent(move_entry_to_top(app_.recent_files, recent_menu_, n));
     refresh_recent_menu();
@@ -336,11 +320,8 @@ bool MainWindow::close_file() {
     close_document_windows();
     build_window();
     repaint();
-    close_document(doc_);
-    doc_.known_identity.reset();
+    session_.close();
     watch_file();
-    start_history(true);
-    doc_.document_modified = false;
     return true;
 }
 
@@ -362,15 +343,12 @@ bool MainWindow::save_file() {
     std::optional<FileFailure> failure;
     {
         BusyPointer busy(Qt::BusyCursor);
-        failure = write_mission_file(doc_, doc_.mission_path);
+        failure = session_.save(doc_.mission_path);
     }
     if (failure) {
         report_save_failure(*failure);
         return false;
     }
-    history_->setClean();
-    doc_.document_modified = false;
-    doc_.known_identity = disk_identity(doc_.mission_path);
     watch_file();
     return true;
 }
@@ -390,23 +368,20 @@ SaveAsResult MainWindow::save_as() {
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".ini");
     // The caption keeps the path the level was loaded from.
     const std::string previous_path = doc_.mission_path;
-    doc_.mission_path = to_path(path);
+    session_.set_path(to_path(path));
     std::optional<FileFailure> failure;
     {
         BusyPointer busy(Qt::BusyCursor);
-        failure = write_mission_file(doc_, doc_.mission_path);
+        failure = session_.save(doc_.mission_path);
     }
     if (failure) {
         // The document stays open and unsaved, under its old name.
-        doc_.mission_path = previous_path;
+        session_.set_path(previous_path);
         // The two-line message about a file already open belongs to Save; Save As
         // reports every failure by its number.
         inform(save_failure_text(*failure, to_path(path)));
         return SaveAsResult::failed;
     }
-    history_->setClean();
-    doc_.document_modified = false;
-    doc_.known_identity = disk_identity(doc_.mission_path);
     watch_file();
     return SaveAsResult::saved;
 }

@@ -66,7 +66,8 @@ constexpr std::array<CounterPlace, counter_count> counter_places = {{
 } // namespace
 
 MapPropertiesDialog::MapPropertiesDialog(QWidget* parent, const MapPropertiesForm& form)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), shown_(form) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint), shown_(form) {
     setObjectName("Form6");
     setWindowTitle("Map Properties");
     setFixedSize(px(6015), px(4335));
@@ -143,10 +144,12 @@ MapPropertiesForm MapPropertiesDialog::form() const {
     return edited;
 }
 
-bool show_map_properties(QWidget* parent, MissionDocument& doc, LevelState& level) {
-    MapPropertiesDialog dialog(parent, read_map_properties(doc, level));
+bool show_map_properties(QWidget* parent, DocumentSession& session) {
+    MapPropertiesDialog dialog(parent, read_map_properties(session.document(), session.level()));
     if (dialog.exec() != QDialog::Accepted) return false;
-    apply_map_properties(doc, level, dialog.form());
+    EditStep step(session, QStringLiteral("Map Properties"));
+    apply_map_properties(step.document(), step.level(), dialog.form());
+    step.commit();
     return true;
 }
 

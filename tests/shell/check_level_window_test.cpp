@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -76,12 +77,23 @@ TEST_F(CheckLevelWindowTest, ListsTheLoadedLevelsFindingsWithACountInTheCaption)
 
     // The user mends a line; Check Again sees the level as it is now, and F8
     // again brings the same window back.
-    replace_line(doc, 8, "8 (128,100,4) TRIGGER 20 2");
+    edit_line(8, "8 (128,100,4) TRIGGER 20 2");
     checker->findChild<QPushButton*>(QStringLiteral("check_again_button"))->click();
     EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 1 errors, 2 warnings"));
     EXPECT_EQ(list->topLevelItemCount(), 3);
     window->check_level_command();
     EXPECT_EQ(window->check_level_window(), checker);
+}
+
+// The window stands beside the map, on the screen, so that both can be seen.
+TEST_F(CheckLevelWindowTest, OpensBesideTheMapOnTheScreen) {
+    make_window();
+    open_level(write_file("m.ini", level_with_findings()));
+    window->move(0, 0);
+    CheckLevelWindow* checker = open_checker();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->frameGeometry().left(), window->frameGeometry().right() + 1);
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(checker->frameGeometry()));
 }
 
 TEST_F(CheckLevelWindowTest, DoubleClickSelectsTheObjectAndScrollsItIntoView) {

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QUndoStack>
 #include <QTest>
+#include <QTimer>
 
 #include "kill_frenzy_wizard.h"
 #include "scripted_prompts.h"
@@ -26,8 +28,9 @@ const std::string data_dir = MORVEX_TEST_DATA "/killfrenzy/";
 
 class WizardTest : public ::testing::Test {
 protected:
-    MissionDocument doc;
-    LevelState level;
+    DocumentSession session;
+    const MissionDocument& doc = session.document();
+    const LevelState& level = session.level();
     test::ScriptedPrompts prompts;
     std::unique_ptr<KillFrenzyWizard> wizard;
     LineTable original;
@@ -36,11 +39,10 @@ protected:
 
     void open(const QString& install_dir, const std::string& file = data_dir + "frenzy_level.ini") {
         wizard.reset();
-        doc = MissionDocument{};
-        ASSERT_TRUE(read_mission_file(doc, file).ok());
-        level = loaded_level("[1]", scan_level(doc, "[1]"));
+        ASSERT_TRUE(session.read_file(file).ok());
+        session.load_level("[1]");
         original = doc.mission_lines;
-        wizard = std::make_unique<KillFrenzyWizard>(nullptr, doc, level, install_dir, prompts);
+        wizard = std::make_unique<KillFrenzyWizard>(nullptr, session, install_dir, prompts);
         wizard->show();
     }
 
@@ -61,7 +63,7 @@ protected:
     }
     void expect_untouched() {
         EXPECT_EQ(doc.mission_lines, original);
-        EXPECT_FALSE(doc.document_modified);
+        EXPECT_FALSE(session.modified());
     }
     std::string saved() {
         test::TempDir dir;
@@ -200,19 +202,20 @@ TEST_F(WizardTest, EachStepShowsItsOwnControlsAndTexts) {
 }
 
 TEST_F(WizardTest, DefaultsWriteAMachineGunFrenzy) {
-    QSignalSpy added(wizard.get(), &KillFrenzyWizard::objectsAdded);
+    QSignalSpy added(&session, &DocumentSession::objectAdded);
     for (int i = 0; i < 3; ++i) next();
     next(); // Finish
     EXPECT_EQ(saved(), test::read_bytes(data_dir + "frenzy_level.powerup.ini"));
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
+    EXPECT_EQ(session.history()->count(), 1);
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_TRUE(prompts.messages.empty());
-    ASSERT_EQ(added.count(), 1);
-    auto objects = added.at(0).at(0).value<std::vector<ScannedObject>>();
-    ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[0].kind, ObjectKind::powerup);
-    EXPECT_EQ(objects[1].kind, ObjectKind::trigger);
-    EXPECT_EQ(level.object_tables.line_of(ObjectKind::powerup, level.object_tables.count(ObjectKind::powerup)), objects[0].line);
+    // The map hears of the two new objects, each the last of its kind.
+    ASSERT_EQ(added.count(), 2);
+    EXPECT_EQ(added.at(0).at(0).value<ObjectKind>(), ObjectKind::powerup);
+    EXPECT_EQ(added.at(0).at(1).toInt(), level.object_tables.count(ObjectKind::powerup));
+    EXPECT_EQ(added.at(1).at(0).value<ObjectKind>(), ObjectKind::trigger);
+    EXPECT_EQ(added.at(1).at(1).toInt(), level.object_tables.count(ObjectKind::trigger));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -388,7 +391,7 @@ TEST_F(WizardTest, NextBackAndFinishWaitForANumberTheFieldCanHold) {
             for (int i = c.step; i <= 4; ++i) next();
             ASSERT_TRUE(prompts.messages.empty());
             EXPECT_FALSE(wizard->isVisible());
-            EXPECT_TRUE(doc.document_modified);
+            EXPECT_TRUE(session.modified());
             continue;
         }
         // Next (Finish in step 4), Enter and Back are all refused with the same message.
@@ -502,7 +505,7 @@ TEST_F(WizardTest, CancelAtEveryStepLeavesTheDocumentAlone) {
     for (int step = 1; step <= 4; ++step) {
         SCOPED_TRACE(step);
         open(MORVEX_SOURCE_DIR);
-        QSignalSpy added(wizard.get(), &KillFrenzyWizard::objectsAdded);
+        QSignalSpy added(&session, &DocumentSession::objectAdded);
         for (int i = 1; i < step; ++i) next();
         if (step >= 3) type_value("7");
         ASSERT_EQ(wizard->step(), step);
@@ -514,41 +517,59 @@ TEST_F(WizardTest, CancelAtEveryStepLeavesTheDocumentAlone) {
     }
 }
 
-TEST_F(WizardTest, StatusWindowIsModalToTheApplicationDuringTheRun) {
+// Finish moves the table in one go. A run that lasts longer than the delay
+// shows its progress in the status window, painted on the spot: no event runs
+// while the document is half moved (not even a timer that was already due).
+// A run that ends sooner shows no window at all.
+TEST_F(WizardTest, FinishShowsItsProgressOnlyWhenTheRunOutlastsTheDelayAndRunsNoEvents) {
     struct Seen {
         bool wizard_visible;
         bool status_visible;
         Qt::WindowModality modality;
+        bool timer_ran;
         QString caption;
         int value, maximum;
     };
-    std::vector<Seen> seen;
-    QObject::connect(wizard.get(), &KillFrenzyWizard::statusUpdated, [&] {
-        StatusWindow* status = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<StatusWindow*>(w)) status = s;
-        ASSERT_NE(status, nullptr);
-        // Every other window, the main window included, takes no input meanwhile.
-        EXPECT_EQ(QApplication::activeModalWidget(), status);
-        seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality(),
-                        status->status_text(), status->value(), status->maximum()});
-        EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    });
-    for (int i = 0; i < 4; ++i) next();
-    ASSERT_FALSE(seen.empty());
-    QStringList captions;
-    for (const Seen& s : seen) {
-        EXPECT_FALSE(s.wizard_visible);
-        EXPECT_TRUE(s.status_visible);
-        EXPECT_EQ(s.modality, Qt::ApplicationModal);
-        EXPECT_LE(s.value, s.maximum);
-        if (captions.isEmpty() || captions.back() != s.caption) captions << s.caption;
+    for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(std::chrono::hours(1))}) {
+        const bool shown = delay.count() == 0;
+        SCOPED_TRACE(shown ? "no delay" : "an hour's delay");
+        open(MORVEX_SOURCE_DIR);
+        wizard->set_status_delay(delay);
+        std::vector<Seen> seen;
+        bool timer_ran = false;
+        QObject::connect(wizard.get(), &KillFrenzyWizard::statusUpdated, [&] {
+            StatusWindow* status = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* s = qobject_cast<StatusWindow*>(w)) status = s;
+            ASSERT_NE(status, nullptr);
+            seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality(), timer_ran,
+                            status->status_text(), status->value(), status->maximum()});
+            EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        });
+        for (int i = 0; i < 3; ++i) next();
+        QTimer::singleShot(0, [&] { timer_ran = true; });
+        next(); // Finish
+        EXPECT_EQ(doc.line_count, 25 + frenzy_line_count(FrenzyStyle::powerup));
+        for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<StatusWindow*>(w), nullptr);
+        if (!shown) {
+            EXPECT_TRUE(seen.empty());
+            continue;
+        }
+        ASSERT_FALSE(seen.empty());
+        QStringList captions;
+        for (const Seen& s : seen) {
+            EXPECT_FALSE(s.wizard_visible);
+            EXPECT_TRUE(s.status_visible);
+            EXPECT_EQ(s.modality, Qt::NonModal);
+            EXPECT_FALSE(s.timer_ran);
+            EXPECT_LE(s.value, s.maximum);
+            if (captions.isEmpty() || captions.back() != s.caption) captions << s.caption;
+        }
+        EXPECT_EQ(captions, QStringList({"Inserting Objects", "Inserting Program Statements"}));
+        // The statements' opening runs from the program part's end marker to the file's end.
+        EXPECT_EQ(seen.back().maximum, doc.line_count - 18 + 1); // e = 18
+        EXPECT_EQ(seen.back().value, seen.back().maximum);
     }
-    EXPECT_EQ(captions, QStringList({"Inserting Objects", "Inserting Program Statements"}));
-    // The statements' opening runs from the program part's end marker to the file's end.
-    EXPECT_EQ(seen.back().maximum, doc.line_count - 18 + 1); // e = 18
-    EXPECT_EQ(seen.back().value, seen.back().maximum);
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<StatusWindow*>(w), nullptr);
 }
 
 TEST_F(WizardTest, ClosedWizardDeletesItselfWhenAskedTo) {
