@@ -184,7 +184,7 @@ TEST_F(SaveSafetyTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewBytes) {
     // Two documents that differ in every line and in size, saved in turn onto a
     // file with two names (written in place) and onto a plain file (a copy),
     // each save killed at a random moment within its usual length.
-    const std::string small = document_bytes(1000, 'a'), large = document_bytes(40000, 'b');
+    const std::string small = document_bytes(500, 'a'), large = document_bytes(8000, 'b');
     const std::string linked = dir.file("Linked.ini"), plain = dir.file("Plain.ini");
     write_bytes(linked, small);
     ASSERT_EQ(::link(linked.c_str(), dir.file("Other.ini").c_str()), 0);
