@@ -220,11 +220,18 @@ bool EditStep::commit() {
                                           s.show_history_state(r, undone, object);
                                       }));
     s.tell_lines(changes, false);
-    for (const Note& n : notes_) {
-        switch (n.what) {
-        case Note::moved: emit s.objectMoved(n.kind, n.index); break;
-        case Note::added: emit s.objectAdded(n.kind, n.index); break;
-        case Note::removed: emit s.objectRemoved(n.kind, n.index); break;
+    if (rescanned_) {
+        // The step read the tables anew: every object may have a new index,
+        // so the views start again.
+        s.level_.selection.clear();
+        emit s.levelChanged();
+    } else {
+        for (const Note& n : notes_) {
+            switch (n.what) {
+            case Note::moved: emit s.objectMoved(n.kind, n.index); break;
+            case Note::added: emit s.objectAdded(n.kind, n.index); break;
+            case Note::removed: emit s.objectRemoved(n.kind, n.index); break;
+            }
         }
     }
 

@@ -13,6 +13,8 @@
 #include "prompts.h"
 #include "recent_files.h"
 #include "save_backup.h"
+#include "script_level_model.h"
+#include "script_window.h"
 #include "shell_settings.h"
 
 namespace morvex {
@@ -253,6 +255,9 @@ void MainWindow::exit_program() {
 void MainWindow::close_document_windows() {
     if (wizard_) wizard_->close();
     if (check_) check_->close();
+    if (script_) script_->close();
+    // The next level loaded builds its own.
+    script_level_.reset();
 }
 
 void MainWindow::new_file() {
