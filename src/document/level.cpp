@@ -1,6 +1,7 @@
 #include "level.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <limits>
 
@@ -59,9 +60,15 @@ std::pair<double, double> object_block(std::string_view line) {
 LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
     LevelScan scan;
     bool in_section = false;
+    // Only the text outside comments counts: a tag, an object or an end
+    // marker inside a comment is none.
+    bool open = false;
+    std::string scratch;
     const int last = doc.last_used_line();
     for (int i = 1; i <= last; ++i) {
-        const std::string_view entry = doc.line(i);
+        const CommentCut cut = cut_comments(doc.line(i), open, scratch);
+        open = cut.open_after;
+        const std::string_view entry = cut.text;
         if (contains(entry, tag)) {
             scan.level_line = i;
             in_section = true;
@@ -73,7 +80,7 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
             auto [x, y] = object_block(entry);
             scan.objects.push_back({*kind, static_cast<int>(table.size()), i, x, y});
         }
-        if (is_end_marker(doc.line(i + 1))) break;
+        if (!open && is_end_marker(doc.line(i + 1))) break;
     }
     // The level's numbers are walked now, while its lines are at hand, so that
     // the first insert needs no walk of its own.
@@ -85,15 +92,22 @@ ProgramListing list_program(const MissionDocument& doc, int level_line) {
     ProgramListing listing;
     if (level_line < 1) return listing;
     int marker = 0;
+    bool open = false;
     const int last = doc.last_used_line();
-    for (int i = level_line; i <= last; ++i)
-        if (is_end_marker(doc.line(i))) {
+    for (int i = level_line; i <= last; ++i) {
+        if (!open && is_end_marker(doc.line(i))) {
             marker = i;
             break;
         }
+        open = comment_open_after(doc.line(i), open);
+    }
     if (!marker) return listing;
+    open = comment_open_after(doc.line(marker), false);
     int i = marker + 1;
-    for (; i <= last && !is_end_marker(doc.line(i)); ++i) listing.lines.push_back(i);
+    for (; i <= last && (open || !is_end_marker(doc.line(i))); ++i) {
+        listing.lines.push_back(i);
+        open = comment_open_after(doc.line(i), open);
+    }
     // An unclosed program part runs on to line_limit through empty lines.
     if (i > last) listing.empty_after = std::max(0, line_limit - i + 1);
     return listing;
@@ -255,6 +269,7 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
 }
 
 bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y) {
+    // The first co-ordinates outside comments; an object line starts outside one.
     auto rebuilt = replace_coordinates(doc.line(line_index),
                                        std::to_string(x) + "," + std::to_string(y) + ",4");
     if (!rebuilt) return false;
@@ -297,6 +312,41 @@ HighestNumber find_highest_number(const MissionDocument& doc, int first, double 
     HighestNumber result{start, std::nullopt, std::nullopt};
     result.marker = walk_part(doc, first, [&result](int i, double number) { keep_highest(result, i, number); });
     return result;
+}
+
+bool comment_open_at(const MissionDocument& doc, int from, int line) {
+    bool open = false;
+    for (int i = std::max(from, 1); i < line && i <= doc.line_count; ++i) open = comment_open_after(doc.line(i), open);
+    return open;
+}
+
+int outside_comments_from(const MissionDocument& doc, int from, int p) {
+    bool open = comment_open_at(doc, from, p);
+    for (int i = p; open && i <= doc.line_count; ++i) {
+        open = comment_open_after(doc.line(i), open);
+        if (!open) return i + 1;
+    }
+    return p;
+}
+
+std::optional<double> free_number_run(const MissionDocument& doc, int level_line, int count,
+                                      const std::vector<double>& taken) {
+    constexpr int top = static_cast<int>(highest_game_number);
+    if (count < 1 || count > top || level_line < 1) return std::nullopt;
+    std::vector<bool> used(static_cast<size_t>(top) + 1, false);
+    auto mark = [&used](double number) {
+        if (number >= 0 && number <= highest_game_number && number == std::floor(number))
+            used[static_cast<size_t>(number)] = true;
+    };
+    for (double number : taken) mark(number);
+    const auto marker = walk_part(doc, level_line, [&](int, double number) { mark(number); });
+    if (marker) walk_part(doc, *marker, [&](int, double number) { mark(number); });
+    int run = 0;
+    for (int n = 1; n <= top; ++n) {
+        run = used[static_cast<size_t>(n)] ? 0 : run + 1;
+        if (run == count) return static_cast<double>(n - count + 1);
+    }
+    return std::nullopt;
 }
 
 const LevelNumbers& level_numbers(const MissionDocument& doc, int level_line) {

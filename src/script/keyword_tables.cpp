@@ -1,6 +1,5 @@
 #include "keyword_tables.h"
 
-#include <unordered_map>
 
 namespace morvex {
 
@@ -27,7 +26,7 @@ constexpr KeywordRule object_rules[] = {
     {"CAR", {V, V}, 2, 2},
     {"PED", {V, V, V, Orand}, 3, 4}, // the fourth, the enemy, only for following ped types
     {"OBJECT", {V, V}, 2, 2},
-    {"PLAYER", {O, V}, 2, 2},        // the car the player owns
+    {"PLAYER", {O0, V}, 2, 2},       // the car the player owns; the editor writes 0 for none
     {"DRIVER", {V, O}, 2, 2},
     {"PARKED", {V, V}, 2, 2},
     {"MODEL", unknown_fields},
@@ -99,160 +98,163 @@ constexpr KeywordRule object_rules[] = {
 };
 
 // Statement lines: [N] KEYWORD p1 p2 p3 p4 p5, as a rule p2 the jump on
-// success, p3 the jump on failure and p5 a score.
+// success, p3 the jump on failure and p5 a score. No count is given: the
+// five are the general form, but lines of four (the editor's own
+// "N POWERUP_ON M 0 0 0") are read too, and nothing says the game stops on
+// them.
 constexpr F car{O, J, J, V, V};           // one object, two jumps
 constexpr F car_and_object{O, J, J, O, V};
 constexpr F no_object{V, J, J, V, V};
 constexpr F briefing{V, J, J, V, M};
 
 constexpr KeywordRule program_rules[] = {
-    {"LOCATE", car, 5, 5},
-    {"LOCATE_STOPPED", car, 5, 5},
-    {"DESTROY", car, 5, 5},
-    {"ANSWER", car, 5, 5},
-    {"STEAL", car, 5, 5},
-    {"SURVIVE", {V, J, V, V, V}, 5, 5},
-    {"HUNTON", {O, J, V, O, V}, 5, 5},
-    {"HUNTOFF", car, 5, 5},
-    {"DUMMYON", car, 5, 5},
-    {"DUMMY_DRIVE_ON", car, 5, 5},
-    {"SET_NO_COLLIDE", car, 5, 5},
-    {"SET_COLLIDE", car, 5, 5},
-    {"FREEUP_CAR", car, 5, 5},
-    {"LOCK_DOOR", car, 5, 5},
-    {"UNLOCK_DOOR", car, 5, 5},
-    {"KILL_CAR", car, 5, 5},
-    {"EXPLODE_CAR", car, 5, 5},
-    {"PED_OUT_OF_CAR", car, 5, 5},
-    {"BANK_ROBBERY", car, 5, 5},
-    {"START_DRIVER", car_and_object, 5, 5},
-    {"SENDTO", {O, J, V, O, V}, 5, 5},
-    {"START_HIRED_ESC", {O, J, V, O, V}, 5, 5},
-    {"GARAGE_SEND", {O, J, V, O, V}, 5, 5},
-    {"END", {V, V, V, V, V}, 5, 5},
-    {"MAKEOBJ", car, 5, 5},
-    {"DROP_ON", car, 5, 5},
-    {"KILL_DROP", car, 5, 5},
-    {"KILL_OBJ", car, 5, 5},
-    {"OBTAIN", car, 5, 5},
-    {"EXPLODE", {O, J, V, V, V}, 5, 5},
-    {"PLAIN_EXPL_BUILDING", {O, J, V, V, V}, 5, 5},
-    {"EXPL_NO_FIRE", {O, J, V, V, V}, 5, 5},
-    {"THROW", car_and_object, 5, 5},
-    {"THROW_TO_POINT", car_and_object, 5, 5},
-    {"BRIEF", {O0, J, O0, V, M}, 5, 5},  // the target is often 0
-    {"P_BRIEF", {O0, J, O0, V, M}, 5, 5},
-    {"MOBILE_BRIEF", briefing, 5, 5},
-    {"SPEECH_BRIEF", briefing, 5, 5},
-    {"MESSAGE_BRIEF", briefing, 5, 5},
-    {"FRENZY_BRIEF", briefing, 5, 5},
-    {"P_BRIEF_TIMED", briefing, 5, 5},
-    {"KF_BRIEF_TIMED", briefing, 5, 5},
-    {"KF_BRIEF_GENERAL", briefing, 5, 5},
-    {"CANCEL_BRIEFING", {S, J, J, V, V}, 5, 5},
-    {"KF_CANCEL_BRIEFING", {S, J, J, V, V}, 5, 5},
-    {"KF_CANCEL_GENERAL", {S, J, J, V, V}, 5, 5},
+    {"LOCATE", car},
+    {"LOCATE_STOPPED", car},
+    {"DESTROY", car},
+    {"ANSWER", car},
+    {"STEAL", car},
+    {"SURVIVE", {V, J, V, V, V}},
+    {"HUNTON", {O, J, V, O, V}},
+    {"HUNTOFF", car},
+    {"DUMMYON", car},
+    {"DUMMY_DRIVE_ON", car},
+    {"SET_NO_COLLIDE", car},
+    {"SET_COLLIDE", car},
+    {"FREEUP_CAR", car},
+    {"LOCK_DOOR", car},
+    {"UNLOCK_DOOR", car},
+    {"KILL_CAR", car},
+    {"EXPLODE_CAR", car},
+    {"PED_OUT_OF_CAR", car},
+    {"BANK_ROBBERY", car},
+    {"START_DRIVER", car_and_object},
+    {"SENDTO", {O, J, V, O, V}},
+    {"START_HIRED_ESC", {O, J, V, O, V}},
+    {"GARAGE_SEND", {O, J, V, O, V}},
+    {"END", {V, V, V, V, V}},
+    {"MAKEOBJ", car},
+    {"DROP_ON", car},
+    {"KILL_DROP", car},
+    {"KILL_OBJ", car},
+    {"OBTAIN", car},
+    {"EXPLODE", {O, J, V, V, V}},
+    {"PLAIN_EXPL_BUILDING", {O, J, V, V, V}},
+    {"EXPL_NO_FIRE", {O, J, V, V, V}},
+    {"THROW", car_and_object},
+    {"THROW_TO_POINT", car_and_object},
+    {"BRIEF", {O0, J, O0, V, M}},  // the target is often 0
+    {"P_BRIEF", {O0, J, O0, V, M}},
+    {"MOBILE_BRIEF", briefing},
+    {"SPEECH_BRIEF", briefing},
+    {"MESSAGE_BRIEF", briefing},
+    {"FRENZY_BRIEF", briefing},
+    {"P_BRIEF_TIMED", briefing},
+    {"KF_BRIEF_TIMED", briefing},
+    {"KF_BRIEF_GENERAL", briefing},
+    {"CANCEL_BRIEFING", {S, J, J, V, V}},
+    {"KF_CANCEL_BRIEFING", {S, J, J, V, V}},
+    {"KF_CANCEL_GENERAL", {S, J, J, V, V}},
     // On success the game goes to the second value plus the index of the phone answered.
-    {"MPHONE", {O, CJ, V, V, V}, 5, 5},
-    {"DONOWT", no_object, 5, 5},
-    {"DISABLE", car, 5, 5},
-    {"ENABLE", car, 5, 5},
-    {"DECCOUNT", car, 5, 5},
-    {"INCCOUNT", car, 5, 5},
-    {"COMPARE", car, 5, 5},
-    {"GOTO", car, 5, 5},
-    {"CRANE", car_and_object, 5, 5},
-    {"PARK", {O, J, O, V, V}, 5, 5},    // the third value is a DUMMY inside the garage
-    {"SETBOMB", car, 5, 5},
-    {"ARROW", car, 5, 5},
-    {"RED_ARROW", car, 5, 5},
-    {"ARROWCAR", car, 5, 5},
-    {"ARROWPED", car, 5, 5},
-    {"RED_ARROWCAR", car, 5, 5},
-    {"RED_ARROWPED", car, 5, 5},
-    {"ARROW_OFF", no_object, 5, 5},
-    {"RED_ARROW_OFF", no_object, 5, 5},
-    {"ARMEDMESS", no_object, 5, 5},
-    {"DISARMMESS", no_object, 5, 5},
-    {"DROP_WANTED_LEVEL", no_object, 5, 5},
-    {"FREEZE_ENTER", no_object, 5, 5},
-    {"UNFREEZE_ENTER", no_object, 5, 5},
-    {"MISSION_END", no_object, 5, 5},
-    {"RESET", no_object, 5, 5},
-    {"RESET_WITH_BRIEFS", no_object, 5, 5},
-    {"KEEP_THIS_PROC", no_object, 5, 5},
-    {"ADD_A_LIFE", no_object, 5, 5},
-    {"WRECK_CURR_TRAIN", no_object, 5, 5},
-    {"EXPL_LAST", no_object, 5, 5},
-    {"RESET_KF", no_object, 5, 5},
-    {"PED_ON", {O, J, J, V, O0}, 5, 5},  // the fifth, the enemy, when there is one
-    {"CAR_ON", car, 5, 5},
-    {"PARKED_ON", car, 5, 5},
-    {"PARKED_PIXELS_ON", car, 5, 5},
-    {"MODEL_FUTURE", car, 5, 5},
-    {"HELL_ON", car, 5, 5},
-    {"PIXEL_CAR_ON", car, 5, 5},
-    {"PED_SENDTO", car_and_object, 5, 5},
-    {"WAIT_FOR_PED", car_and_object, 5, 5},
-    {"PED_BACK", car_and_object, 5, 5},
-    {"SETUP_REPO", car_and_object, 5, 5},
-    {"DO_REPO", car, 5, 5},
-    {"DO_GTA", car, 5, 5},
-    {"START_MODEL", {O, J, J, Om1, V}, 5, 5},
-    {"DO_MODEL", {S, J, J, Om1, V}, 5, 5}, // the START_MODEL statement
-    {"RETURN_CONTROL", {U, J, J, V, V}, 5, 5},
-    {"REMAP_PED", car, 5, 5},
-    {"REMAP_CAR", car, 5, 5},
-    {"CHECK_CAR", car, 5, 5},
-    {"ARE_BOTH_ONSCREEN", car_and_object, 5, 5},
-    {"PLAYER_ARE_BOTH_ONSCREEN", car, 5, 5},
-    {"GENERAL_ONSCREEN", car, 5, 5},
-    {"GOTO_DROPOFF", car, 5, 5},
-    {"MODEL_HUNT", car, 5, 5},
-    {"STARTUP", car, 5, 5},             // the start TRIGGER
-    {"POWERUP_ON", car, 5, 5},
-    {"POWERUP_OFF", car, 5, 5},
-    {"IS_POWERUP_DONE", car, 5, 5},
-    {"STOP_FRENZY", car, 5, 5},
-    {"CHANGE_BLOCK", car, 5, 5},
-    {"CHANGE_TYPE", car, 5, 5},
+    {"MPHONE", {O, CJ, V, V, V}},
+    {"DONOWT", no_object},
+    {"DISABLE", car},
+    {"ENABLE", car},
+    {"DECCOUNT", car},
+    {"INCCOUNT", car},
+    {"COMPARE", car},
+    {"GOTO", car},
+    {"CRANE", car_and_object},
+    {"PARK", {O, J, O, V, V}},    // the third value is a DUMMY inside the garage
+    {"SETBOMB", car},
+    {"ARROW", car},
+    {"RED_ARROW", car},
+    {"ARROWCAR", car},
+    {"ARROWPED", car},
+    {"RED_ARROWCAR", car},
+    {"RED_ARROWPED", car},
+    {"ARROW_OFF", no_object},
+    {"RED_ARROW_OFF", no_object},
+    {"ARMEDMESS", no_object},
+    {"DISARMMESS", no_object},
+    {"DROP_WANTED_LEVEL", no_object},
+    {"FREEZE_ENTER", no_object},
+    {"UNFREEZE_ENTER", no_object},
+    {"MISSION_END", no_object},
+    {"RESET", no_object},
+    {"RESET_WITH_BRIEFS", no_object},
+    {"KEEP_THIS_PROC", no_object},
+    {"ADD_A_LIFE", no_object},
+    {"WRECK_CURR_TRAIN", no_object},
+    {"EXPL_LAST", no_object},
+    {"RESET_KF", no_object},
+    {"PED_ON", {O, J, J, V, O0}},  // the fifth, the enemy, when there is one
+    {"CAR_ON", car},
+    {"PARKED_ON", car},
+    {"PARKED_PIXELS_ON", car},
+    {"MODEL_FUTURE", car},
+    {"HELL_ON", car},
+    {"PIXEL_CAR_ON", car},
+    {"PED_SENDTO", car_and_object},
+    {"WAIT_FOR_PED", car_and_object},
+    {"PED_BACK", car_and_object},
+    {"SETUP_REPO", car_and_object},
+    {"DO_REPO", car},
+    {"DO_GTA", car},
+    {"START_MODEL", {O, J, J, Om1, V}},
+    {"DO_MODEL", {S, J, J, Om1, V}}, // the START_MODEL statement
+    {"RETURN_CONTROL", {U, J, J, V, V}},
+    {"REMAP_PED", car},
+    {"REMAP_CAR", car},
+    {"CHECK_CAR", car},
+    {"ARE_BOTH_ONSCREEN", car_and_object},
+    {"PLAYER_ARE_BOTH_ONSCREEN", car},
+    {"GENERAL_ONSCREEN", car},
+    {"GOTO_DROPOFF", car},
+    {"MODEL_HUNT", car},
+    {"STARTUP", car},             // the start TRIGGER
+    {"POWERUP_ON", car},
+    {"POWERUP_OFF", car},
+    {"IS_POWERUP_DONE", car},
+    {"STOP_FRENZY", car},
+    {"CHANGE_BLOCK", car},
+    {"CHANGE_TYPE", car},
     // The fifth names an object only for some new types.
-    {"CHANGE_PED_TYPE", {O, J, V, V, U}, 5, 5},
-    {"DOOR_ON", car, 5, 5},
-    {"DOOR_OFF", car, 5, 5},
-    {"OPEN_DOOR", car, 5, 5},
-    {"CLOSE_DOOR", car, 5, 5},
-    {"GET_DRIVER_INFO", car_and_object, 5, 5},
-    {"GET_CAR_INFO", car_and_object, 5, 5},
-    {"DELAY_CRIME", {O, J, V, V, V}, 5, 5},
-    {"KILL_PED", car, 5, 5},
-    {"EXPL_PED", car, 5, 5},
-    {"PED_WEAPON", car, 5, 5},
-    {"SET_PED_SPEED", car, 5, 5},
-    {"PED_POLICE", car, 5, 5},
-    {"IS_PED_ARRESTED", car, 5, 5},
-    {"DEAD_ARRESTED", car, 5, 5},
-    {"IS_PED_STUNNED", car, 5, 5},
-    {"IS_PED_IN_CAR", car, 5, 5},
-    {"IS_GOAL_DEAD", {O, J, J, Opos, V}, 5, 5},
-    {"WAIT_FOR_PLAYER", car, 5, 5},
-    {"FREEZE_TIMED", no_object, 5, 5},
-    {"KICKSTART", {S, J, J, V, V}, 5, 5},
-    {"NEXT_KICK", {S, J, J, S, V}, 5, 5},
-    {"KILL_PROCESS", {S, J, J, V, V}, 5, 5},
-    {"KILL_SIDE_PROC", {S, J, J, V, V}, 5, 5},
-    {"KILL_SPEC_PROC", {S, J, J, V, V}, 5, 5},
-    {"SET_KILLTRIG", {O, J, J, S, V}, 5, 5},
-    {"SCORE_CHECK", no_object, 5, 5},
-    {"FRENZY_SET", {S, J, J, V, V}, 5, 5},
-    {"FRENZY_CHECK", no_object, 5, 5},
-    {"START_CHOPPER", car_and_object, 5, 5},
-    {"BANK_ALARM_ON", {V, J, V, O, V}, 5, 5},
-    {"BANK_ALARM_OFF", car, 5, 5},
-    {"IS_PLAYER_ON_TRAIN", car, 5, 5},
-    {"WRECK_A_TRAIN", car, 5, 5},
-    {"INC_HEADS", no_object, 5, 5},
-    {"IS_A_TRAIN_WRECKED", no_object, 5, 5},
+    {"CHANGE_PED_TYPE", {O, J, V, V, U}},
+    {"DOOR_ON", car},
+    {"DOOR_OFF", car},
+    {"OPEN_DOOR", car},
+    {"CLOSE_DOOR", car},
+    {"GET_DRIVER_INFO", car_and_object},
+    {"GET_CAR_INFO", car_and_object},
+    {"DELAY_CRIME", {O, J, V, V, V}},
+    {"KILL_PED", car},
+    {"EXPL_PED", car},
+    {"PED_WEAPON", car},
+    {"SET_PED_SPEED", car},
+    {"PED_POLICE", car},
+    {"IS_PED_ARRESTED", car},
+    {"DEAD_ARRESTED", car},
+    {"IS_PED_STUNNED", car},
+    {"IS_PED_IN_CAR", car},
+    {"IS_GOAL_DEAD", {O, J, J, Opos, V}},
+    {"WAIT_FOR_PLAYER", car},
+    {"FREEZE_TIMED", no_object},
+    {"KICKSTART", {S, J, J, V, V}},
+    {"NEXT_KICK", {S, J, J, S, V}},
+    {"KILL_PROCESS", {S, J, J, V, V}},
+    {"KILL_SIDE_PROC", {S, J, J, V, V}},
+    {"KILL_SPEC_PROC", {S, J, J, V, V}},
+    {"SET_KILLTRIG", {O, J, J, S, V}},
+    {"SCORE_CHECK", no_object},
+    {"FRENZY_SET", {S, J, J, V, V}},
+    {"FRENZY_CHECK", no_object},
+    {"START_CHOPPER", car_and_object},
+    {"BANK_ALARM_ON", {V, J, V, O, V}},
+    {"BANK_ALARM_OFF", car},
+    {"IS_PLAYER_ON_TRAIN", car},
+    {"WRECK_A_TRAIN", car},
+    {"INC_HEADS", no_object},
+    {"IS_A_TRAIN_WRECKED", no_object},
     // In the game, but what their values mean nobody has written down.
     {"KF_PROCESS", unknown_fields},
     {"WAIT_FOR_PLAYERS", unknown_fields},
@@ -267,24 +269,42 @@ constexpr KeywordRule program_rules[] = {
     {"PLAYER_DRIVE_BY_OFF", unknown_fields},
 };
 
-using Index = std::unordered_map<std::string_view, const KeywordRule*>;
+// An open-addressing table of a part's keywords: a keyword is looked up for
+// every line of a level, and a cheap hash of a few of its letters beats a
+// general one.
+class Index {
+public:
+    template <std::size_t N>
+    explicit Index(const KeywordRule (&rules)[N]) {
+        static_assert(N * 2 < slots, "the table keeps half its slots free");
+        for (const KeywordRule& rule : rules) {
+            std::size_t at = hash(rule.keyword);
+            while (slots_[at]) at = (at + 1) % slots;
+            slots_[at] = &rule;
+        }
+    }
+    const KeywordRule* find(std::string_view keyword) const {
+        if (keyword.empty() || keyword.size() > 32) return nullptr;
+        for (std::size_t at = hash(keyword); slots_[at]; at = (at + 1) % slots)
+            if (slots_[at]->keyword == keyword) return slots_[at];
+        return nullptr;
+    }
 
-template <std::size_t N>
-Index index_of(const KeywordRule (&rules)[N]) {
-    Index index;
-    index.reserve(N * 2);
-    for (const KeywordRule& rule : rules) index.emplace(rule.keyword, &rule);
-    return index;
-}
+private:
+    static constexpr std::size_t slots = 512;
+    static std::size_t hash(std::string_view k) {
+        const auto c = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(k[i])); };
+        return (k.size() * 131 + c(0) * 31 + c(k.size() / 2) * 7 + c(k.size() - 1) * 17 + c(k.size() / 3)) % slots;
+    }
+    std::array<const KeywordRule*, slots> slots_{};
+};
 
 } // namespace
 
 const KeywordRule* keyword_rule(TablePart part, std::string_view keyword) {
-    static const Index objects = index_of(object_rules);
-    static const Index program = index_of(program_rules);
-    const Index& index = part == TablePart::objects ? objects : program;
-    const auto found = index.find(keyword);
-    return found == index.end() ? nullptr : found->second;
+    static const Index objects(object_rules);
+    static const Index program(program_rules);
+    return (part == TablePart::objects ? objects : program).find(keyword);
 }
 
 RuleList keyword_rules(TablePart part) {
