@@ -66,5 +66,6 @@ int cmd_move(Args args);
 int cmd_kill_frenzy(Args args);
 int cmd_render_map(Args args);
 int cmd_check(Args args);
+int cmd_renumber(Args args);
 
 } // namespace morvex::cli

@@ -22,6 +22,7 @@ constexpr Command commands[] = {
     {"kill-frenzy", morvex::cli::cmd_kill_frenzy},
     {"render-map", morvex::cli::cmd_render_map},
     {"check", morvex::cli::cmd_check},
+    {"renumber", morvex::cli::cmd_renumber},
 };
 
 int usage() {
@@ -30,7 +31,9 @@ int usage() {
                  "          insert FILE TAG parked|powerup|player [-o OUT]\n"
                  "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
                  "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
-                 "          check FILE [TAG] [--json]\n";
+                 "          check FILE [TAG] [--json]\n"
+                 "          renumber FILE TAG --statements|--objects|--all [--lines A-B] [--start N]\n"
+                 "                   [--step K] [--leave-unknown] [-o OUT]\n";
     return morvex::cli::exit_usage;
 }
 

@@ -102,6 +102,7 @@ public:
 
     // Tools menu.
     void check_level_command();
+    void renumber_level_command();
 
     KillFrenzyWizard* kill_frenzy_wizard() const;
     HelpWindow* help_window() const;

@@ -4,6 +4,7 @@
 #include <QUndoStack>
 
 #include "check_level_window.h"
+#include "renumber_dialog.h"
 
 namespace morvex {
 
@@ -31,6 +32,17 @@ void MainWindow::check_level_command() {
     check_->show();
     check_->raise();
     check_->activateWindow();
+}
+
+// Renumbering rewrites numbers inside lines and moves none, so the object
+// tables and the icons stay as they are; the step's end tells Check Level.
+void MainWindow::renumber_level_command() {
+    if (!action(QStringLiteral("tools_menu"))->isEnabled() || !level_.level_line) return;
+    const auto part = show_renumber_level(this, doc_, level_.current_level.get());
+    if (!part) return;
+    const Selection selected = level_.selection;
+    const std::optional<StepObject> object = object_at(selected.kind, selected.index);
+    end_step({QString::fromLatin1(renumber_step_name(*part)), object, object, std::nullopt});
 }
 
 } // namespace morvex
