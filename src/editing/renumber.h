@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,9 +42,10 @@ struct ListedField {
 // "line 57: TRIGGER field 1 holds 20, held by lines 80 and 95"
 std::string describe(const ListedField& field);
 
+// A line's new text: bytes [begin, begin + length) of the plan's text.
 struct LineRewrite {
     int line = 0;
-    std::string text;
+    std::size_t begin = 0, length = 0;
 };
 
 struct RenumberPlan {
@@ -57,10 +59,14 @@ struct RenumberPlan {
     int references_rewritten = 0;   // fields rewritten to a new number
     int lines_changed = 0;          // lines whose text changes (rewrites.size())
     std::vector<LineRewrite> rewrites; // in file order
+    std::string text;                  // the new texts of the lines, one after another
     // Lines of the range that keep their number 0.
     std::vector<int> kept_zero;
 
     bool refused() const { return !refusals.empty(); }
+    std::string_view text_of(const LineRewrite& rewrite) const {
+        return std::string_view(text).substr(rewrite.begin, rewrite.length);
+    }
 };
 
 // "Renumber Statements", "Renumber Objects", "Renumber All": the undo step's name.
@@ -83,6 +89,10 @@ std::optional<long long> first_number(const MissionDocument& doc, std::string_vi
 // What the plan would do, or why it may not, as lines of text for the user:
 // a summary, then each reason, then each listed field.
 std::vector<std::string> plan_report(const RenumberPlan& plan);
+
+class ScriptModel;
+// The same over the model of the level, built from the document as it stands.
+RenumberPlan plan_renumber(const MissionDocument& doc, const ScriptModel& model, const RenumberRequest& request);
 
 // Writes the plan's lines through the document's edit path (one replace_line a
 // line, all in the change record open on the document). False, with nothing

@@ -84,6 +84,7 @@ RenumberDialog::RenumberDialog(QWidget* parent, const MissionDocument& doc, std:
     details_->setReadOnly(true);
     details_->setLineWrapMode(QPlainTextEdit::NoWrap);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons_->setObjectName(QStringLiteral("renumber_buttons"));
     buttons_->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Renumber"));
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
