@@ -28,13 +28,15 @@
 
 namespace {
 
+using morvex::kind_slot;
 using morvex::MapCanvas;
+using morvex::ObjectKind;
 using Clock = std::chrono::steady_clock;
 
 constexpr int object_count = 30000;
 
 struct Placed {
-    int kind;
+    ObjectKind kind;
     int index;
     double x;
     double y;
@@ -50,8 +52,8 @@ std::vector<Placed> level_objects() {
         return seed >> 8;
     };
     for (int i = 0; i < object_count; ++i) {
-        const int kind = static_cast<int>(next() % morvex::kind_count) + 1;
-        const int index = ++counts[static_cast<size_t>(kind - 1)];
+        const ObjectKind kind = morvex::object_kinds[next() % morvex::kind_count];
+        const int index = ++counts[kind_slot(kind)];
         out.push_back({kind, index, static_cast<double>(next() % 256), static_cast<double>(next() % 256)});
     }
     return out;
@@ -84,11 +86,11 @@ public:
     // The icons of `canvas` that show in `area`, as the canvas has them now.
     PlainBlit(const MapCanvas& canvas, const QRegion& area) {
         for (const QRect& r : area) area_.push_back(r & QRect(0, 0, 512, 512));
-        for (int kind = 1; kind <= morvex::kind_count; ++kind) {
+        for (ObjectKind kind : morvex::object_kinds) {
             const QRect first = canvas.icon_count(kind) > 0 ? canvas.icon_rect(kind, 1) : QRect(0, 0, 6, 6);
-            QImage& pic = pictures_[static_cast<size_t>(kind - 1)];
+            QImage& pic = pictures_[kind_slot(kind)];
             pic = QImage(first.size(), QImage::Format_RGB32);
-            pic.fill(QColor(20 * kind, 40, 60));
+            pic.fill(QColor(20 * static_cast<int>(kind), 40, 60));
             for (int i = 1; i <= canvas.icon_count(kind); ++i) {
                 const QRect r = canvas.icon_rect(kind, i);
                 if (canvas.icon_visible(kind, i) && area.intersects(r))
@@ -246,14 +248,14 @@ void BM_SelectionRepaint(benchmark::State& state) {
     canvas.show();
     place_all(canvas, objects);
     QImage frame(512, 512, QImage::Format_RGB32);
-    const QRect a = canvas.icon_rect(1, 1).adjusted(-1, -1, 1, 1);
-    const QRect b = canvas.icon_rect(2, 7).adjusted(-1, -1, 1, 1);
+    const QRect a = canvas.icon_rect(ObjectKind::parked_car, 1).adjusted(-1, -1, 1, 1);
+    const QRect b = canvas.icon_rect(ObjectKind::powerup, 7).adjusted(-1, -1, 1, 1);
     const QRegion area = QRegion(a) | QRegion(b);
     LoopTimer timer;
     bool first = true;
     for (auto _ : state) {
         timer.start();
-        canvas.select_object(first ? 1 : 2, first ? 1 : 7, Qt::LeftButton);
+        canvas.select_object(first ? ObjectKind::parked_car : ObjectKind::powerup, first ? 1 : 7, Qt::LeftButton);
         canvas.render(&frame, QPoint(), area);
         benchmark::DoNotOptimize(frame.constBits());
         timer.stop();
@@ -272,18 +274,18 @@ void BM_RemoveIconAndRepaint(benchmark::State& state) {
     canvas.show();
     place_all(canvas, objects);
     QImage frame(512, 512, QImage::Format_RGB32);
-    const int last = canvas.icon_count(1);
-    const QRect area = canvas.icon_rect(1, last).adjusted(-1, -1, 1, 1);
-    const QPointF block(canvas.icon_position(1, last) / (2 * morvex::twips_per_pixel_x));
+    const int last = canvas.icon_count(ObjectKind::parked_car);
+    const QRect area = canvas.icon_rect(ObjectKind::parked_car, last).adjusted(-1, -1, 1, 1);
+    const QPointF block(canvas.icon_position(ObjectKind::parked_car, last) / (2 * morvex::twips_per_pixel_x));
     LoopTimer timer;
     for (auto _ : state) {
         timer.start();
-        canvas.remove_icon(1, last);
+        canvas.remove_icon(ObjectKind::parked_car, last);
         canvas.render(&frame, QPoint(), QRegion(area));
         benchmark::DoNotOptimize(frame.constBits());
         timer.stop();
         state.PauseTiming();
-        canvas.place_icon(1, last, block.x(), block.y());
+        canvas.place_icon(ObjectKind::parked_car, last, block.x(), block.y());
         state.ResumeTiming();
     }
     timer.report(state, PlainBlit(canvas, area));
@@ -307,7 +309,7 @@ void BM_PointerMoves(benchmark::State& state) {
         ++x;
     }
     // Against the copy of one icon's worth of pixels: what the pointer covers.
-    timer.report(state, PlainBlit(canvas, canvas.icon_rect(1, 1)));
+    timer.report(state, PlainBlit(canvas, canvas.icon_rect(ObjectKind::parked_car, 1)));
 }
 BENCHMARK(BM_PointerMoves)->Unit(benchmark::kMicrosecond);
 

@@ -30,7 +30,8 @@ void insert_and_delete(benchmark::State& state, InsertKind kind) {
         });
         if (!outcome.inserted) state.SkipWithError("nothing inserted");
         delete_object(doc, level, outcome.kind, outcome.index);
-        if (kind == InsertKind::powerup) remove_line_at(doc, level.object_tables, statement_line);
+        if (kind == InsertKind::powerup && !remove_line_at(doc, level.object_tables, statement_line))
+            state.SkipWithError("the statement line was not removed");
     }
     timer.report();
 }
@@ -50,7 +51,7 @@ void BM_DeleteObject(benchmark::State& state) {
     for (auto _ : state) {
         timer.time([&] {
             ChangeRecording recording(doc);
-            delete_object(doc, level, 1, 1);
+            delete_object(doc, level, ObjectKind::parked_car, 1);
             recording.finish();
         });
         if (!insert_object(doc, level, InsertKind::parked).inserted) state.SkipWithError("nothing inserted");

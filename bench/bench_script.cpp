@@ -100,7 +100,7 @@ void BM_UpdateAfterInsert(benchmark::State& state) {
         model.update(doc, at, 0, 1);
         best = std::min(best, seconds_since(start));
         state.PauseTiming();
-        remove_line_at(doc, tables, at);
+        if (!remove_line_at(doc, tables, at)) state.SkipWithError("the inserted line was not removed");
         model.update(doc, at, 1, 0);
         state.ResumeTiming();
     }

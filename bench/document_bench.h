@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -28,7 +29,9 @@ constexpr int program_statements = 500;
 // file_lines in all.
 inline MissionDocument big_file(int objects = level_objects, int statements = program_statements) {
     MissionDocument doc;
-    auto add = [&doc](std::string text) { append_line(doc, std::move(text)); };
+    auto add = [&doc](std::string text) {
+        if (!append_line(doc, std::move(text))) std::abort();
+    };
     add("[1]");
     add("Bench Town, 22, nyc.cmp, 0,");
     add("100 1 1 1 1 0");

@@ -115,7 +115,7 @@ int editor(const char* path) {
     settle();
     const int objects = [&] {
         int n = 0;
-        for (int kind = 1; kind <= morvex::kind_count; ++kind) n += window.canvas()->icon_count(kind);
+        for (morvex::ObjectKind kind : morvex::object_kinds) n += window.canvas()->icon_count(kind);
         return n;
     }();
     std::printf("objects %d background %d\n", objects, window.canvas()->has_background() ? 1 : 0);

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(level_tag_index(f.level).has_value());
         for (char c : f.message) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         const std::string_view line = doc.line(f.line);
-        if (f.code == CheckCode::bad_coordinates || f.code == CheckCode::off_map) check(object_kind_of(line) != 0);
+        if (f.code == CheckCode::bad_coordinates || f.code == CheckCode::off_map) check(object_kind_of(line).has_value());
         if (f.code == CheckCode::missing_statement)
             check(contains(line, " TRIGGER ") || contains(line, " CARTRIGGER "));
         if (f.code == CheckCode::missing_object)

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         check(doc.line_count == lines_before + frenzy_line_count(request.style()));
         check(doc.line_count <= line_limit);
-        for (int kind = 1; kind <= kind_count; ++kind)
+        for (ObjectKind kind : object_kinds)
             for (int line : level.object_tables.of(kind))
                 if (line <= lines_before) check(object_kind_of(doc.line(line)) == kind);
         for (const ScannedObject& object : result.objects)

@@ -68,14 +68,15 @@ State state_of(const MissionDocument& doc, const LevelState& level, int first_co
 
 // One of the editor's commands on the loaded level, chosen by `pick`.
 void run_command(MissionDocument& doc, LevelState& level, std::minstd_rand& pick) {
-    auto any_object = [&](int& kind, int& index) {
-        kind = static_cast<int>(pick() % kind_count) + 1;
+    auto any_object = [&](ObjectKind& kind, int& index) {
+        kind = object_kinds[pick() % kind_count];
         const int count = level.object_tables.count(kind);
         if (count == 0) return false;
         index = static_cast<int>(pick() % static_cast<unsigned>(count)) + 1;
         return true;
     };
-    int kind = 0, index = 0;
+    ObjectKind kind = ObjectKind::parked_car;
+    int index = 0;
     switch (pick() % 6) {
     case 0: insert_object(doc, level, static_cast<InsertKind>(pick() % 3)); break;
     case 1:
@@ -83,7 +84,7 @@ void run_command(MissionDocument& doc, LevelState& level, std::minstd_rand& pick
         break;
     case 2:
         if (any_object(kind, index))
-            rewrite_coordinates(doc, level.object_tables.line_of(kind, index), pick() % 256, pick() % 256);
+            (void)rewrite_coordinates(doc, level.object_tables.line_of(kind, index), pick() % 256, pick() % 256);
         break;
     case 3:
         if (!any_object(kind, index)) break;
@@ -173,12 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(kept.highest == walked.highest && kept.holder == walked.holder && kept.marker == walked.marker);
             // Entries naming those leftover lines must still name a line of
             // their kind as well.
-            for (int kind = 1; kind <= kind_count; ++kind)
+            for (ObjectKind kind : object_kinds)
                 for (int line : level.object_tables.of(kind)) check(object_kind_of(doc.line(line)) == kind);
             // A line above line_count cannot be removed.
             check(!remove_line_at(doc, level.object_tables, doc.line_count + 1));
             check(doc.line_count == lines_before);
-            rewrite_coordinates(doc, first, whole_value(scan.objects.front().x), 7);
+            (void)rewrite_coordinates(doc, first, whole_value(scan.objects.front().x), 7);
         }
     }
     for (int t = 0; t < level_count; ++t)

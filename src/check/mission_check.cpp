@@ -463,7 +463,7 @@ private:
                 if (!(value >= 0 && value <= 255)) append(off, " and ", axis + " " + format_number(value));
             }
         }
-        const std::string keyword(kind_keyword(kind));
+        const std::string keyword(kind_keyword(static_cast<ObjectKind>(kind)));
         if (!faults.empty())
             add(i, CheckCode::bad_coordinates, keyword + ": " + faults + " (the editor reads such a co-ordinate as 0)");
         if (!off.empty())

@@ -18,8 +18,8 @@ std::optional<InsertKind> insert_kind_argument(const std::string& text) {
 }
 
 // KIND as `objects` prints it: PARKED, POWERUP, PLAYER, TRIGGER or FUTURECAR.
-std::optional<int> kind_argument(const std::string& text) {
-    for (int kind = 1; kind <= kind_count; ++kind)
+std::optional<ObjectKind> kind_argument(const std::string& text) {
+    for (ObjectKind kind : object_kinds)
         if (kind_keyword(kind) == text) return kind;
     return std::nullopt;
 }
@@ -39,7 +39,7 @@ std::optional<LevelState> load_or_report(MissionDocument& doc, const std::string
 }
 
 // INDEX of KIND, 1-based; the failure message when the level has no such object.
-std::optional<std::string> missing_object(const LevelState& level, int kind, long long index) {
+std::optional<std::string> missing_object(const LevelState& level, ObjectKind kind, long long index) {
     if (index >= 1 && index <= level.object_tables.count(kind)) return std::nullopt;
     return "Level " + level.current_level.get() + " has no " + std::string(kind_keyword(kind)) + " " +
            std::to_string(index) + " (it has " + std::to_string(level.object_tables.count(kind)) + ")";

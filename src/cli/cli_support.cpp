@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sys/stat.h>
+
+#include "file_system.h"
 
 namespace morvex::cli {
 
@@ -32,8 +33,12 @@ bool refuse_special_file(const std::string& path, bool writing) {
 
 bool refuse_picture_target(const std::string& path) {
     const std::optional<FileFailure> failure = special_file_failure(path);
-    struct stat st {};
-    if (!failure || (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode))) return false;
+    // A character device (standard output, /dev/null) takes a picture as a stream.
+    std::string target;
+    fs::FileStatus status;
+    if (!failure || (!fs::resolve_links(path, target) && !fs::status_of(target, status) &&
+                     status.kind == fs::FileKind::character_device))
+        return false;
     fail(special_file_message(path, *failure, true));
     return true;
 }

@@ -72,11 +72,11 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
             in_section = true;
         }
         if (!in_section) continue;
-        if (int kind = object_kind_of(entry)) {
-            auto& table = scan.object_tables.of(kind);
+        if (const auto kind = object_kind_of(entry)) {
+            auto& table = scan.object_tables.of(*kind);
             table.push_back(i);
             auto [x, y] = object_block(entry);
-            scan.objects.push_back({kind, static_cast<int>(table.size()), i, x, y});
+            scan.objects.push_back({*kind, static_cast<int>(table.size()), i, x, y});
         }
         if (is_end_marker(doc.line(i + 1))) break;
     }

@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "mission_document.h"
+#include "object_kind.h"
 
 namespace morvex {
-
-// object_kind: 1 parked car, 2 powerup, 3 player, 4 trigger, 5 future car.
-constexpr int kind_count = 5;
 
 // Per kind, the line indices of its objects in file order: entry n (1-based)
 // names the line of object n, whose icon has the same index.
 struct ObjectTables {
     std::array<std::vector<int>, kind_count> lines;
 
-    int count(int kind) const { return static_cast<int>(lines[static_cast<size_t>(kind - 1)].size()); }
-    int line_of(int kind, int index) const { return lines[static_cast<size_t>(kind - 1)][static_cast<size_t>(index - 1)]; }
-    std::vector<int>& of(int kind) { return lines[static_cast<size_t>(kind - 1)]; }
-    const std::vector<int>& of(int kind) const { return lines[static_cast<size_t>(kind - 1)]; }
+    int count(ObjectKind kind) const { return static_cast<int>(of(kind).size()); }
+    int line_of(ObjectKind kind, int index) const { return of(kind)[static_cast<size_t>(index - 1)]; }
+    // Whether object `index` of `kind` exists.
+    bool has(ObjectKind kind, int index) const { return index >= 1 && index <= count(kind); }
+    std::vector<int>& of(ObjectKind kind) { return lines[kind_slot(kind)]; }
+    const std::vector<int>& of(ObjectKind kind) const { return lines[kind_slot(kind)]; }
     void clear() { for (auto& l : lines) l.clear(); }
     // Every entry naming line `from` or a later one moves by `delta`, so it
     // still names its object's line after lines were inserted or removed.
@@ -44,12 +44,12 @@ struct ObjectTables {
     bool entries_dropped = false;
 };
 
-// The one selected map object, or none (kind 0).
+// The one selected map object, or none (index 0).
 struct Selection {
-    int kind = 0;
+    ObjectKind kind = ObjectKind::parked_car;
     int index = 0;
-    bool has() const { return kind >= 1 && kind <= kind_count && index >= 1; }
-    void clear() { kind = 0; index = 0; }
+    bool has() const { return index >= 1; }
+    void clear() { kind = ObjectKind::parked_car; index = 0; }
 };
 
 // What the level loader records about the level being edited.
@@ -62,7 +62,7 @@ struct LevelState {
 };
 
 struct ScannedObject {
-    int kind;
+    ObjectKind kind;
     int index;  // 1-based within the kind
     int line;   // index in mission_lines
     double x;
@@ -103,15 +103,15 @@ struct LineInsert {
 // insert lies below the one before it and within the document as it stands
 // then (at most one past its last line), and all of them fit below line_limit.
 // False, with nothing changed, otherwise.
-bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<LineInsert> inserts);
+[[nodiscard]] bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<LineInsert> inserts);
 // Lines after p up to line_count move up one place; line_count shrinks by one.
 // Lines above line_count stay where they are. False, with nothing changed, when
 // p is not a line of the document.
-bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
+[[nodiscard]] bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
 // Lines p..line_count move to p+k.., lines p..p+k-1 become empty, line_count grows
 // by k. One pass; `progress(done, total)` is called as lines move. False, with
 // nothing changed, when the lines would not fit below line_limit.
-bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
+[[nodiscard]] bool open_lines_at(MissionDocument& doc, ObjectTables& tables, int p, int k,
                    const std::function<void(int done, int total)>& progress = {});
 
 // How open_lines_at reports a move: `total` positions, one more done with each
@@ -144,18 +144,18 @@ struct LineOpening {
 // reports the one pass as open_lines_at reports its move, from the first opening
 // point. False, with nothing changed, when the openings are out of that order or
 // the lines would not fit below line_limit.
-bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vector<LineOpening>& openings,
+[[nodiscard]] bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vector<LineOpening>& openings,
                       const std::function<void(int done, int total)>& progress = {});
 
 // The text between the line's first " (" and first ")" becomes x,y,4. False when
 // the line has no such parentheses (it is then left alone).
-bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y);
+[[nodiscard]] bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y);
 
 // Entry i (1..table_size-1, above line_count too) becomes `text`.
 void replace_line(MissionDocument& doc, int i, std::string_view text);
 // Adds `text` as line line_count + 1. False, with nothing changed, when the
 // file already holds line_limit lines.
-bool append_line(MissionDocument& doc, std::string text);
+[[nodiscard]] bool append_line(MissionDocument& doc, std::string text);
 // The level being edited gets its tag and header line.
 void set_level_header(MissionDocument& doc, LevelState& level, std::string tag, int line);
 // The level as loading `tag` leaves it: the scan's header line (0 without

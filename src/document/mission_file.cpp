@@ -3,43 +3,41 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "document_access.h"
+#include "file_system.h"
 
 namespace morvex {
 
 namespace {
 
-FileFailure make_failure(FailureKind kind, int err = 0) {
-    return {kind, failure_number(kind), err ? std::strerror(err) : std::string()};
+FileFailure make_failure(FailureKind kind, const fs::Error& error = {}) {
+    return {kind, failure_number(kind), error.detail};
 }
 
-FileFailure open_failure(int err) {
-    switch (err) {
-    case ENOENT: return make_failure(FailureKind::no_such_file, err);
-    case ENOTDIR: return make_failure(FailureKind::path_not_found, err);
-    default: return make_failure(FailureKind::cannot_open, err);
+FileFailure open_failure(const fs::Error& error) {
+    switch (error.code) {
+    case fs::Errc::not_found: return make_failure(FailureKind::no_such_file, error);
+    case fs::Errc::not_a_folder: return make_failure(FailureKind::path_not_found, error);
+    default: return make_failure(FailureKind::cannot_open, error);
     }
 }
 
-const char* file_type_name(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
+const char* file_type_name(fs::FileKind kind) {
+    switch (kind) {
+    case fs::FileKind::folder: return "a folder";
+    case fs::FileKind::fifo: return "a FIFO";
+    case fs::FileKind::character_device: return "a character device";
+    case fs::FileKind::block_device: return "a block device";
+    case fs::FileKind::socket: return "a socket";
+    default: return "not a regular file";
+    }
 }
 
-FileFailure not_regular(mode_t mode) {
-    return {FailureKind::not_regular_file, failure_number(FailureKind::not_regular_file), file_type_name(mode)};
+FileFailure not_regular(fs::FileKind kind) {
+    return {FailureKind::not_regular_file, failure_number(FailureKind::not_regular_file), file_type_name(kind)};
 }
 
 // -- Reading ---------------------------------------------------------------------
@@ -49,22 +47,20 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Up to `most` further bytes into `to`: their count, 0 at the end, -1 on a
-    // failure (errno tells which).
+    // failure (failure() tells which).
     virtual long next(char* to, size_t most) = 0;
+    virtual fs::Error failure() const { return {}; }
 };
 
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(int fd) : fd_(fd) {}
-    long next(char* to, size_t most) override {
-        for (;;) {
-            ssize_t got = ::read(fd_, to, most);
-            if (got >= 0 || errno != EINTR) return static_cast<long>(got);
-        }
-    }
+    explicit FileSource(fs::File& file) : file_(file) {}
+    long next(char* to, size_t most) override { return file_.read(to, most, error_); }
+    fs::Error failure() const override { return error_; }
 
 private:
-    int fd_;
+    fs::File& file_;
+    fs::Error error_;
 };
 
 class MemorySource final : public ByteSource {
@@ -105,7 +101,7 @@ public:
                 return false;
             }
             if (!fill()) {
-                if (error_) return false;
+                if (failed_) return false;
                 length = looked - start;
                 pos_ = looked;
                 return true;
@@ -120,12 +116,12 @@ public:
         pos_ = end + 1;
         if (pos_ == store_.size()) fill();
         if (pos_ < store_.size() && store_.data()[pos_] == '\n') ++pos_;
-        return error_ == 0;
+        return !failed_;
     }
 
     // The bytes consumed so far.
     long long consumed() const { return static_cast<long long>(pos_); }
-    int error() const { return error_; }
+    bool failed() const { return failed_; }
     bool over_cap() const { return over_cap_; }
 
 private:
@@ -134,7 +130,7 @@ private:
     // goes through a buffer first, so that the read that finds the end of a
     // file of the size foreseen does not grow the store.
     bool fill() {
-        if (error_ || ended_) return false;
+        if (failed_ || ended_) return false;
         const size_t have = store_.size();
         const size_t room = store_.capacity() - have;
         long got = 0;
@@ -147,7 +143,7 @@ private:
             got = source_.next(buffer.data(), buffer.size());
             if (got > 0) store_.append(std::string_view(buffer.data(), static_cast<size_t>(got)));
         }
-        if (got < 0) error_ = errno ? errno : EIO;
+        if (got < 0) failed_ = true;
         if (got == 0) ended_ = true;
         return got > 0;
     }
@@ -156,7 +152,7 @@ private:
     ByteStore& store_;
     size_t chunk_;
     size_t pos_ = 0; // next unread byte of the store
-    int error_ = 0;
+    bool failed_ = false;
     bool ended_ = false;
     bool over_cap_ = false;
 };
@@ -173,13 +169,6 @@ void mark_tags(std::string_view line, LevelPresence& present) {
     }
 }
 
-// Once the descriptor is known to be a regular file, its reads and writes may
-// wait as usual (a file under a lock would otherwise fail them part-way).
-void waiting_again(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
-
 ReadOutcome read_failure(FileFailure failure) {
     ReadOutcome outcome;
     outcome.failure = std::move(failure);
@@ -193,9 +182,9 @@ ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, s
     LineReader reader(source, fill.bytes(), chunk);
     int i = 0;
     // Whatever happens, the lines read in full are the table's from here on.
-    auto failed = [&fill, &i](FailureKind kind, int err = 0) {
+    auto failed = [&fill, &i](FailureKind kind, const fs::Error& error = {}) {
         fill.finish(i);
-        return read_failure(make_failure(kind, err));
+        return read_failure(make_failure(kind, error));
     };
     size_t start = 0, length = 0;
     while (reader.next_line(start, length)) {
@@ -206,7 +195,7 @@ ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, s
         mark_tags(std::string_view(fill.bytes().data() + start, length), outcome.levels);
     }
     if (reader.over_cap()) return failed(FailureKind::over_size_cap);
-    if (reader.error()) return failed(FailureKind::read_error, reader.error());
+    if (reader.failed()) return failed(FailureKind::read_error, source.failure());
     if (i == 0) return failed(FailureKind::empty_file);
     fill.finish(i);
     DocumentAccess::count(doc) = i;
@@ -222,31 +211,17 @@ constexpr size_t memory_chunk = 1024;
 
 ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
     DocumentAccess::count(doc) = 0;
-    // Opened without waiting, so that a FIFO or a device is refused at once
-    // instead of blocking until something writes to it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat st {};
-    if (fd < 0) {
-        // A socket, or a device with no driver behind it, cannot even be opened.
-        const int err = errno;
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return read_failure(not_regular(st.st_mode));
-        return read_failure(open_failure(err));
+    fs::File file;
+    fs::FileStatus status;
+    if (fs::Error error = fs::open_to_read(path, file, status)) {
+        if (error.code == fs::Errc::not_regular) return read_failure(not_regular(status.kind));
+        return read_failure(open_failure(error));
     }
-    std::optional<FileFailure> refusal;
-    if (::fstat(fd, &st) != 0) refusal = make_failure(FailureKind::read_error, errno);
-    else if (!S_ISREG(st.st_mode)) refusal = not_regular(st.st_mode);
-    else if (st.st_size > mission_size_cap) refusal = make_failure(FailureKind::over_size_cap);
-    if (refusal) {
-        ::close(fd);
-        return read_failure(std::move(*refusal));
-    }
-    waiting_again(fd);
-    FileSource source(fd);
+    if (status.identity.size > mission_size_cap) return read_failure(make_failure(FailureKind::over_size_cap));
+    FileSource source(file);
     // Room for the whole file, so that its bytes land in the store where they
     // stay; a file that grows while it is read still reads to its end.
-    ReadOutcome outcome = read_lines(doc, source, file_chunk, static_cast<size_t>(st.st_size));
-    ::close(fd);
-    return outcome;
+    return read_lines(doc, source, file_chunk, static_cast<size_t>(status.identity.size));
 }
 
 ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
@@ -258,137 +233,54 @@ ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
 
 namespace {
 
-FileFailure write_failure(int err) {
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR: return make_failure(FailureKind::path_not_found, err);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return make_failure(FailureKind::disk_full, err);
-    case EACCES:
-    case EPERM:
-    case EROFS: return make_failure(FailureKind::cannot_open, err);
-    default: return make_failure(FailureKind::write_error, err);
+FileFailure write_failure(const fs::Error& error) {
+    switch (error.code) {
+    case fs::Errc::not_found:
+    case fs::Errc::not_a_folder: return make_failure(FailureKind::path_not_found, error);
+    case fs::Errc::no_space: return make_failure(FailureKind::disk_full, error);
+    case fs::Errc::access_denied:
+    case fs::Errc::read_only: return make_failure(FailureKind::cannot_open, error);
+    default: return make_failure(FailureKind::write_error, error);
     }
 }
 
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            if (put == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
+bool same_file(const fs::FileStatus& a, const fs::FileStatus& b) {
+    return a.identity.device == b.identity.device && a.identity.inode == b.identity.inode;
 }
-
-std::string folder_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// The name a save writes: the path itself or, through its symbolic links, the
-// file they name, also when that file does not exist yet (a dangling link).
-std::optional<std::string> follow_links(const std::string& path, int& err) {
-    std::string name = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(name.c_str(), &st) != 0) {
-            if (errno == ENOENT) return name;
-            err = errno;
-            return std::nullopt;
-        }
-        if (!S_ISLNK(st.st_mode)) return name;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t got = ::readlink(name.c_str(), link.data(), link.size());
-        if (got <= 0 || static_cast<size_t>(got) == link.size()) {
-            err = got < 0 ? errno : ENAMETOOLONG;
-            return std::nullopt;
-        }
-        link.resize(static_cast<size_t>(got));
-        name = link.front() == '/' ? link : folder_of(name) + "/" + link;
-    }
-    err = ELOOP;
-    return std::nullopt;
-}
-
-mode_t new_file_mode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Errors of making or placing the copy that mean only that the folder takes no
 // new file (or that the name cannot be replaced), while the file itself may
 // still be writable.
-bool folder_refuses(int err) {
-    return err == EACCES || err == EPERM || err == EROFS || err == EBUSY || err == EXDEV;
+bool folder_refuses(const fs::Error& error) {
+    switch (error.code) {
+    case fs::Errc::access_denied:
+    case fs::Errc::read_only:
+    case fs::Errc::busy:
+    case fs::Errc::cross_device: return true;
+    default: return false;
+    }
 }
 
-// A complete copy beside the target, on disk, with the mode it is to have.
-struct Copy {
-    std::string path;
-    int fd = -1;
-    int err = 0;
-};
-
-Copy write_copy(const std::string& target, const std::string& bytes, mode_t mode) {
-    Copy copy;
-    copy.path = folder_of(target) + "/.morvex-save-XXXXXX";
-    copy.fd = ::mkstemp(copy.path.data());
-    if (copy.fd < 0) {
-        copy.err = errno;
-        return copy;
-    }
-    if (!write_all(copy.fd, bytes) || ::fchmod(copy.fd, mode) != 0 || ::fsync(copy.fd) != 0) copy.err = errno;
-    return copy;
-}
-
-void discard(Copy& copy) {
-    if (copy.fd >= 0) {
-        ::close(copy.fd);
-        ::unlink(copy.path.c_str());
-    }
-    copy.fd = -1;
-}
-
-// Moves the finished copy to its name; `replace` false fails on a name taken
-// meanwhile instead of replacing whatever took it.
-int place_copy(Copy& copy, const std::string& target, bool replace) {
-    int err = ::close(copy.fd) != 0 ? errno : 0;
-    copy.fd = -1;
-    if (!err) {
-        int placed = replace ? ::rename(copy.path.c_str(), target.c_str())
-                             : ::renameat2(AT_FDCWD, copy.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        if (placed != 0 && !replace && errno == EINVAL) {
-            // A file system without the no-replace rename: a hard link takes
-            // the name only while it is free. One that has no hard links
-            // either leaves the plain rename.
-            placed = ::link(copy.path.c_str(), target.c_str());
-            if (placed == 0) ::unlink(copy.path.c_str());
-            else if (errno == EPERM || errno == EOPNOTSUPP) placed = ::rename(copy.path.c_str(), target.c_str());
-        }
-        if (placed != 0) err = errno;
-    }
-    if (err) ::unlink(copy.path.c_str());
-    return err;
+// A complete copy beside the target; the caller gives it its attributes and
+// syncs it.
+fs::Error write_copy(fs::Copy& copy, const std::string& target, const std::string& bytes) {
+    if (fs::Error error = fs::make_copy_beside(target, copy)) return error;
+    return copy.file.write_all(bytes);
 }
 
 std::optional<FileFailure> save_new_file(const std::string& target, const std::string& bytes) {
-    Copy copy = write_copy(target, bytes, new_file_mode());
-    if (copy.err) {
-        discard(copy);
-        return write_failure(copy.err);
+    fs::Copy copy;
+    fs::Error error = write_copy(copy, target, bytes);
+    if (!error) error = fs::set_mode(copy, fs::new_file_mode());
+    if (!error) error = copy.file.sync();
+    if (error) {
+        fs::discard_copy(copy);
+        return write_failure(error);
     }
-    if (int err = place_copy(copy, target, false)) return write_failure(err == EEXIST ? EACCES : err);
+    if (fs::Error placed = fs::place_copy(copy, target, fs::Placing::new_name)) {
+        if (placed.code == fs::Errc::exists) placed.code = fs::Errc::access_denied;
+        return write_failure(placed);
+    }
     return std::nullopt;
 }
 
@@ -396,66 +288,61 @@ std::optional<FileFailure> save_new_file(const std::string& target, const std::s
 // new contents is reserved first; when the disk cannot give it, the file is
 // cut back to its old size and keeps its old contents. A write that fails
 // after that (a failing disk) is reported, but leaves the file part-written.
-std::optional<FileFailure> write_in_place(int fd, const std::string& bytes, off_t old_size) {
-    const off_t size = static_cast<off_t>(bytes.size());
+std::optional<FileFailure> write_in_place(fs::File& file, const std::string& bytes, std::int64_t old_size) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
     if (size > old_size) {
-        if (int err = ::posix_fallocate(fd, 0, size)) {
-            [[maybe_unused]] int ignored = ::ftruncate(fd, old_size);
-            return write_failure(err);
+        if (fs::Error error = file.reserve(size)) {
+            [[maybe_unused]] fs::Error ignored = file.truncate(old_size);
+            return write_failure(error);
         }
     }
-    if (!write_all(fd, bytes) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) return write_failure(errno);
+    fs::Error error = file.write_all(bytes);
+    if (!error) error = file.truncate(size);
+    if (!error) error = file.sync();
+    if (error) return write_failure(error);
     return std::nullopt;
-}
-
-// Whether the copy can stand in for the file: a copy this process makes belongs
-// to it, so a file of another owner keeps its owner only when the copy can be
-// given to that owner.
-bool copy_takes_owner(const Copy& copy, const struct stat& file) {
-    if (file.st_uid == ::geteuid() && file.st_gid == ::getegid()) return true;
-    return ::fchown(copy.fd, file.st_uid, file.st_gid) == 0;
 }
 
 std::optional<FileFailure> save_existing_file(const std::string& target, const std::string& bytes) {
     // A file another program holds busy or locked, or one we may not write, is
     // reported as already open. Opening neither truncates nor waits.
-    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == EBUSY || err == ETXTBSY || err == EACCES || err == EPERM || err == EWOULDBLOCK)
-            return make_failure(FailureKind::already_open, err);
-        return write_failure(err);
+    fs::File file;
+    fs::FileStatus status;
+    if (fs::Error error = fs::open_to_write(target, file, status)) {
+        if (error.code == fs::Errc::not_regular) return not_regular(status.kind);
+        if (error.code == fs::Errc::busy || error.code == fs::Errc::access_denied)
+            return make_failure(FailureKind::already_open, error);
+        return write_failure(error);
     }
-    struct stat file {};
-    std::optional<FileFailure> failure;
-    if (::fstat(fd, &file) != 0) failure = write_failure(errno);
-    else if (!S_ISREG(file.st_mode)) failure = not_regular(file.st_mode);
-    else waiting_again(fd);
     // A file with other names is written in place so that every name sees the
     // saved document; so is one whose folder takes no new file, or whose owner
     // the copy cannot take on. Any other file is replaced by the complete copy.
-    bool in_place = !failure && file.st_nlink > 1;
-    if (!failure && !in_place) {
-        Copy copy = write_copy(target, bytes, file.st_mode & 07777);
-        struct stat now {};
-        if (copy.err) {
-            in_place = copy.fd < 0 && folder_refuses(copy.err);
-            if (!in_place) failure = write_failure(copy.err);
-            discard(copy);
-        } else if (!copy_takes_owner(copy, file)) {
+    std::optional<FileFailure> failure;
+    bool in_place = status.links > 1;
+    if (!in_place) {
+        fs::Copy copy;
+        fs::FileStatus now;
+        if (fs::Error error = write_copy(copy, target, bytes)) {
+            in_place = !copy.file.is_open() && folder_refuses(error);
+            if (!in_place) failure = write_failure(error);
+            fs::discard_copy(copy);
+        } else if (fs::take_owner_and_mode(copy, status)) {
             in_place = true;
-            discard(copy);
-        } else if (::lstat(target.c_str(), &now) != 0 || !same_file(now, file)) {
+            fs::discard_copy(copy);
+        } else if (fs::Error unsynced = copy.file.sync()) {
+            failure = write_failure(unsynced);
+            fs::discard_copy(copy);
+        } else if (fs::status_of(target, now) || !same_file(now, status)) {
             // Something else took the name meanwhile: leave it alone.
-            failure = make_failure(FailureKind::cannot_open, EEXIST);
-            discard(copy);
-        } else if (int err = place_copy(copy, target, true)) {
-            in_place = folder_refuses(err);
-            if (!in_place) failure = write_failure(err);
+            failure = make_failure(FailureKind::cannot_open, fs::Error{fs::Errc::exists, std::strerror(EEXIST)});
+            fs::discard_copy(copy);
+        } else if (fs::Error placed = fs::place_copy(copy, target, fs::Placing::replace)) {
+            in_place = folder_refuses(placed);
+            if (!in_place) failure = write_failure(placed);
         }
     }
-    if (in_place) failure = write_in_place(fd, bytes, file.st_size);
-    if (::close(fd) != 0 && !failure && in_place) failure = write_failure(errno);
+    if (in_place) failure = write_in_place(file, bytes, status.identity.size);
+    if (fs::Error closed = file.close(); closed && !failure && in_place) failure = write_failure(closed);
     return failure;
 }
 
@@ -474,24 +361,23 @@ std::string serialize_mission(const MissionDocument& doc) {
 }
 
 std::optional<FileFailure> special_file_failure(const std::string& path) {
-    int err = 0;
-    const std::optional<std::string> target = follow_links(path, err);
-    struct stat st {};
-    if (target && ::lstat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return not_regular(st.st_mode);
+    std::string target;
+    fs::FileStatus status;
+    if (!fs::resolve_links(path, target) && !fs::status_of(target, status) && status.kind != fs::FileKind::regular)
+        return not_regular(status.kind);
     return std::nullopt;
 }
 
 std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const std::string& path) {
-    int err = 0;
-    const std::optional<std::string> target = follow_links(path, err);
-    if (!target) return write_failure(err);
-    struct stat st {};
-    if (::lstat(target->c_str(), &st) != 0) {
-        if (errno != ENOENT) return write_failure(errno);
-        return save_new_file(*target, serialize_mission(doc));
+    std::string target;
+    if (fs::Error error = fs::resolve_links(path, target)) return write_failure(error);
+    fs::FileStatus status;
+    if (fs::Error error = fs::status_of(target, status)) {
+        if (error.code != fs::Errc::not_found) return write_failure(error);
+        return save_new_file(target, serialize_mission(doc));
     }
-    if (!S_ISREG(st.st_mode)) return not_regular(st.st_mode);
-    return save_existing_file(*target, serialize_mission(doc));
+    if (status.kind != fs::FileKind::regular) return not_regular(status.kind);
+    return save_existing_file(target, serialize_mission(doc));
 }
 
 } // namespace morvex

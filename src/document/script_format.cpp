@@ -137,25 +137,21 @@ bool contains(std::string_view line, std::string_view text) {
 }
 
 namespace {
-constexpr std::array<std::string_view, 5> keywords = {"PARKED", "POWERUP", "PLAYER", "TRIGGER",
+constexpr std::array<std::string_view, kind_count> keywords = {"PARKED", "POWERUP", "PLAYER", "TRIGGER",
                                                       "FUTURECAR"};
-constexpr std::array<std::string_view, 5> search_texts = {" PARKED ", " POWERUP ", " PLAYER ",
+constexpr std::array<std::string_view, kind_count> search_texts = {" PARKED ", " POWERUP ", " PLAYER ",
                                                           " TRIGGER ", " FUTURECAR "};
 } // namespace
 
-int object_kind_of(std::string_view line) {
-    for (int k = 1; k <= 5; ++k)
-        if (contains(line, search_texts[static_cast<size_t>(k - 1)])) return k;
-    return 0;
+std::optional<ObjectKind> object_kind_of(std::string_view line) {
+    for (ObjectKind kind : object_kinds)
+        if (contains(line, kind_search_text(kind))) return kind;
+    return std::nullopt;
 }
 
-std::string_view kind_keyword(int kind) {
-    return kind >= 1 && kind <= 5 ? keywords[static_cast<size_t>(kind - 1)] : std::string_view();
-}
+std::string_view kind_keyword(ObjectKind kind) { return keywords[kind_slot(kind)]; }
 
-std::string_view kind_search_text(int kind) {
-    return kind >= 1 && kind <= 5 ? search_texts[static_cast<size_t>(kind - 1)] : std::string_view();
-}
+std::string_view kind_search_text(ObjectKind kind) { return search_texts[kind_slot(kind)]; }
 
 std::optional<std::string_view> x_text(std::string_view line) {
     size_t open = line.find('(');

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "object_kind.h"
+
 // The line forms of the mission file, as far as the editor reads and writes them.
 // The editor never parses the file as a whole: it finds a line by a marker and
 // cuts it at its punctuation, leaving every other character as it was.
@@ -30,11 +32,11 @@ inline bool is_end_marker(std::string_view line) { return line.starts_with("-1")
 
 bool contains(std::string_view line, std::string_view text);
 
-// Kind of an object line: 1 PARKED, 2 POWERUP, 3 PLAYER, 4 TRIGGER, 5 FUTURECAR,
-// tested in that order on the keyword with one space each side; 0 for none.
-int object_kind_of(std::string_view line);
-std::string_view kind_keyword(int kind);        // "PARKED" ...
-std::string_view kind_search_text(int kind);    // " PARKED " ...
+// Kind of an object line: PARKED, POWERUP, PLAYER, TRIGGER, FUTURECAR, tested
+// in that order on the keyword with one space each side; nothing for none.
+std::optional<ObjectKind> object_kind_of(std::string_view line);
+std::string_view kind_keyword(ObjectKind kind);        // "PARKED" ...
+std::string_view kind_search_text(ObjectKind kind);    // " PARKED " ...
 
 // Co-ordinate texts as the level loader cuts them: x between the first "(" and
 // the first ",", y between that comma and the next. Nothing when the line

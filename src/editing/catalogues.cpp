@@ -41,9 +41,9 @@ constexpr std::array<CatalogueEntry, 12> powerups = {{
 std::span<const CatalogueEntry> car_models() { return cars; }
 std::span<const CatalogueEntry> powerup_types() { return powerups; }
 
-std::span<const CatalogueEntry> catalogue_for_kind(int kind) {
-    if (kind == 1 || kind == 5) return cars;
-    if (kind == 2) return powerups;
+std::span<const CatalogueEntry> catalogue_for_kind(ObjectKind kind) {
+    if (kind == ObjectKind::parked_car || kind == ObjectKind::future_car) return cars;
+    if (kind == ObjectKind::powerup) return powerups;
     return {};
 }
 
@@ -55,7 +55,7 @@ std::optional<CatalogueEntry> find_catalogue_entry(std::span<const CatalogueEntr
     return std::nullopt;
 }
 
-ClassList fill_class_list(int kind, std::string_view class_field) {
+ClassList fill_class_list(ObjectKind kind, std::string_view class_field) {
     ClassList list;
     auto catalogue = catalogue_for_kind(kind);
     if (catalogue.empty()) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "object_kind.h"
+
 // The game's codes for car models and powerup types, with the names the editor
 // shows for them. Constant data; the order is the Class list's order.
 namespace morvex {
@@ -19,8 +21,9 @@ struct CatalogueEntry {
 std::span<const CatalogueEntry> car_models();
 std::span<const CatalogueEntry> powerup_types();
 
-// The catalogue that names the class field of a kind (1, 2 and 5), or an empty span.
-std::span<const CatalogueEntry> catalogue_for_kind(int kind);
+// The catalogue that names the class field of a kind (cars for parked and
+// future cars, powerup types for powerups), or an empty span.
+std::span<const CatalogueEntry> catalogue_for_kind(ObjectKind kind);
 
 // The entry whose code equals numeric_value(class_text) exactly.
 std::optional<CatalogueEntry> find_catalogue_entry(std::span<const CatalogueEntry> catalogue,
@@ -37,6 +40,6 @@ struct ClassList {
     std::string box_text;
 };
 
-ClassList fill_class_list(int kind, std::string_view class_field);
+ClassList fill_class_list(ObjectKind kind, std::string_view class_field);
 
 } // namespace morvex

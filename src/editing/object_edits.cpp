@@ -98,13 +98,13 @@ int below_header_lines(const MissionDocument& doc, int level_line, std::optional
 
 } // namespace
 
-int insert_kind_object_kind(InsertKind kind) {
+ObjectKind insert_kind_object_kind(InsertKind kind) {
     switch (kind) {
-    case InsertKind::parked: return 1;
-    case InsertKind::powerup: return 2;
-    case InsertKind::player: return 3;
+    case InsertKind::parked: return ObjectKind::parked_car;
+    case InsertKind::powerup: return ObjectKind::powerup;
+    case InsertKind::player: return ObjectKind::player;
     }
-    return 0;
+    return ObjectKind::parked_car;
 }
 
 std::string object_template_line(InsertKind kind, double number) {
@@ -155,9 +155,14 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     if (with_statement)
         lines.push_back({*numbers.objects.marker + 2,
                          format_number(*statement) + " POWERUP_ON " + format_number(*number) + " 0 0 0"});
-    insert_line_series(doc, level.object_tables, std::move(lines));
+    // The checks above leave room for the lines, so a refusal means nothing was
+    // written: the level stays as it was.
+    if (!insert_line_series(doc, level.object_tables, std::move(lines))) {
+        outcome.message = full_file_message(doc.line_count, needed);
+        return outcome;
+    }
 
-    const int object_kind = insert_kind_object_kind(kind);
+    const ObjectKind object_kind = insert_kind_object_kind(kind);
     auto& table = level.object_tables.of(object_kind);
     table.push_back(position);
     doc.document_modified = true;
@@ -170,8 +175,8 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     return outcome;
 }
 
-void delete_object(MissionDocument& doc, LevelState& level, int kind, int index) {
-    if (kind < 1 || kind > kind_count || index < 1 || index > level.object_tables.count(kind)) return;
+void delete_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int index) {
+    if (!level.object_tables.has(kind, index)) return;
     auto& table = level.object_tables.of(kind);
     const int line = table[static_cast<size_t>(index - 1)];
     table.erase(table.begin() + (index - 1));

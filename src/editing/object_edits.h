@@ -12,15 +12,15 @@ enum class InsertKind { parked, powerup, player };
 
 struct InsertOutcome {
     bool inserted = false;
-    int kind = 0;   // object_kind of the new object
+    ObjectKind kind = ObjectKind::parked_car; // the new object's kind
     int index = 0;  // its index within the kind (its icon's index)
     double x = 0, y = 0; // its block, for the icon
     // A message for the user: why nothing was inserted, or what was left out.
     std::optional<std::string> message;
 };
 
-// object_kind of what an Insert item adds: 1 parked car, 2 powerup, 3 player.
-int insert_kind_object_kind(InsertKind kind);
+// The kind of object an Insert item adds.
+ObjectKind insert_kind_object_kind(InsertKind kind);
 
 // The line a new object gets: its number followed by the kind's template.
 std::string object_template_line(InsertKind kind, double number);
@@ -35,6 +35,6 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
 // of the kind move up one index, and every entry keeps naming its line.
 // An object that does not exist changes nothing; one whose line lies above
 // line_count (left by an earlier file) loses only its entry.
-void delete_object(MissionDocument& doc, LevelState& level, int kind, int index);
+void delete_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int index);
 
 } // namespace morvex

@@ -217,7 +217,7 @@ bool PropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<std::pair<double, double>> view_prop(QWidget* parent, MissionDocument& doc,
-                                                   const LevelState& level, int index, int kind) {
+                                                   const LevelState& level, int index, ObjectKind kind) {
     auto fields = read_properties(doc, level, index, kind);
     if (!fields) return std::nullopt;
     PropertiesDialog dialog(*fields, parent);

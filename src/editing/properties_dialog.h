@@ -17,7 +17,7 @@ namespace morvex {
 // Opens the Properties dialog (modal) for object `index` of `kind`. When OK
 // rebuilt the line, returns the block (x, y) the object's icon moves to.
 std::optional<std::pair<double, double>> view_prop(QWidget* parent, MissionDocument& doc,
-                                                   const LevelState& level, int index, int kind);
+                                                   const LevelState& level, int index, ObjectKind kind);
 
 // The Properties dialog (`Form2`): shows one object's fields and hands back what
 // the user left in its boxes. OK accepts, Cancel rejects; the caller applies.

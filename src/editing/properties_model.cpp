@@ -8,7 +8,7 @@ namespace morvex {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> type_labels = {"Car", "Powerup", "Player", "Trigger",
+constexpr std::array<std::string_view, kind_count> type_labels = {"Car", "Powerup", "Player", "Trigger",
                                                          "Future Car"};
 
 // The text strictly between two cut positions; empty when the line cannot be cut there.
@@ -19,13 +19,10 @@ std::string between(std::string_view line, size_t open, size_t close) {
 
 } // namespace
 
-std::string_view type_label(int kind) {
-    return kind >= 1 && kind <= kind_count ? type_labels[static_cast<size_t>(kind - 1)] : std::string_view();
-}
+std::string_view type_label(ObjectKind kind) { return type_labels[kind_slot(kind)]; }
 
-std::optional<PropertiesFields> read_properties_line(std::string_view line, int kind) {
+std::optional<PropertiesFields> read_properties_line(std::string_view line, ObjectKind kind) {
     const std::string_view keyword = kind_search_text(kind);
-    if (keyword.empty()) return std::nullopt;
     const size_t at = line.find(keyword);
     if (at == std::string_view::npos) return std::nullopt;
 
@@ -55,9 +52,8 @@ std::optional<PropertiesFields> read_properties_line(std::string_view line, int 
 }
 
 std::optional<PropertiesFields> read_properties(const MissionDocument& doc, const LevelState& level,
-                                                int index, int kind) {
-    if (kind < 1 || kind > kind_count || index < 1 || index > level.object_tables.count(kind))
-        return std::nullopt;
+                                                int index, ObjectKind kind) {
+    if (!level.object_tables.has(kind, index)) return std::nullopt;
     const int line = level.object_tables.line_of(kind, index);
     auto fields = read_properties_line(doc.line(line), kind);
     if (fields) fields->edited_line_index = line;

@@ -13,10 +13,10 @@
 namespace morvex {
 
 // The dialog's Type text: "Car", "Powerup", "Player", "Trigger", "Future Car".
-std::string_view type_label(int kind);
+std::string_view type_label(ObjectKind kind);
 
 struct PropertiesFields {
-    int kind = 0;
+    ObjectKind kind = ObjectKind::parked_car;
     int edited_line_index = 0;
     std::string type_text;
     // The co-ordinate texts exactly as the line holds them.
@@ -31,9 +31,9 @@ struct PropertiesFields {
 // Cuts the line of object `index` of `kind`. Nothing when there is no such
 // object or its line does not carry the kind's keyword.
 std::optional<PropertiesFields> read_properties(const MissionDocument& doc, const LevelState& level,
-                                                int index, int kind);
+                                                int index, ObjectKind kind);
 // The same for a line on its own.
-std::optional<PropertiesFields> read_properties_line(std::string_view line, int kind);
+std::optional<PropertiesFields> read_properties_line(std::string_view line, ObjectKind kind);
 
 // The limits the boxes hold their values to.
 constexpr long long coordinate_limit = 255; // X and Y

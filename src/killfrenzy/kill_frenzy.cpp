@@ -199,7 +199,7 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     return plan;
 }
 
-ScannedObject register_object(const MissionDocument& doc, LevelState& level, int kind, int line) {
+ScannedObject register_object(const MissionDocument& doc, LevelState& level, ObjectKind kind, int line) {
     auto& table = level.object_tables.of(kind);
     table.push_back(line);
     auto [x, y] = object_block(doc.line(line));
@@ -260,14 +260,19 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
             progress.moved(done == total ? objects_total : done, objects_total, false);
         };
     announce(progress, "Inserting Objects");
-    open_line_series(doc, tables, openings, objects_bar);
+    // The plan made sure the lines fit; should the openings still be refused,
+    // nothing has changed and the level stays as it was.
+    if (!open_line_series(doc, tables, openings, objects_bar)) {
+        result.refusal = "The Kill Frenzy's lines do not fit in the file.";
+        return result;
+    }
     if (tank) {
         replace_line(doc, s - 1, join({n.N, " 1 ", request.xyz, " PARKED 37 0 "}));
-        result.objects.push_back(register_object(doc, level, 1, s - 1));
+        result.objects.push_back(register_object(doc, level, ObjectKind::parked_car, s - 1));
     } else {
         replace_line(doc, s - 1,
                      join({n.N, " ", request.xyz, " POWERUP ", int(request.weapon), " ", plan.timing.ammo}));
-        result.objects.push_back(register_object(doc, level, 2, s - 1));
+        result.objects.push_back(register_object(doc, level, ObjectKind::powerup, s - 1));
     }
     // The first line of the program part: the powerup's switch, or a blank line.
     // With no statement in the program part the statements' opening starts on
@@ -288,7 +293,7 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
         for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + static_cast<int>(i), std::move(slots[i]));
     } else {
         replace_line(doc, s, join({n.N + 1, " ", request.xyz, " TRIGGER ", n.S + 1, " 0"}));
-        result.objects.push_back(register_object(doc, level, 4, s));
+        result.objects.push_back(register_object(doc, level, ObjectKind::trigger, s));
         auto slots = powerup_slots(request, plan.timing, n.N, n.S);
         for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + 1 + static_cast<int>(i), std::move(slots[i]));
     }

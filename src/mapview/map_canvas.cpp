@@ -105,7 +105,7 @@ struct Icon {
     std::uint32_t order = 0; // place in the stack: higher lies above
     std::uint32_t index : index_bits = 0;
     std::uint32_t tile : 10 = 0; // of tile_side * tile_side
-    std::uint32_t kind : 3 = 0;
+    std::uint32_t kind : 3 = 0; // an ObjectKind
     std::uint32_t visible : 1 = 0;
     std::uint32_t refusal_told : 1 = 0; // the user has heard that its line cannot take a move
 
@@ -118,8 +118,10 @@ struct Icon {
 };
 static_assert(sizeof(Icon) == 32);
 
+ObjectKind kind_of(const Icon& ic) { return static_cast<ObjectKind>(ic.kind); }
+
 struct Ref {
-    int kind;
+    ObjectKind kind;
     int index;
 };
 
@@ -142,17 +144,16 @@ struct IconPicture {
     QSize size() const { return QSize(width, height); }
 };
 
-IconPicture icon_picture(int kind) {
+IconPicture icon_picture(ObjectKind kind) {
     static const char* const* const sources[kind_count] = {parked_car_xpm, powerup_xpm, player_xpm,
                                                            trigger_xpm, future_car_xpm};
-    return IconPicture(sources[kind - 1]);
+    return IconPicture(sources[kind_slot(kind)]);
 }
 
-bool valid_kind(int kind) { return kind >= 1 && kind <= kind_count; }
 
-QString kind_name(int kind) {
+QString kind_name(ObjectKind kind) {
     static const char* const names[kind_count] = {"Parked car", "Powerup", "Player", "Trigger", "Future car"};
-    return QString::fromLatin1(names[kind - 1]);
+    return QString::fromLatin1(names[kind_slot(kind)]);
 }
 
 QString latin1(std::string_view bytes) {
@@ -359,7 +360,7 @@ struct MapCanvas::Impl {
     // the platform's drag distance.
     bool armed = false;
     bool dragging = false;
-    Ref dragged{0, 0};
+    Ref dragged{ObjectKind::parked_car, 0};
     QPoint press_point;
     QPoint drag_point;
     std::optional<QPoint> press_global;
@@ -367,9 +368,9 @@ struct MapCanvas::Impl {
     bool cross_cursor = false;
 
     explicit Impl(MapCanvas* owner) : q(owner) {
-        for (int k = 1; k <= kind_count; ++k) {
-            pictures[static_cast<size_t>(k - 1)] = icon_picture(k);
-            reach = reach.expandedTo(pictures[static_cast<size_t>(k - 1)].size());
+        for (ObjectKind k : object_kinds) {
+            pictures[kind_slot(k)] = icon_picture(k);
+            reach = reach.expandedTo(pictures[kind_slot(k)].size());
         }
         label_font = QFont("Arial");
         label_font.setPointSizeF(8.25);
@@ -384,33 +385,33 @@ struct MapCanvas::Impl {
     // The view's top-left corner in map pixels (a whole number of them).
     QPoint origin_pixel() const { return QPoint(pixel_x(origin_x()), pixel_y(origin_y())); }
 
-    std::vector<int>& of(int kind) { return by_kind[static_cast<size_t>(kind - 1)]; }
-    const std::vector<int>& of(int kind) const { return by_kind[static_cast<size_t>(kind - 1)]; }
-    const IconPicture& picture(int kind) const { return pictures[static_cast<size_t>(kind - 1)]; }
+    std::vector<int>& of(ObjectKind kind) { return by_kind[kind_slot(kind)]; }
+    const std::vector<int>& of(ObjectKind kind) const { return by_kind[kind_slot(kind)]; }
+    const IconPicture& picture(ObjectKind kind) const { return pictures[kind_slot(kind)]; }
 
-    int slot_of(int kind, int index) const {
-        if (!valid_kind(kind) || index < 1 || index > static_cast<int>(of(kind).size())) return -1;
+    int slot_of(ObjectKind kind, int index) const {
+        if (index < 1 || index > static_cast<int>(of(kind).size())) return -1;
         return of(kind)[static_cast<size_t>(index - 1)];
     }
-    Icon* icon(int kind, int index) {
+    Icon* icon(ObjectKind kind, int index) {
         const int s = slot_of(kind, index);
         return s < 0 ? nullptr : &icon_slots[static_cast<size_t>(s)];
     }
-    const Icon* icon(int kind, int index) const {
+    const Icon* icon(ObjectKind kind, int index) const {
         const int s = slot_of(kind, index);
         return s < 0 ? nullptr : &icon_slots[static_cast<size_t>(s)];
     }
     Icon& at(int slot) { return icon_slots[static_cast<size_t>(slot)]; }
 
     QRect rect_of(const Icon& ic) const {
-        const IconPicture& pic = picture(ic.kind);
+        const IconPicture& pic = picture(kind_of(ic));
         const QPoint origin = origin_pixel();
         return QRect(ic.left - origin.x(), ic.top - origin.y(), pic.width, pic.height);
     }
     // The icon with room for the selection border around it.
     QRect outer_rect_of(const Icon& ic) const { return rect_of(ic).adjusted(-1, -1, 1, 1); }
 
-    void touch(int kind, int index) {
+    void touch(ObjectKind kind, int index) {
         if (Icon* ic = icon(kind, index)) q->update(outer_rect_of(*ic));
     }
 
@@ -476,7 +477,7 @@ struct MapCanvas::Impl {
     }
     void retile_all() {
         for (auto& t : tiles) t.clear();
-        for (int k = 1; k <= kind_count; ++k)
+        for (ObjectKind k : object_kinds)
             for (const int slot : of(k)) enter_tile(slot);
     }
     // The tiles that may hold icons over the given map pixels (with their
@@ -499,7 +500,7 @@ struct MapCanvas::Impl {
 
     // The top-most visible icon under a widget point: only the icons of the
     // tiles around the point are looked at.
-    std::optional<std::pair<int, int>> hit(QPoint p) {
+    std::optional<std::pair<ObjectKind, int>> hit(QPoint p) {
         if (over_bar(p)) return std::nullopt;
         tiles_over({QRect(p + origin_pixel(), QSize(1, 1))});
         const Icon* best = nullptr;
@@ -509,7 +510,7 @@ struct MapCanvas::Impl {
                 if (ic.visible && (!best || ic.order > best->order) && rect_of(ic).contains(p)) best = &ic;
             }
         if (!best) return std::nullopt;
-        return std::make_pair(static_cast<int>(best->kind), static_cast<int>(best->index));
+        return std::make_pair(kind_of(*best), static_cast<int>(best->index));
     }
 
     // The icons that may show in `area`, bottom to top; the whole stack, with
@@ -577,8 +578,8 @@ struct MapCanvas::Impl {
     // Zoom and scroll show each kind's icons again only when its Objects item
     // is checked, so an icon placed while its kind is hidden goes with the rest.
     void refresh_visibility() {
-        for (int k = 1; k <= kind_count; ++k)
-            for (const int slot : of(k)) at(slot).visible = kind_shown[static_cast<size_t>(k - 1)];
+        for (ObjectKind k : object_kinds)
+            for (const int slot : of(k)) at(slot).visible = kind_shown[kind_slot(k)];
     }
 
     void on_scroll(QScrollBar* bar, int& last_value, int value) {
@@ -605,7 +606,7 @@ struct MapCanvas::Impl {
         view.last_hscroll_value = 0;
         view.last_vscroll_value = 0;
         const double factor = zoom() * zoom_ratio;
-        for (int k = 1; k <= kind_count; ++k)
+        for (ObjectKind k : object_kinds)
             for (const int slot : of(k)) {
                 Icon& ic = at(slot);
                 ic.put(ic.x * factor, ic.y * factor);
@@ -616,8 +617,8 @@ struct MapCanvas::Impl {
     }
 
     // The object's line, when the attached level has one for it.
-    std::optional<int> line_of(int kind, int index) const {
-        if (!doc || !level || !valid_kind(kind) || index < 1 || index > level->object_tables.count(kind))
+    std::optional<int> line_of(ObjectKind kind, int index) const {
+        if (!doc || !level || !level->object_tables.has(kind, index))
             return std::nullopt;
         return level->object_tables.line_of(kind, index);
     }
@@ -625,7 +626,7 @@ struct MapCanvas::Impl {
     // An object whose line cannot take new co-ordinates does not move at all,
     // so that its icon and its line never disagree. The user hears why the
     // first time it happens to the object.
-    bool may_move(int kind, int index) {
+    bool may_move(ObjectKind kind, int index) {
         const auto line = line_of(kind, index);
         if (!line) return true;
         const QString refusal = move_refusal(doc->line(*line), *line);
@@ -640,7 +641,7 @@ struct MapCanvas::Impl {
 
     // Rewrites the object's line from the icon's present position. Only a line
     // that was really rewritten marks the document changed.
-    void write_line(int kind, int index) {
+    void write_line(ObjectKind kind, int index) {
         const Icon* ic = icon(kind, index);
         const auto line = line_of(kind, index);
         if (!ic || !line) return;
@@ -781,7 +782,7 @@ void MapCanvas::Impl::blit_icons(const Surface& surface, const std::vector<QRect
         if (slot < 0) continue;
         const Icon& ic = at(slot);
         if (!ic.visible) continue;
-        const IconPicture& pic = picture(ic.kind);
+        const IconPicture& pic = picture(kind_of(ic));
         const int left = ic.left - origin.x();
         const int top = ic.top - origin.y();
         const bool selected = slot == selected_slot;
@@ -926,7 +927,7 @@ void MapCanvas::reserve_icons(const ObjectTables& tables) {
     // room over keeps them from doubling the lists.
     auto with_room = [](std::size_t n) { return n + n / 32 + 32; };
     std::size_t total = 0;
-    for (int k = 1; k <= kind_count; ++k) {
+    for (ObjectKind k : object_kinds) {
         const auto count = static_cast<std::size_t>(tables.count(k));
         total += std::max(count, d->of(k).size());
         fit_capacity(d->of(k), with_room(count));
@@ -935,8 +936,8 @@ void MapCanvas::reserve_icons(const ObjectTables& tables) {
     fit_capacity(d->stack, with_room(total));
 }
 
-void MapCanvas::place_icon(int kind, int index, double x, double y) {
-    if (!valid_kind(kind) || index < 1 || index > line_limit) return;
+void MapCanvas::place_icon(ObjectKind kind, int index, double x, double y) {
+    if (index < 1 || index > line_limit) return;
     auto& list = d->of(kind);
     while (static_cast<int>(list.size()) < index) {
         int slot = 0;
@@ -949,7 +950,7 @@ void MapCanvas::place_icon(int kind, int index, double x, double y) {
             d->at(slot) = Icon();
         }
         Icon& fresh = d->at(slot);
-        fresh.kind = kind;
+        fresh.kind = static_cast<std::uint32_t>(kind);
         fresh.index = static_cast<int>(list.size()) + 1;
         list.push_back(slot);
         d->push_on_top(slot);
@@ -964,7 +965,7 @@ void MapCanvas::place_icon(int kind, int index, double x, double y) {
     d->update_whole();
 }
 
-void MapCanvas::remove_icon(int kind, int index) {
+void MapCanvas::remove_icon(ObjectKind kind, int index) {
     const int slot = d->slot_of(kind, index);
     if (slot < 0) return;
     if ((d->dragging || d->armed) && d->dragged.kind == kind) d->cancel_drag();
@@ -978,7 +979,7 @@ void MapCanvas::remove_icon(int kind, int index) {
     d->free_slots.push_back(slot);
 }
 
-void MapCanvas::move_icon_to_block(int kind, int index, double x, double y) {
+void MapCanvas::move_icon_to_block(ObjectKind kind, int index, double x, double y) {
     Icon* ic = d->icon(kind, index);
     if (!ic) return;
     d->touch(kind, index);
@@ -987,30 +988,30 @@ void MapCanvas::move_icon_to_block(int kind, int index, double x, double y) {
     d->touch(kind, index);
 }
 
-int MapCanvas::icon_count(int kind) const {
-    return valid_kind(kind) ? static_cast<int>(d->of(kind).size()) : 0;
+int MapCanvas::icon_count(ObjectKind kind) const {
+    return static_cast<int>(d->of(kind).size());
 }
 
-QPointF MapCanvas::icon_position(int kind, int index) const {
+QPointF MapCanvas::icon_position(ObjectKind kind, int index) const {
     const Icon* ic = d->icon(kind, index);
     return ic ? QPointF(ic->x, ic->y) : QPointF();
 }
 
-bool MapCanvas::icon_visible(int kind, int index) const {
+bool MapCanvas::icon_visible(ObjectKind kind, int index) const {
     const Icon* ic = d->icon(kind, index);
     return ic && ic->visible;
 }
 
-std::optional<std::pair<int, int>> MapCanvas::icon_at(QPoint widget_point) const {
+std::optional<std::pair<ObjectKind, int>> MapCanvas::icon_at(QPoint widget_point) const {
     return d->hit(widget_point);
 }
 
-QRect MapCanvas::icon_rect(int kind, int index) const {
+QRect MapCanvas::icon_rect(ObjectKind kind, int index) const {
     const Icon* ic = d->icon(kind, index);
     return ic ? d->rect_of(*ic) : QRect();
 }
 
-void MapCanvas::scroll_to_icon(int kind, int index) {
+void MapCanvas::scroll_to_icon(ObjectKind kind, int index) {
     const Icon* ic = d->icon(kind, index);
     if (!ic || !d->bars_shown()) return;
     // The part of the window the bars leave to the map.
@@ -1035,8 +1036,8 @@ QPointF MapCanvas::widget_to_map(QPoint widget_point) const {
                    widget_point.y() * twips_per_pixel_y + d->origin_y());
 }
 
-void MapCanvas::select_object(int kind, int index, Qt::MouseButton button) {
-    if (!valid_kind(kind) || index < 1) return;
+void MapCanvas::select_object(ObjectKind kind, int index, Qt::MouseButton button) {
+    if (index < 1) return;
     Selection& s = d->selection();
     // The old selection only loses its border; its icon stays exactly where it is.
     if (s.has()) d->touch(s.kind, s.index);
@@ -1056,7 +1057,7 @@ void MapCanvas::select_none() {
     emit selectionCleared();
 }
 
-void MapCanvas::drop_object(int kind, int index, QPointF map_twips) {
+void MapCanvas::drop_object(ObjectKind kind, int index, QPointF map_twips) {
     // The dragged icon is always the selected one, since the press selected it;
     // anything else (the selection cleared under a drag) is not a drop.
     const Selection s = d->selection();
@@ -1072,9 +1073,8 @@ void MapCanvas::drop_object(int kind, int index, QPointF map_twips) {
     d->write_line(kind, index);
 }
 
-void MapCanvas::set_kind_visible(int kind, bool visible) {
-    if (!valid_kind(kind)) return;
-    d->kind_shown[static_cast<size_t>(kind - 1)] = visible;
+void MapCanvas::set_kind_visible(ObjectKind kind, bool visible) {
+    d->kind_shown[kind_slot(kind)] = visible;
     for (const int slot : d->of(kind)) {
         d->at(slot).visible = visible;
         d->bring_to_front(slot);
@@ -1082,8 +1082,8 @@ void MapCanvas::set_kind_visible(int kind, bool visible) {
     update();
 }
 
-bool MapCanvas::kind_visible(int kind) const {
-    return valid_kind(kind) && d->kind_shown[static_cast<size_t>(kind - 1)];
+bool MapCanvas::kind_visible(ObjectKind kind) const {
+    return d->kind_shown[kind_slot(kind)];
 }
 
 void MapCanvas::set_grid_shown(bool shown) {

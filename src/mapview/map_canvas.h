@@ -47,40 +47,40 @@ public:
     void reserve_icons(const ObjectTables& tables);
     // Creates icon `index` of the kind (index = count + 1), puts it at block (x, y)
     // at the current zoom, shows it and brings it to the top of the stack.
-    void place_icon(int kind, int index, double x, double y);
+    void place_icon(ObjectKind kind, int index, double x, double y);
     // Removes the icon; later icons of the kind move up one index.
-    void remove_icon(int kind, int index);
+    void remove_icon(ObjectKind kind, int index);
     // Moves the icon's top-left corner to block (x, y) at the current zoom.
-    void move_icon_to_block(int kind, int index, double x, double y);
-    int icon_count(int kind) const;
-    QPointF icon_position(int kind, int index) const; // map-plane twips
-    bool icon_visible(int kind, int index) const;
+    void move_icon_to_block(ObjectKind kind, int index, double x, double y);
+    int icon_count(ObjectKind kind) const;
+    QPointF icon_position(ObjectKind kind, int index) const; // map-plane twips
+    bool icon_visible(ObjectKind kind, int index) const;
     // (kind, index) of the top-most visible icon under a point of the widget.
-    std::optional<std::pair<int, int>> icon_at(QPoint widget_point) const;
+    std::optional<std::pair<ObjectKind, int>> icon_at(QPoint widget_point) const;
     // The widget pixels the icon covers in the current view (empty when there is
     // no such icon).
-    QRect icon_rect(int kind, int index) const;
+    QRect icon_rect(ObjectKind kind, int index) const;
     // When zoomed, scrolls the view so that the icon lies inside it, centred as
     // far as the bars go; nothing when it is in view already.
-    void scroll_to_icon(int kind, int index);
+    void scroll_to_icon(ObjectKind kind, int index);
     // A map-plane position (twips) in widget pixels under the current view, and back.
     QPoint map_to_widget(QPointF twips) const;
     QPointF widget_to_map(QPoint widget_point) const;
 
     // -- Selection (LevelState::selection of the attached level).
-    void select_object(int kind, int index, Qt::MouseButton button);
+    void select_object(ObjectKind kind, int index, Qt::MouseButton button);
     void select_none();
     // The end of a drag over the map picture: the icon's top-left corner goes to
     // `map_twips` unsnapped, comes to the front, and the selected object's line
     // gets the block there. Sets document_modified. An object whose line has no
     // co-ordinates to rewrite stays where it is (see moveRefused).
-    void drop_object(int kind, int index, QPointF map_twips);
+    void drop_object(ObjectKind kind, int index, QPointF map_twips);
 
     // -- View menu.
-    void set_kind_visible(int kind, bool visible); // also brings the kind's icons to the front
+    void set_kind_visible(ObjectKind kind, bool visible); // also brings the kind's icons to the front
     // What set_kind_visible last said about the kind (true at the start). A zoom
     // or a scroll shows the kind's icons again only when it is true.
-    bool kind_visible(int kind) const;
+    bool kind_visible(ObjectKind kind) const;
     void set_grid_shown(bool shown);
     void set_background(const QImage& picture);    // stretched over the map
     void clear_background();
@@ -102,18 +102,18 @@ public:
 signals:
     // After select_object: the Edit items for a selection become available;
     // with the right button the window opens its pop-up at `global_pos`.
-    void objectSelected(int kind, int index, Qt::MouseButton button, QPoint global_pos);
+    void objectSelected(ObjectKind kind, int index, Qt::MouseButton button, QPoint global_pos);
     // After select_none: Delete and Properties become unavailable.
     void selectionCleared();
     // A drop or an arrow key rewrote the object's line.
-    void objectMoved(int kind, int index);
+    void objectMoved(ObjectKind kind, int index);
     // A drop or an arrow key would have moved an object whose line has no
     // " (" ... ")" to write the co-ordinates into; the object stayed where it
     // was. `reason` is the message for the user: it comes once per object
     // while its icon lasts (a level load places new icons).
-    void moveRefused(int kind, int index, const QString& reason);
+    void moveRefused(ObjectKind kind, int index, const QString& reason);
     // A double click on an icon, after its press selected it.
-    void objectDoubleClicked(int kind, int index);
+    void objectDoubleClicked(ObjectKind kind, int index);
 
 protected:
     // Tooltips: the object under the pointer, or the block.

@@ -24,8 +24,8 @@ QString shown(const std::string& bytes) { return QString::fromLatin1(bytes.data(
 enum Column { severity_column, line_column, code_column, message_column };
 
 // (kind, index) of the object whose line is `line`, if one is.
-std::optional<std::pair<int, int>> object_on_line(const LevelState& level, int line) {
-    for (int kind = 1; kind <= kind_count; ++kind) {
+std::optional<std::pair<ObjectKind, int>> object_on_line(const LevelState& level, int line) {
+    for (ObjectKind kind : object_kinds) {
         const auto& lines = level.object_tables.of(kind);
         const auto at = std::find(lines.begin(), lines.end(), line);
         if (at != lines.end()) return std::pair{kind, static_cast<int>(at - lines.begin()) + 1};

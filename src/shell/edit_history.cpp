@@ -11,11 +11,11 @@ constexpr int key_move_id = 1;
 
 } // namespace
 
-QString step_kind_name(int kind) {
+QString step_kind_name(ObjectKind kind) {
     static const std::array<QString, kind_count> names = {
         QStringLiteral("Parked Car"), QStringLiteral("Powerup"), QStringLiteral("Player"),
         QStringLiteral("Trigger"), QStringLiteral("Future Car")};
-    return kind >= 1 && kind <= kind_count ? names[static_cast<size_t>(kind - 1)] : QString();
+    return names[kind_slot(kind)];
 }
 
 DocumentStep::DocumentStep(ChangeRecord record, StepInfo info, MissionDocument& doc, LevelState& level,

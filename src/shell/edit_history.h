@@ -16,13 +16,13 @@ namespace morvex {
 // The object a step changed, by its kind and its line; after Undo or Redo it
 // is selected again when the level still has an object of that kind there.
 struct StepObject {
-    int kind = 0;
+    ObjectKind kind = ObjectKind::parked_car;
     int line = 0;
 };
 
 // "Parked Car", "Powerup", "Player", "Trigger", "Future Car": the kinds as the
 // step names call them.
-QString step_kind_name(int kind);
+QString step_kind_name(ObjectKind kind);
 
 struct StepInfo {
     QString name;                     // "Move Parked Car", "Kill Frenzy", ...

@@ -195,13 +195,13 @@ void MainWindow::build_menus() {
     connect(grid, &QAction::triggered, this, &MainWindow::grid_command);
     view->addSeparator();
     QMenu* objects = add_menu(this, view, bar, "objects_view_menu", QStringLiteral("&Objects"));
-    const std::array<QString, 5> kind_captions = {QStringLiteral("&Parked Cars"), QStringLiteral("&Future Cars"),
+    const std::array<QString, kind_count> kind_captions = {QStringLiteral("&Parked Cars"), QStringLiteral("&Future Cars"),
                                                   QStringLiteral("Power &Ups"), QStringLiteral("P&layers"),
                                                   QStringLiteral("&Triggers")};
     for (size_t i = 0; i < kind_items.size(); ++i) {
         QAction* item = add_item(objects, kind_items[i].name, kind_captions[i]);
         item->setCheckable(true);
-        const int kind = kind_items[i].kind;
+        const ObjectKind kind = kind_items[i].kind;
         connect(item, &QAction::triggered, this, [this, kind] { kind_command(kind); });
     }
     objects->addSeparator();
@@ -262,7 +262,7 @@ void MainWindow::build_window() {
     canvas_->attach(&doc_, &level_);
     setCentralWidget(canvas_);
     connect(canvas_, &MapCanvas::objectSelected, this,
-            [this](int, int, Qt::MouseButton button, QPoint global_pos) {
+            [this](ObjectKind, int, Qt::MouseButton button, QPoint global_pos) {
                 ++key_run_;
                 set_selection_items(true);
                 if (button == Qt::RightButton) car_popup_->popup(global_pos);
@@ -275,7 +275,7 @@ void MainWindow::build_window() {
     });
     connect(canvas_, &MapCanvas::objectDoubleClicked, this, &MainWindow::properties_command);
     // An object whose line cannot take a move stays put; the canvas says why once.
-    connect(canvas_, &MapCanvas::moveRefused, this, [this](int, int, const QString& reason) { inform(reason); });
+    connect(canvas_, &MapCanvas::moveRefused, this, [this](ObjectKind, int, const QString& reason) { inform(reason); });
 
     setWindowTitle(app_.app_title);
     app_.install_dir = stored_install_dir();

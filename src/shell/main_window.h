@@ -79,7 +79,7 @@ public:
     void set_city_background(const QString& picture);
     void zoom_command(int factor);
     void grid_command();
-    void kind_command(int kind);
+    void kind_command(ObjectKind kind);
     void all_objects_command();
     void no_objects_command();
     void no_background_command();
@@ -138,7 +138,7 @@ private:
     // changed becomes one step of the stack.
     void build_history();
     void end_step(StepInfo info);
-    void moved_step(int kind, int index);
+    void moved_step(ObjectKind kind, int index);
     // New, Open, Close: an empty history. `saved` says whether the document
     // now is what a file holds.
     void start_history(bool saved);
@@ -147,7 +147,7 @@ private:
     void place_icons_from_tables();
     void keep_icons_with_tables();
     void show_history_state(std::optional<StepObject> object);
-    std::optional<StepObject> object_at(int kind, int index) const;
+    std::optional<StepObject> object_at(ObjectKind kind, int index) const;
 
     MissionDocument& doc_;
     LevelState& level_;

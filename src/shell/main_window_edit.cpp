@@ -114,8 +114,8 @@ void MainWindow::build_history() {
     recording_ = std::make_unique<ChangeRecording>(doc_);
 }
 
-std::optional<StepObject> MainWindow::object_at(int kind, int index) const {
-    if (kind < 1 || kind > kind_count || index < 1 || index > level_.object_tables.count(kind)) return std::nullopt;
+std::optional<StepObject> MainWindow::object_at(ObjectKind kind, int index) const {
+    if (!level_.object_tables.has(kind, index)) return std::nullopt;
     return StepObject{kind, level_.object_tables.line_of(kind, index)};
 }
 
@@ -132,7 +132,7 @@ void MainWindow::end_step(StepInfo info) {
                                     [this](std::optional<StepObject> object) { show_history_state(object); }));
 }
 
-void MainWindow::moved_step(int kind, int index) {
+void MainWindow::moved_step(ObjectKind kind, int index) {
     const std::optional<StepObject> moved = object_at(kind, index);
     std::optional<int> run;
     if (last_input_was_key_) run = key_run_;
@@ -190,11 +190,11 @@ void MainWindow::place_icons_from_tables() {
     canvas_->reserve_icons(level_.object_tables);
     struct Placing {
         int line;
-        int kind;
+        ObjectKind kind;
         int index;
     };
     std::vector<Placing> order;
-    for (int kind = 1; kind <= kind_count; ++kind) {
+    for (ObjectKind kind : object_kinds) {
         const std::vector<int>& lines = level_.object_tables.of(kind);
         for (size_t i = 0; i < lines.size(); ++i) order.push_back({lines[i], kind, static_cast<int>(i) + 1});
     }
@@ -203,7 +203,7 @@ void MainWindow::place_icons_from_tables() {
         const auto [x, y] = object_block(doc_.line(p.line));
         canvas_->place_icon(p.kind, p.index, x, y);
     }
-    for (int kind = 1; kind <= kind_count; ++kind)
+    for (ObjectKind kind : object_kinds)
         if (!canvas_->kind_visible(kind)) canvas_->set_kind_visible(kind, false);
 }
 

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "object_kind.h"
+
 // What the main window's files (building, file, view and edit commands) share.
 namespace morvex::window_parts {
 
@@ -18,13 +20,13 @@ inline const QString miami_picture = QStringLiteral("\\images\\miami.cmp.bmp");
 // The Objects menu's kind items in menu order, with their object kinds.
 struct KindItem {
     const char* name;
-    int kind;
+    ObjectKind kind;
 };
-constexpr std::array<KindItem, 5> kind_items = {{{"parked_objects_view_menu", 1},
-                                                  {"future_objects_view_menu", 5},
-                                                  {"powerups_objects_view_menu", 2},
-                                                  {"players_objects_view_menu", 3},
-                                                  {"triggers_objects_view_menu", 4}}};
+constexpr std::array<KindItem, kind_count> kind_items = {{{"parked_objects_view_menu", ObjectKind::parked_car},
+                                                          {"future_objects_view_menu", ObjectKind::future_car},
+                                                          {"powerups_objects_view_menu", ObjectKind::powerup},
+                                                          {"players_objects_view_menu", ObjectKind::player},
+                                                          {"triggers_objects_view_menu", ObjectKind::trigger}}};
 
 // Reading, loading and inserting show the hourglass; saving, closing and
 // deleting the arrow with the hourglass. The pointer is normal again when the

@@ -121,7 +121,7 @@ void MainWindow::grid_command() {
 }
 
 // The item's check mark has already been inverted when this runs.
-void MainWindow::kind_command(int kind) {
+void MainWindow::kind_command(ObjectKind kind) {
     for (const KindItem& item : kind_items)
         if (item.kind == kind) canvas_->set_kind_visible(kind, action(QLatin1String(item.name))->isChecked());
 }

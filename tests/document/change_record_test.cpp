@@ -37,7 +37,7 @@ struct Fixture {
         read_mission_bytes(doc, shorter);
         replace_line(doc, line_limit, "at the limit");
         set_level_header(doc, level, "[1]", 1);
-        level.object_tables.of(1) = {3, 7};
+        level.object_tables.of(ObjectKind::parked_car) = {3, 7};
     }
 };
 
@@ -51,13 +51,13 @@ struct EditCase {
 // again together while none overwrote a leftover entry.
 void open_three(MissionDocument& doc, LevelState& level, std::array<std::pair<int, int>, 3> openings) {
     for (auto [at, count] : openings) {
-        open_lines_at(doc, level.object_tables, at, count);
+        EXPECT_TRUE(open_lines_at(doc, level.object_tables, at, count));
         replace_line(doc, at, "opened at " + std::to_string(at));
     }
 }
 
 void replace_in_opened(MissionDocument& doc, LevelState& level) {
-    open_lines_at(doc, level.object_tables, 4, 3);
+    EXPECT_TRUE(open_lines_at(doc, level.object_tables, 4, 3));
     replace_line(doc, 4, "new 4");
     replace_line(doc, 6, "new 6");
 }
@@ -67,7 +67,7 @@ const std::vector<EditCase> edit_cases = {
     {"replace an entry above the document", [](auto& doc, auto&) { replace_line(doc, 11, "eleven"); }},
     {"rewrite co-ordinates", [](auto& doc, auto&) {
          replace_line(doc, 2, "5 1 (1,2,3) PARKED 0 0");
-         rewrite_coordinates(doc, 2, 40, 50);
+         EXPECT_TRUE(rewrite_coordinates(doc, 2, 40, 50));
      }},
     {"insert pushes the last table line out", [](auto& doc, auto& level) {
          insert_line_at(doc, level.object_tables, 5, "inserted");
@@ -75,11 +75,11 @@ const std::vector<EditCase> edit_cases = {
     {"insert at the document's end", [](auto& doc, auto& level) {
          insert_line_at(doc, level.object_tables, 11, "appended");
      }},
-    {"remove a line", [](auto& doc, auto& level) { remove_line_at(doc, level.object_tables, 3); }},
-    {"remove the last line", [](auto& doc, auto& level) { remove_line_at(doc, level.object_tables, 10); }},
-    {"open lines inside", [](auto& doc, auto& level) { open_lines_at(doc, level.object_tables, 4, 3); }},
+    {"remove a line", [](auto& doc, auto& level) { EXPECT_TRUE(remove_line_at(doc, level.object_tables, 3)); }},
+    {"remove the last line", [](auto& doc, auto& level) { EXPECT_TRUE(remove_line_at(doc, level.object_tables, 10)); }},
+    {"open lines inside", [](auto& doc, auto& level) { EXPECT_TRUE(open_lines_at(doc, level.object_tables, 4, 3)); }},
     {"open lines over entries above the document", [](auto& doc, auto& level) {
-         open_lines_at(doc, level.object_tables, 11, 3);
+         EXPECT_TRUE(open_lines_at(doc, level.object_tables, 11, 3));
      }},
     {"replace inside opened lines", replace_in_opened},
     {"insert before opened lines, then replace in them", [](auto& doc, auto& level) {
@@ -95,12 +95,12 @@ const std::vector<EditCase> edit_cases = {
      }},
     {"remove inside opened lines, then replace the line that moved into them", [](auto& doc, auto& level) {
          replace_in_opened(doc, level);
-         remove_line_at(doc, level.object_tables, 5);
+         EXPECT_TRUE(remove_line_at(doc, level.object_tables, 5));
          replace_line(doc, 6, "was L4");
      }},
     {"append", [](auto& doc, auto&) {
-         append_line(doc, "one more");
-         append_line(doc, "and another");
+         EXPECT_TRUE(append_line(doc, "one more"));
+         EXPECT_TRUE(append_line(doc, "and another"));
      }},
     {"set the level's header", [](auto& doc, auto& level) {
          replace_line(doc, 1, "[7]");
@@ -125,13 +125,13 @@ const std::vector<EditCase> edit_cases = {
          open_three(doc, level, {{{3, 2}, {7, 1}, {9, 4}}});
      }},
     {"many kinds in a row", [](auto& doc, auto& level) {
-         remove_line_at(doc, level.object_tables, 1);
-         open_lines_at(doc, level.object_tables, 2, 2);
+         EXPECT_TRUE(remove_line_at(doc, level.object_tables, 1));
+         EXPECT_TRUE(open_lines_at(doc, level.object_tables, 2, 2));
          replace_line(doc, 3, "x");
          insert_line_at(doc, level.object_tables, 1, "first");
          replace_line(doc, 12, "above");
          set_level_header(doc, level, "[2]", 4);
-         rewrite_coordinates(doc, 5, 1, 1);
+         (void)rewrite_coordinates(doc, 5, 1, 1); // refused: line 5 holds no co-ordinates
      }},
 };
 
@@ -159,9 +159,9 @@ TEST(ChangeRecord, UndoGivesTheDocumentBeforeAndRedoTheDocumentAfter) {
 TEST(ChangeRecord, AnOpeningKeepsNoCopyOfTheLinesItMoved) {
     Fixture f;
     ObjectTables none;
-    while (f.doc.line_count < 59000) append_line(f.doc, "; a line of the file that only moves");
+    while (f.doc.line_count < 59000) EXPECT_TRUE(append_line(f.doc, "; a line of the file that only moves"));
     ChangeRecording recording(f.doc);
-    open_lines_at(f.doc, f.level.object_tables, 2, 30);
+    EXPECT_TRUE(open_lines_at(f.doc, f.level.object_tables, 2, 30));
     for (int i = 2; i < 32; ++i) replace_line(f.doc, i, std::to_string(i) + " KICKSTART 10 0 -1 -1 0");
     const ChangeRecord record = recording.finish();
     EXPECT_EQ(record.changes().size(), 1u);

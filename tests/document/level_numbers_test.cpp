@@ -54,19 +54,24 @@ TEST(LevelNumbers, KeptThroughEveryEditAsAWalkFindsThem) {
     std::mt19937 random(20261220);
     for (int round = 0; round < 80; ++round) {
         MissionDocument doc;
-        append_line(doc, "[9]");
-        append_line(doc, "[1]");
+        EXPECT_TRUE(append_line(doc, "[9]"));
+        EXPECT_TRUE(append_line(doc, "[1]"));
         const int level_line = 2;
         const int objects = static_cast<int>(random() % 12), statements = static_cast<int>(random() % 8);
-        for (int i = 0; i < objects; ++i) append_line(doc, std::to_string(1 + random() % 30) + " 1 (1,1,4) PARKED 0 0");
-        if (round % 7 != 0) append_line(doc, "-1");
-        for (int i = 0; i < statements; ++i) append_line(doc, std::to_string(1 + random() % 30) + " DONOWT 0 0");
-        if (round % 5 != 0) append_line(doc, "-1");
-        for (int i = 0; i < 4; ++i) append_line(doc, "3 (1,1,4) PARKED 0 0 ; next level");
+        for (int i = 0; i < objects; ++i) EXPECT_TRUE(append_line(doc, std::to_string(1 + random() % 30) + " 1 (1,1,4) PARKED 0 0"));
+        if (round % 7 != 0) {
+            EXPECT_TRUE(append_line(doc, "-1"));
+        }
+        for (int i = 0; i < statements; ++i) EXPECT_TRUE(append_line(doc, std::to_string(1 + random() % 30) + " DONOWT 0 0"));
+        if (round % 5 != 0) {
+            EXPECT_TRUE(append_line(doc, "-1"));
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(append_line(doc, "3 (1,1,4) PARKED 0 0 ; next level"));
         // The next level's markers stop a walk of a level without its own; now
         // and then there are none, and the walk runs to the table's end.
-        if (round % 25 != 0)
-            for (const char* line : {"-1", "; next level's statements", "-1"}) append_line(doc, line);
+        if (round % 25 != 0) {
+            for (const char* line : {"-1", "; next level's statements", "-1"}) EXPECT_TRUE(append_line(doc, line));
+        }
         // Entries left above the document by a longer file, which a level
         // without its markers is walked into.
         if (round % 4 == 0)
@@ -80,15 +85,15 @@ TEST(LevelNumbers, KeptThroughEveryEditAsAWalkFindsThem) {
                                std::to_string(p);
             switch (choice) {
             case 0: insert_line_at(doc, tables, p, random_line(random)); break;
-            case 1: remove_line_at(doc, tables, p); break;
-            case 2: open_lines_at(doc, tables, p, static_cast<int>(random() % 3)); break;
+            case 1: (void)remove_line_at(doc, tables, p); break;
+            case 2: (void)open_lines_at(doc, tables, p, static_cast<int>(random() % 3)); break;
             case 3: {
                 const int second = std::min<int>(doc.line_count + 2, p + static_cast<int>(random() % 4));
-                open_line_series(doc, tables, {{p, 1}, {second, 2}});
+                (void)open_line_series(doc, tables, {{p, 1}, {second, 2}});
                 break;
             }
             case 4: replace_line(doc, std::min<int>(p, doc.line_count), random_line(random)); break;
-            case 5: rewrite_coordinates(doc, std::min<int>(p, doc.line_count), 5, 6); break;
+            case 5: (void)rewrite_coordinates(doc, std::min<int>(p, doc.line_count), 5, 6); break;
             }
             expect_as_walked(doc, level_line, name);
             if (HasFatalFailure()) return;

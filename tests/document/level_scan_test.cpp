@@ -18,13 +18,13 @@ TEST(LevelScan, ReadsTheObjectPartInFileOrder) {
                             "5 1 (9,9,4) PARKED 5 0", "-1", "6 (1,1,1) PARKED x", "-1"});
     LevelScan scan = scan_level(doc, "[1]");
     ASSERT_EQ(scan.level_line, 1);
-    EXPECT_EQ(scan.object_tables.of(1), (std::vector<int>{4, 6, 8}));
-    EXPECT_EQ(scan.object_tables.of(3), (std::vector<int>{5}));
-    for (int kind : {2, 4, 5}) EXPECT_EQ(scan.object_tables.count(kind), 0);
+    EXPECT_EQ(scan.object_tables.of(ObjectKind::parked_car), (std::vector<int>{4, 6, 8}));
+    EXPECT_EQ(scan.object_tables.of(ObjectKind::player), (std::vector<int>{5}));
+    for (ObjectKind kind : {ObjectKind::powerup, ObjectKind::trigger, ObjectKind::future_car}) EXPECT_EQ(scan.object_tables.count(kind), 0);
     ASSERT_EQ(scan.objects.size(), 4u);
     EXPECT_EQ(scan.objects[0].x, 10);
     EXPECT_EQ(scan.objects[0].y, 20);
-    EXPECT_EQ(scan.objects[1].kind, 3);
+    EXPECT_EQ(scan.objects[1].kind, ObjectKind::player);
     EXPECT_EQ(scan.objects[1].index, 1);
     EXPECT_EQ(scan.objects[3].index, 3);
     EXPECT_EQ(scan.objects[3].line, 8);
@@ -37,7 +37,7 @@ TEST(LevelScan, SecondLevelStopsAtItsOwnEndMarker) {
     LevelScan scan = scan_level(doc, "[102]");
     ASSERT_EQ(scan.level_line, 6);
     ASSERT_EQ(scan.objects.size(), 1u);
-    EXPECT_EQ(scan.objects[0].kind, 4);
+    EXPECT_EQ(scan.objects[0].kind, ObjectKind::trigger);
     EXPECT_EQ(scan.objects[0].line, 8);
 }
 
@@ -88,9 +88,9 @@ TEST(LevelScan, ALevelWithoutEndMarkerRunsIntoLeftoverLines) {
 
 TEST(LevelScan, MoreThan32767ObjectsOfOneKind) {
     MissionDocument doc = document_of({"[1]"});
-    for (int i = 2; i <= 40001; ++i) append_line(doc, std::to_string(i) + " (1,1,4) PLAYER 0 0");
-    append_line(doc, "-1");
-    EXPECT_EQ(scan_level(doc, "[1]").object_tables.count(3), 40000);
+    for (int i = 2; i <= 40001; ++i) EXPECT_TRUE(append_line(doc, std::to_string(i) + " (1,1,4) PLAYER 0 0"));
+    EXPECT_TRUE(append_line(doc, "-1"));
+    EXPECT_EQ(scan_level(doc, "[1]").object_tables.count(ObjectKind::player), 40000);
 }
 
 TEST(ProgramListing, ListsBetweenTheTwoEndMarkers) {

@@ -19,9 +19,9 @@ namespace {
 class LineEditTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 1; i <= 10; ++i) append_line(doc, "L" + std::to_string(i));
-        tables.of(1) = {3, 7};
-        tables.of(5) = {5};
+        for (int i = 1; i <= 10; ++i) EXPECT_TRUE(append_line(doc, "L" + std::to_string(i)));
+        tables.of(ObjectKind::parked_car) = {3, 7};
+        tables.of(ObjectKind::future_car) = {5};
     }
     MissionDocument doc;
     ObjectTables tables;
@@ -34,8 +34,8 @@ TEST_F(LineEditTest, InsertShiftsLinesAndTableEntries) {
     EXPECT_EQ(doc.line(5), "new");
     EXPECT_EQ(doc.line(6), "L5");
     EXPECT_EQ(doc.line(11), "L10");
-    EXPECT_EQ(tables.of(1), (std::vector<int>{3, 8}));
-    EXPECT_EQ(tables.of(5), (std::vector<int>{6}));
+    EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{3, 8}));
+    EXPECT_EQ(tables.of(ObjectKind::future_car), (std::vector<int>{6}));
     EXPECT_EQ(static_cast<int>(doc.mission_lines.get().size()), table_size);
 }
 
@@ -48,13 +48,13 @@ TEST_F(LineEditTest, InsertDropsTheLineAtTheLimitAndKeepsTheSpareRoom) {
 }
 
 TEST_F(LineEditTest, RemoveShiftsLinesAndTableEntries) {
-    remove_line_at(doc, tables, 3);
+    EXPECT_TRUE(remove_line_at(doc, tables, 3));
     EXPECT_EQ(doc.line_count, 9);
     EXPECT_EQ(doc.line(3), "L4");
     EXPECT_EQ(doc.line(9), "L10");
     EXPECT_EQ(doc.line(10), "");
-    EXPECT_EQ(tables.of(1), (std::vector<int>{3, 6})); // entry 1 named the removed line
-    EXPECT_EQ(tables.of(5), (std::vector<int>{4}));
+    EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{3, 6})); // entry 1 named the removed line
+    EXPECT_EQ(tables.of(ObjectKind::future_car), (std::vector<int>{4}));
 }
 
 // Lines above line_count are what an earlier, longer file left in the table; a
@@ -62,15 +62,15 @@ TEST_F(LineEditTest, RemoveShiftsLinesAndTableEntries) {
 TEST_F(LineEditTest, RemoveLeavesLinesAboveTheDocumentAlone) {
     replace_line(doc, 11, "left 11");
     replace_line(doc, 12, "left 12");
-    tables.of(2) = {12};
+    tables.of(ObjectKind::powerup) = {12};
     const LineTable before = doc.mission_lines;
 
     for (int p : {0, 11, 12, line_limit}) {
         EXPECT_FALSE(remove_line_at(doc, tables, p)) << p;
         EXPECT_EQ(doc.mission_lines, before);
         EXPECT_EQ(doc.line_count, 10);
-        EXPECT_EQ(tables.of(1), (std::vector<int>{3, 7}));
-        EXPECT_EQ(tables.of(2), (std::vector<int>{12}));
+        EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{3, 7}));
+        EXPECT_EQ(tables.of(ObjectKind::powerup), (std::vector<int>{12}));
     }
 
     // Removing a document line moves only the document's lines and the entries naming them.
@@ -78,11 +78,11 @@ TEST_F(LineEditTest, RemoveLeavesLinesAboveTheDocumentAlone) {
     EXPECT_EQ(doc.line_count, 9);
     EXPECT_EQ(doc.line(10), "");
     EXPECT_EQ(doc.line(12), "left 12");
-    EXPECT_EQ(tables.of(2), (std::vector<int>{12}));
+    EXPECT_EQ(tables.of(ObjectKind::powerup), (std::vector<int>{12}));
     ASSERT_TRUE(remove_line_at(doc, tables, 4));
-    EXPECT_EQ(tables.of(1), (std::vector<int>{3, 6}));
-    EXPECT_EQ(tables.of(5), (std::vector<int>{4}));
-    EXPECT_EQ(tables.of(2), (std::vector<int>{12}));
+    EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{3, 6}));
+    EXPECT_EQ(tables.of(ObjectKind::future_car), (std::vector<int>{4}));
+    EXPECT_EQ(tables.of(ObjectKind::powerup), (std::vector<int>{12}));
     EXPECT_EQ(doc.line(12), "left 12");
 }
 
@@ -94,8 +94,8 @@ TEST_F(LineEditTest, OpenLinesMovesEverythingInOnePass) {
     for (int i = 4; i <= 6; ++i) EXPECT_EQ(doc.line(i), "");
     EXPECT_EQ(doc.line(7), "L4");
     EXPECT_EQ(doc.line(13), "L10");
-    EXPECT_EQ(tables.of(1), (std::vector<int>{3, 10}));
-    EXPECT_EQ(tables.of(5), (std::vector<int>{8}));
+    EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{3, 10}));
+    EXPECT_EQ(tables.of(ObjectKind::future_car), (std::vector<int>{8}));
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), std::make_pair(10, 10));
 }
@@ -115,7 +115,7 @@ void expect_one_pass_as_in_turn(const MissionDocument& original, const ObjectTab
 
     ASSERT_TRUE(one_pass.mission_lines == in_turn.mission_lines);
     ASSERT_EQ(one_pass.line_count, in_turn.line_count);
-    for (int kind = 1; kind <= kind_count; ++kind) ASSERT_EQ(one_pass_tables.of(kind), in_turn_tables.of(kind));
+    for (ObjectKind kind : object_kinds) ASSERT_EQ(one_pass_tables.of(kind), in_turn_tables.of(kind));
     EXPECT_EQ(one_pass_record.memory_bytes(), in_turn_record.memory_bytes());
     LevelState level;
     one_pass_record.undo(one_pass, level);
@@ -132,11 +132,11 @@ TEST(OpenLineSeries, DoesWhatTheOpeningsOneAfterAnotherDo) {
     for (int round = 0; round < 150; ++round) {
         MissionDocument original;
         const int lines = 1 + static_cast<int>(random() % 40);
-        for (int i = 1; i <= lines; ++i) append_line(original, "L" + std::to_string(i));
+        for (int i = 1; i <= lines; ++i) EXPECT_TRUE(append_line(original, "L" + std::to_string(i)));
         if (round % 3 == 0)
             for (int i = lines + 1; i <= lines + 20; ++i) replace_line(original, i, "left " + std::to_string(i));
         ObjectTables tables;
-        for (int i = 1; i <= lines + 20; i += 1 + static_cast<int>(random() % 4)) tables.of(1 + i % 5).push_back(i);
+        for (int i = 1; i <= lines + 20; i += 1 + static_cast<int>(random() % 4)) tables.of(object_kinds[static_cast<size_t>(i % kind_count)]).push_back(i);
 
         std::vector<LineOpening> series;
         int count = lines, at = 1;
@@ -175,7 +175,7 @@ TEST(InsertLineSeries, DoesWhatTheInsertsOneAfterAnotherDo) {
             if (round % 3 == 0 || i > line_limit) replace_line(original, i, "left " + std::to_string(i));
         ObjectTables tables;
         for (int i = 1; i <= lines + 20; i += 1 + static_cast<int>(random() % (near_limit ? 997 : 4)))
-            tables.of(1 + i % 5).push_back(i);
+            tables.of(object_kinds[static_cast<size_t>(i % kind_count)]).push_back(i);
 
         std::vector<LineInsert> series;
         int count = lines, at = 0;
@@ -200,7 +200,7 @@ TEST(InsertLineSeries, DoesWhatTheInsertsOneAfterAnotherDo) {
 
 TEST(InsertLineSeries, RefusesInsertsOutOfOrderOrPastTheDocument) {
     MissionDocument doc;
-    for (int i = 1; i <= 10; ++i) append_line(doc, "L" + std::to_string(i));
+    for (int i = 1; i <= 10; ++i) EXPECT_TRUE(append_line(doc, "L" + std::to_string(i)));
     ObjectTables tables;
     const MissionDocument before = doc;
     EXPECT_FALSE(insert_line_series(doc, tables, {{5, "a"}, {5, "b"}}));
@@ -215,16 +215,16 @@ TEST(InsertLineSeries, RefusesInsertsOutOfOrderOrPastTheDocument) {
 
 TEST(OpenLineSeries, ReportsOnePassAndRefusesWithoutChangingAnything) {
     MissionDocument doc;
-    for (int i = 1; i <= 100; ++i) append_line(doc, "L" + std::to_string(i));
+    for (int i = 1; i <= 100; ++i) EXPECT_TRUE(append_line(doc, "L" + std::to_string(i)));
     ObjectTables tables;
-    tables.of(1) = {50};
+    tables.of(ObjectKind::parked_car) = {50};
     const MissionDocument before = doc;
     // Out of order, and past the limit.
     EXPECT_FALSE(open_line_series(doc, tables, {{50, 2}, {10, 1}}));
     EXPECT_FALSE(open_line_series(doc, tables, {{50, 2}, {60, line_limit}}));
     EXPECT_TRUE(doc.mission_lines == before.mission_lines);
     EXPECT_EQ(doc.line_count, 100);
-    EXPECT_EQ(tables.of(1), std::vector<int>{50});
+    EXPECT_EQ(tables.of(ObjectKind::parked_car), std::vector<int>{50});
 
     std::vector<std::pair<int, int>> reports;
     ASSERT_TRUE(open_line_series(doc, tables, {{10, 2}, {20, 3}},
@@ -238,7 +238,7 @@ TEST(OpenLineSeries, ReportsOnePassAndRefusesWithoutChangingAnything) {
     for (int i = 20; i <= 22; ++i) EXPECT_EQ(doc.line(i), "");
     EXPECT_EQ(doc.line(23), "L18");
     EXPECT_EQ(doc.line(105), "L100");
-    EXPECT_EQ(tables.of(1), std::vector<int>{55});
+    EXPECT_EQ(tables.of(ObjectKind::parked_car), std::vector<int>{55});
 }
 
 // Opening no lines moves nothing, long lines included (a long line moved onto
@@ -264,22 +264,22 @@ TEST_P(LeftoverEntriesTest, EntriesFollowTheirLinesOrGoWithThem) {
     start_document(doc, texts);
     for (int i = 101; i <= line_limit; ++i) replace_line(doc, i, "left " + std::to_string(i));
     ObjectTables tables;
-    for (int i = 3; i < line_limit; i += 7) tables.of(1 + i % 5).push_back(i);
-    tables.of(1).push_back(line_limit);
+    for (int i = 3; i < line_limit; i += 7) tables.of(object_kinds[static_cast<size_t>(i % kind_count)]).push_back(i);
+    tables.of(ObjectKind::parked_car).push_back(line_limit);
     std::array<std::vector<std::string>, kind_count> before;
-    for (int kind = 1; kind <= kind_count; ++kind)
-        for (int line : tables.of(kind)) before[kind - 1].emplace_back(doc.line(line));
+    for (ObjectKind kind : object_kinds)
+        for (int line : tables.of(kind)) before[kind_slot(kind)].emplace_back(doc.line(line));
 
     GetParam().edit(doc, tables);
 
     std::set<std::string> present;
     for (int i = 1; i <= line_limit; ++i) present.emplace(doc.line(i));
-    for (int kind = 1; kind <= kind_count; ++kind) {
+    for (ObjectKind kind : object_kinds) {
         std::vector<std::string> expected, named;
-        for (const std::string& text : before[kind - 1])
+        for (const std::string& text : before[kind_slot(kind)])
             if (present.count(text)) expected.push_back(text);
         for (int line : tables.of(kind)) named.emplace_back(doc.line(line));
-        EXPECT_EQ(named, expected) << "kind " << kind;
+        EXPECT_EQ(named, expected) << kind_keyword(kind);
     }
 }
 
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OpenLines, OpeningNoLinesLeavesEveryLine) {
     MissionDocument doc;
-    for (int i = 1; i <= 5; ++i) append_line(doc, "a line long enough to live outside the string " + std::to_string(i));
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(append_line(doc, "a line long enough to live outside the string " + std::to_string(i)));
     const MissionDocument before = doc;
     ObjectTables tables;
     ASSERT_TRUE(open_lines_at(doc, tables, 2, 0));
@@ -330,7 +330,7 @@ TEST(FindHighestNumber, WalksToTheMarkerAndKeepsTheFirstOfTies) {
     MissionDocument doc;
     const char* lines[] = {"[1]", "a, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "55 1 (1,1,4) PARKED 0 0",
                            "0 DONOWT", "100 (2,2,4) PLAYER 0 0", "-1", "200 DONOWT", "-1"};
-    for (const char* line : lines) append_line(doc, line);
+    for (const char* line : lines) EXPECT_TRUE(append_line(doc, line));
     HighestNumber found = find_highest_number(doc, 1, 0);
     EXPECT_EQ(found.highest, 100);
     EXPECT_EQ(found.holder, 3);

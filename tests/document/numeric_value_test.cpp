@@ -157,11 +157,11 @@ TEST(LineForms, EndMarkerIsMinusOneAtTheStart) {
 }
 
 TEST(LineForms, KindIsTheFirstKeywordInKindOrder) {
-    EXPECT_EQ(object_kind_of("5 (10,20,4) PARKED 3 0"), 1);
-    EXPECT_EQ(object_kind_of("5 (1,2,4) FUTURECAR 3 0 PARKED x"), 1);
-    EXPECT_EQ(object_kind_of("5 (1,2,4) PLAYER 0 0"), 3);
-    EXPECT_EQ(object_kind_of("5 1 (1,2,0) CARTRIGGER 3 4"), 0);
-    EXPECT_EQ(object_kind_of("5 (1,2,4) PARKED"), 0); // the keyword needs a space after it
+    EXPECT_EQ(object_kind_of("5 (10,20,4) PARKED 3 0"), ObjectKind::parked_car);
+    EXPECT_EQ(object_kind_of("5 (1,2,4) FUTURECAR 3 0 PARKED x"), ObjectKind::parked_car);
+    EXPECT_EQ(object_kind_of("5 (1,2,4) PLAYER 0 0"), ObjectKind::player);
+    EXPECT_FALSE(object_kind_of("5 1 (1,2,0) CARTRIGGER 3 4"));
+    EXPECT_FALSE(object_kind_of("5 (1,2,4) PARKED")); // the keyword needs a space after it
 }
 
 TEST(LineForms, NumberedLinesStartWithOneToNine) {

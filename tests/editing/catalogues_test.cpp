@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "catalogues.h"
+#include "script_format.h"
 
 namespace morvex {
 namespace {
 
 struct LookupCase {
-    int kind;
+    ObjectKind kind;
     const char* class_field;
     const char* name; // "" when no entry matches
 };
 
-void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.kind << " [" << c.class_field << "]"; }
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << kind_keyword(c.kind) << " [" << c.class_field << "]"; }
 
 class CatalogueLookupTest : public testing::TestWithParam<LookupCase> {};
 
@@ -21,14 +22,14 @@ TEST_P(CatalogueLookupTest, FindsTheEntryOfTheCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CatalogueLookupTest,
-                         testing::Values(LookupCase{1, "0", "Beast GTS"}, LookupCase{5, "0", "Beast GTS"},
-                                         LookupCase{2, "0", ""}, LookupCase{1, "37", "TANK!"},
-                                         LookupCase{1, "88", "Helicopter"}, LookupCase{1, "7", ""},
-                                         LookupCase{1, "89", ""}, LookupCase{1, "-1", ""},
-                                         LookupCase{2, "15 ", "Extra Life (Audio Diff)"},
-                                         LookupCase{2, "15", "Extra Life (Audio Diff)"},
-                                         LookupCase{2, "13", "Extra Life"}, LookupCase{2, "5.5", ""},
-                                         LookupCase{1, "abc", "Beast GTS"}, LookupCase{2, "abc", ""}));
+                         testing::Values(LookupCase{ObjectKind::parked_car, "0", "Beast GTS"}, LookupCase{ObjectKind::future_car, "0", "Beast GTS"},
+                                         LookupCase{ObjectKind::powerup, "0", ""}, LookupCase{ObjectKind::parked_car, "37", "TANK!"},
+                                         LookupCase{ObjectKind::parked_car, "88", "Helicopter"}, LookupCase{ObjectKind::parked_car, "7", ""},
+                                         LookupCase{ObjectKind::parked_car, "89", ""}, LookupCase{ObjectKind::parked_car, "-1", ""},
+                                         LookupCase{ObjectKind::powerup, "15 ", "Extra Life (Audio Diff)"},
+                                         LookupCase{ObjectKind::powerup, "15", "Extra Life (Audio Diff)"},
+                                         LookupCase{ObjectKind::powerup, "13", "Extra Life"}, LookupCase{ObjectKind::powerup, "5.5", ""},
+                                         LookupCase{ObjectKind::parked_car, "abc", "Beast GTS"}, LookupCase{ObjectKind::powerup, "abc", ""}));
 
 TEST(Catalogues, AreInAscendingCodeOrderWithTheirPositions) {
     for (auto catalogue : {car_models(), powerup_types()}) {
@@ -44,7 +45,7 @@ TEST(Catalogues, AreInAscendingCodeOrderWithTheirPositions) {
 }
 
 TEST(FillClassList, CarListSelectsTheObjectsModel) {
-    ClassList list = fill_class_list(1, "22");
+    ClassList list = fill_class_list(ObjectKind::parked_car, "22");
     ASSERT_EQ(list.items.size(), 38u);
     EXPECT_EQ(list.selected, 15);
     EXPECT_EQ(list.box_text, "Taxi");
@@ -53,15 +54,15 @@ TEST(FillClassList, CarListSelectsTheObjectsModel) {
 }
 
 TEST(FillClassList, UnknownCodeSelectsNothingAndKeepsItsText) {
-    ClassList list = fill_class_list(5, "7");
+    ClassList list = fill_class_list(ObjectKind::future_car, "7");
     EXPECT_EQ(list.items.size(), 38u);
     EXPECT_FALSE(list.selected.has_value());
     EXPECT_EQ(list.box_text, "7");
-    EXPECT_EQ(fill_class_list(2, "0").items.size(), 12u);
+    EXPECT_EQ(fill_class_list(ObjectKind::powerup, "0").items.size(), 12u);
 }
 
 TEST(FillClassList, PlayersAndTriggersShowTheirFieldAsTheOnlyItem) {
-    for (int kind : {3, 4}) {
+    for (ObjectKind kind : {ObjectKind::player, ObjectKind::trigger}) {
         ClassList list = fill_class_list(kind, "0x");
         ASSERT_EQ(list.items.size(), 1u);
         EXPECT_EQ(list.items[0].text, "0x");

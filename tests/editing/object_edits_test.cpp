@@ -23,12 +23,12 @@ LevelState load(const MissionDocument& doc, const std::string& tag) {
 // exactly the objects a fresh load of the edited document finds.
 void expect_tables_name_their_lines(const MissionDocument& doc, const LevelState& level) {
     const ObjectTables fresh = load(doc, level.current_level).object_tables;
-    for (int kind = 1; kind <= kind_count; ++kind) {
+    for (ObjectKind kind : object_kinds) {
         std::vector<int> kept = level.object_tables.of(kind);
         for (int line : kept)
             EXPECT_EQ(object_kind_of(doc.line(line)), kind) << "line " << line << ": " << doc.line(line);
         std::sort(kept.begin(), kept.end());
-        EXPECT_EQ(kept, fresh.of(kind)) << "kind " << kind;
+        EXPECT_EQ(kept, fresh.of(kind)) << kind_keyword(kind);
     }
 }
 
@@ -104,21 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeleteObject, KeepsEveryOtherObjectOnItsOwnLine) {
     Golden golden("delete_and_move.ini", "[1001]");
     auto& tables = golden.level.object_tables;
-    golden.level.selection = {1, 1};
+    golden.level.selection = {ObjectKind::parked_car, 1};
 
-    delete_object(golden.doc, golden.level, 1, 1);
+    delete_object(golden.doc, golden.level, ObjectKind::parked_car, 1);
     EXPECT_TRUE(golden.doc.document_modified);
     EXPECT_FALSE(golden.level.selection.has());
-    ASSERT_EQ(tables.count(1), 2);
+    ASSERT_EQ(tables.count(ObjectKind::parked_car), 2);
     // The two remaining parked cars are now 1 and 2, and moving them rewrites their own lines.
-    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(1, 1), 10, 20));
-    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(1, 2), 30, 40));
+    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(ObjectKind::parked_car, 1), 10, 20));
+    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(ObjectKind::parked_car, 2), 30, 40));
 
     const int lines_before = golden.doc.line_count;
-    delete_object(golden.doc, golden.level, 5, 1);
+    delete_object(golden.doc, golden.level, ObjectKind::future_car, 1);
     EXPECT_EQ(golden.doc.line_count, lines_before - 1);
-    EXPECT_EQ(tables.count(5), 0);
-    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(3, 1), 5, 6));
+    EXPECT_EQ(tables.count(ObjectKind::future_car), 0);
+    ASSERT_TRUE(rewrite_coordinates(golden.doc, tables.line_of(ObjectKind::player, 1), 5, 6));
 
     golden.expect_saved_as("delete_and_move.expected.ini");
 }
@@ -126,7 +126,8 @@ TEST(DeleteObject, KeepsEveryOtherObjectOnItsOwnLine) {
 TEST(DeleteObject, OfAnObjectThatDoesNotExistChangesNothing) {
     Golden golden("delete_and_move.ini", "[1001]");
     const LineTable before = golden.doc.mission_lines;
-    for (auto [kind, index] : {std::pair{1, 0}, {1, 4}, {0, 1}, {6, 1}, {5, 2}})
+    for (auto [kind, index] : {std::pair{ObjectKind::parked_car, 0}, {ObjectKind::parked_car, 4},
+                               {ObjectKind::future_car, 2}})
         delete_object(golden.doc, golden.level, kind, index);
     EXPECT_EQ(golden.doc.mission_lines, before);
     EXPECT_FALSE(golden.doc.document_modified);
@@ -136,13 +137,13 @@ TEST(InsertThenDelete, KeepTheTablesTogether) {
     Golden golden("powerup_200.ini", "[1]");
     insert_object(golden.doc, golden.level, InsertKind::powerup);
     insert_object(golden.doc, golden.level, InsertKind::parked);
-    delete_object(golden.doc, golden.level, 1, 1);
+    delete_object(golden.doc, golden.level, ObjectKind::parked_car, 1);
     insert_object(golden.doc, golden.level, InsertKind::player);
     expect_tables_name_their_lines(golden.doc, golden.level);
     // The new parked car (57) is now parked car 2 and a move reaches its line.
-    ASSERT_TRUE(rewrite_coordinates(golden.doc, golden.level.object_tables.line_of(1, 2), 9, 9));
-    EXPECT_EQ(golden.doc.line(golden.level.object_tables.line_of(1, 2)), "57 1 (9,9,4) PARKED 0 0");
-    EXPECT_EQ(golden.doc.line(golden.level.object_tables.line_of(3, 2)), "58 (0,0,4) PLAYER 0 0");
+    ASSERT_TRUE(rewrite_coordinates(golden.doc, golden.level.object_tables.line_of(ObjectKind::parked_car, 2), 9, 9));
+    EXPECT_EQ(golden.doc.line(golden.level.object_tables.line_of(ObjectKind::parked_car, 2)), "57 1 (9,9,4) PARKED 0 0");
+    EXPECT_EQ(golden.doc.line(golden.level.object_tables.line_of(ObjectKind::player, 2)), "58 (0,0,4) PLAYER 0 0");
 }
 
 MissionDocument document_of(const std::vector<std::string>& lines) {
@@ -272,13 +273,13 @@ struct LeftoverLines : testing::Test {
         replace_line(doc, 8, "9 DONOWT 0 0 0 0 0");
         replace_line(doc, 9, "-1");
         level = load(doc, "[1]");
-        ASSERT_EQ(level.object_tables.of(1), (std::vector<int>{4, 5}));
-        ASSERT_EQ(level.object_tables.of(2), (std::vector<int>{6}));
+        ASSERT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{4, 5}));
+        ASSERT_EQ(level.object_tables.of(ObjectKind::powerup), (std::vector<int>{6}));
         before = doc.mission_lines;
     }
     // Every entry still names a line of its kind, in the document or above it.
     void expect_entries_on_their_kind() {
-        for (int kind = 1; kind <= kind_count; ++kind)
+        for (ObjectKind kind : object_kinds)
             for (int line : level.object_tables.of(kind))
                 EXPECT_EQ(object_kind_of(doc.line(line)), kind) << "line " << line << ": " << doc.line(line);
     }
@@ -288,22 +289,22 @@ struct LeftoverLines : testing::Test {
 };
 
 TEST_F(LeftoverLines, DeletingAnObjectAboveTheDocumentOnlyDropsItsEntry) {
-    delete_object(doc, level, 1, 2);
+    delete_object(doc, level, ObjectKind::parked_car, 2);
     EXPECT_EQ(doc.mission_lines, before);
     EXPECT_EQ(doc.line_count, 4);
     EXPECT_FALSE(doc.document_modified);
-    EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{4}));
-    EXPECT_EQ(level.object_tables.of(2), (std::vector<int>{6}));
+    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{4}));
+    EXPECT_EQ(level.object_tables.of(ObjectKind::powerup), (std::vector<int>{6}));
 }
 
 TEST_F(LeftoverLines, DeletingADocumentObjectKeepsEntriesAboveTheDocument) {
-    delete_object(doc, level, 1, 1);
+    delete_object(doc, level, ObjectKind::parked_car, 1);
     EXPECT_EQ(doc.line_count, 3);
     EXPECT_TRUE(doc.document_modified);
     EXPECT_EQ(doc.line(4), "");
     for (int i = 5; i <= 9; ++i) EXPECT_EQ(doc.line(i), before[static_cast<size_t>(i)]);
-    EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5}));
-    EXPECT_EQ(level.object_tables.of(2), (std::vector<int>{6}));
+    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{5}));
+    EXPECT_EQ(level.object_tables.of(ObjectKind::powerup), (std::vector<int>{6}));
     expect_entries_on_their_kind();
 }
 
@@ -314,8 +315,8 @@ TEST_F(LeftoverLines, InsertedPowerupStaysInTheDocumentWithoutItsStatement) {
     EXPECT_NE(outcome.message->find("POWERUP_ON"), std::string::npos);
     // Only the object line was added; the lines above the document stay above it.
     EXPECT_EQ(doc.line_count, 5);
-    EXPECT_EQ(doc.line(level.object_tables.line_of(2, 2)), "5 1 (0,0,4) POWERUP 1 20");
-    EXPECT_LE(level.object_tables.line_of(2, 2), doc.line_count);
+    EXPECT_EQ(doc.line(level.object_tables.line_of(ObjectKind::powerup, 2)), "5 1 (0,0,4) POWERUP 1 20");
+    EXPECT_LE(level.object_tables.line_of(ObjectKind::powerup, 2), doc.line_count);
     EXPECT_EQ(doc.line(6), "3 1 (2,2,4) PARKED 0 0");
     EXPECT_EQ(doc.line(10), "-1");
     expect_entries_on_their_kind();
@@ -325,7 +326,7 @@ TEST_F(LeftoverLines, InsertedPowerupStaysInTheDocumentWithoutItsStatement) {
 MissionDocument full_document(int total) {
     MissionDocument doc = document_of({"[1]", "Easy, 22, nyc.cmp, 0,", "1 1 1 1 1 0",
                                        "2 1 (5,5,4) PARKED 0 0", "-1", "3 DONOWT 0 0 0 0 0", "-1"});
-    while (doc.line_count < total) append_line(doc, "; filler " + std::to_string(doc.line_count + 1));
+    while (doc.line_count < total) EXPECT_TRUE(append_line(doc, "; filler " + std::to_string(doc.line_count + 1)));
     return doc;
 }
 

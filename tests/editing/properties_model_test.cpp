@@ -16,7 +16,7 @@ struct OneObject {
     LevelState level;
     PropertiesFields fields;
 
-    OneObject(const std::string& line, int kind) {
+    OneObject(const std::string& line, ObjectKind kind) {
         start_document(doc, {"[1]", "Easy, 22, nyc.cmp, 0,", line, "-1"});
         set_level_header(doc, level, "[1]", 1);
         level.object_tables.of(kind).push_back(3);
@@ -31,7 +31,7 @@ struct OneObject {
 
 struct CutCase {
     const char* line;
-    int kind;
+    ObjectKind kind;
     const char* type, *x, *y, *z, *class_field, *rest, *head;
 };
 
@@ -55,29 +55,29 @@ TEST_P(PropertiesCutTest, ShowsTheFieldsAsTheLineHoldsThem) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, PropertiesCutTest,
     testing::Values(
-        CutCase{"12 1 (5,6,2) PARKED 14 90", 1, "Car", "5", "6", "2", "14", "90", "12 1 (5,6,2) PARKED "},
-        CutCase{"3 (10,20,4) PLAYER 0 256", 3, "Player", "10", "20", "4", "0", "256", "3 (10,20,4) PLAYER "},
+        CutCase{"12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car, "Car", "5", "6", "2", "14", "90", "12 1 (5,6,2) PARKED "},
+        CutCase{"3 (10,20,4) PLAYER 0 256", ObjectKind::player, "Player", "10", "20", "4", "0", "256", "3 (10,20,4) PLAYER "},
         // Texts are not trimmed, and the rest keeps all its fields.
-        CutCase{"7 1 ( 5, 06 ,4 ) POWERUP 15 20 30", 2, "Powerup", " 5", " 06 ", "4 ", "15", "20 30",
+        CutCase{"7 1 ( 5, 06 ,4 ) POWERUP 15 20 30", ObjectKind::powerup, "Powerup", " 5", " 06 ", "4 ", "15", "20 30",
                 "7 1 ( 5, 06 ,4 ) POWERUP "},
-        CutCase{"9 (1,2,3) TRIGGER 4", 4, "Trigger", "1", "2", "3", "4", "", "9 (1,2,3) TRIGGER "},
-        CutCase{"8 (100,200,4) FUTURECAR 37 0", 5, "Future Car", "100", "200", "4", "37", "0",
+        CutCase{"9 (1,2,3) TRIGGER 4", ObjectKind::trigger, "Trigger", "1", "2", "3", "4", "", "9 (1,2,3) TRIGGER "},
+        CutCase{"8 (100,200,4) FUTURECAR 37 0", ObjectKind::future_car, "Future Car", "100", "200", "4", "37", "0",
                 "8 (100,200,4) FUTURECAR "}));
 
 TEST(PropertiesModel, FillsTheClassListFromTheCatalogue) {
-    auto car = read_properties_line("12 1 (5,6,2) PARKED 14 90", 1);
+    auto car = read_properties_line("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     ASSERT_TRUE(car);
     EXPECT_EQ(car->class_list.items.size(), 38u);
     EXPECT_EQ(car->class_list.box_text, "Penetrator");
-    auto player = read_properties_line("3 (10,20,4) PLAYER 0 256", 3);
+    auto player = read_properties_line("3 (10,20,4) PLAYER 0 256", ObjectKind::player);
     ASSERT_TRUE(player);
     ASSERT_EQ(player->class_list.items.size(), 1u);
     EXPECT_EQ(player->class_list.items[0].value, "0");
-    EXPECT_FALSE(read_properties_line("3 (10,20,4) PLAYER 0 256", 1));
+    EXPECT_FALSE(read_properties_line("3 (10,20,4) PLAYER 0 256", ObjectKind::parked_car));
 }
 
 TEST(PropertiesModel, OkWithoutAChangeLeavesTheLineAndTheDocumentAlone) {
-    OneObject object("12 1 (5,6,2) PARKED 14 90", 1);
+    OneObject object("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     PropertiesEdit edit = initial_edit(object.fields);
     edit.class_text = "typed but not chosen";
     edit.selected_item.reset();
@@ -105,7 +105,7 @@ TEST(PropertiesModel, CoordinatesThatCannotBeWrittenBackKeepTheIconOnTheLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OneObject object("5(1,2,3) PARKED 0 0", 1);
+        OneObject object("5(1,2,3) PARKED 0 0", ObjectKind::parked_car);
         PropertiesEdit edit = initial_edit(object.fields);
         c.edit(edit);
         edit.props_changed = true;
@@ -119,7 +119,7 @@ TEST(PropertiesModel, CoordinatesThatCannotBeWrittenBackKeepTheIconOnTheLine) {
 struct ApplyCase {
     const char* name;
     const char* line;
-    int kind;
+    ObjectKind kind;
     std::function<void(PropertiesEdit&, const PropertiesFields&)> edit;
     const char* expected;
     std::pair<double, double> block;
@@ -151,19 +151,19 @@ int item_named(const PropertiesFields& fields, const std::string& name) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, PropertiesApplyTest,
     testing::Values(
-        ApplyCase{"TaxiChosen", "12 1 (5,6,2) PARKED 14 90", 1,
+        ApplyCase{"TaxiChosen", "12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car,
                   [](PropertiesEdit& e, const PropertiesFields& f) {
                       e.selected_item = item_named(f, "Taxi");
                       e.class_text = "Taxi";
                   },
                   "12 1 (5,6,2) PARKED 22 90", {5, 6}},
-        ApplyCase{"PlayerXChanged", "3 (10,20,4) PLAYER 0 256", 3,
+        ApplyCase{"PlayerXChanged", "3 (10,20,4) PLAYER 0 256", ObjectKind::player,
                   [](PropertiesEdit& e, const PropertiesFields&) { e.x = "11"; },
                   "3 (11,20,4) PLAYER 0 256", {11, 20}},
-        ApplyCase{"OnlyZChangedIsNotForcedTo4", "12 1 (5,6,2) PARKED 14 90", 1,
+        ApplyCase{"OnlyZChangedIsNotForcedTo4", "12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car,
                   [](PropertiesEdit& e, const PropertiesFields&) { e.z = normalise_z_box("7"); },
                   "12 1 (5,6,7) PARKED 14 90", {5, 6}},
-        ApplyCase{"BoxRulesApplied", "12 1 (5,6,2) PARKED 14 90 30", 1,
+        ApplyCase{"BoxRulesApplied", "12 1 (5,6,2) PARKED 14 90 30", ObjectKind::parked_car,
                   [](PropertiesEdit& e, const PropertiesFields&) {
                       e.x = normalise_xy_box("300");
                       e.y = normalise_xy_box("-5");
@@ -172,22 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "12 1 (255,-5,8) PARKED 14 0", {255, -5}},
         // A code the catalogue lacks selects no item; OK writes the box's own text.
-        ApplyCase{"CodeMissingFromTheCatalogueSurvives", "4 1 (1,2,4) PARKED 7 0", 1,
+        ApplyCase{"CodeMissingFromTheCatalogueSurvives", "4 1 (1,2,4) PARKED 7 0", ObjectKind::parked_car,
                   [](PropertiesEdit& e, const PropertiesFields&) { e.x = "3"; },
                   "4 1 (3,2,4) PARKED 7 0", {3, 2}},
-        ApplyCase{"PowerupCodeMissingFromTheCatalogueSurvives", "4 1 (1,2,4) POWERUP 5 20", 2,
+        ApplyCase{"PowerupCodeMissingFromTheCatalogueSurvives", "4 1 (1,2,4) POWERUP 5 20", ObjectKind::powerup,
                   [](PropertiesEdit& e, const PropertiesFields&) { e.amount = "25"; },
                   "4 1 (1,2,4) POWERUP 5 25", {1, 2}},
-        ApplyCase{"TypedClassTextWrittenWhenNoItemSelected", "3 (10,20,4) TRIGGER 0 256", 4,
+        ApplyCase{"TypedClassTextWrittenWhenNoItemSelected", "3 (10,20,4) TRIGGER 0 256", ObjectKind::trigger,
                   [](PropertiesEdit& e, const PropertiesFields&) {
                       e.selected_item.reset();
                       e.class_text = "12";
                   },
                   "3 (10,20,4) TRIGGER 12 256", {10, 20}},
-        ApplyCase{"LineEndingWithItsClassGetsNoTrailingSpace", "9 (1,2,3) TRIGGER 4", 4,
+        ApplyCase{"LineEndingWithItsClassGetsNoTrailingSpace", "9 (1,2,3) TRIGGER 4", ObjectKind::trigger,
                   [](PropertiesEdit& e, const PropertiesFields&) { e.y = "5"; },
                   "9 (1,5,3) TRIGGER 4", {1, 5}},
-        ApplyCase{"UneditedCoordinateTextsKeptAsTyped", "7 1 ( 5, 06 ,4 ) POWERUP 15 20 30", 2,
+        ApplyCase{"UneditedCoordinateTextsKeptAsTyped", "7 1 ( 5, 06 ,4 ) POWERUP 15 20 30", ObjectKind::powerup,
                   [](PropertiesEdit& e, const PropertiesFields& f) {
                       e.selected_item = item_named(f, "Extra Life");
                   },

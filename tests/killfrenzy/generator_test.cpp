@@ -140,25 +140,25 @@ TEST(KillFrenzyTank, ObjectLinesAndSlots) {
     EXPECT_EQ(doc.line(e + 41), "-1");
     // The car trigger is no map object: only the tank is registered.
     ASSERT_EQ(result.objects.size(), 1u);
-    EXPECT_EQ(result.objects[0].kind, 1);
-    EXPECT_EQ(loaded.level.object_tables.count(4), 0);
+    EXPECT_EQ(result.objects[0].kind, ObjectKind::parked_car);
+    EXPECT_EQ(loaded.level.object_tables.count(ObjectKind::trigger), 0);
 }
 
 TEST(KillFrenzyRun, RegistersTheNewObjectsAndKeepsEveryEntryOnItsLine) {
     Loaded loaded(example_level());
     // Each table entry's text before the run; afterwards each must still name it.
-    std::vector<std::pair<int, std::string>> before;
-    for (int kind = 1; kind <= kind_count; ++kind)
+    std::vector<std::pair<ObjectKind, std::string>> before;
+    for (ObjectKind kind : object_kinds)
         for (int line : loaded.level.object_tables.of(kind)) before.emplace_back(kind, loaded.doc.line(line));
     KillFrenzyRequest request;
     request.xyz = "(17,abc,4)";
     KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, request);
     ASSERT_TRUE(result.ok());
     size_t n = 0;
-    for (int kind = 1; kind <= kind_count; ++kind) {
+    for (ObjectKind kind : object_kinds) {
         const auto& table = loaded.level.object_tables.of(kind);
         for (size_t i = 0; i < table.size(); ++i) {
-            bool is_new = (kind == 2 || kind == 4) && i + 1 == table.size();
+            bool is_new = (kind == ObjectKind::powerup || kind == ObjectKind::trigger) && i + 1 == table.size();
             if (is_new) continue;
             ASSERT_LT(n, before.size());
             EXPECT_EQ(before[n].first, kind);
@@ -168,15 +168,15 @@ TEST(KillFrenzyRun, RegistersTheNewObjectsAndKeepsEveryEntryOnItsLine) {
     }
     EXPECT_EQ(n, before.size());
     // The former last object line (the future car) moved two down and its entry with it.
-    EXPECT_EQ(loaded.level.object_tables.line_of(5, 1), 8);
+    EXPECT_EQ(loaded.level.object_tables.line_of(ObjectKind::future_car, 1), 8);
     ASSERT_EQ(result.objects.size(), 2u);
     const ScannedObject& powerup = result.objects[0];
     const ScannedObject& trigger = result.objects[1];
-    EXPECT_EQ(powerup.kind, 2);
+    EXPECT_EQ(powerup.kind, ObjectKind::powerup);
     EXPECT_EQ(powerup.index, 1);
     EXPECT_EQ(powerup.line, 6);
-    EXPECT_EQ(loaded.level.object_tables.line_of(2, 1), 6);
-    EXPECT_EQ(trigger.kind, 4);
+    EXPECT_EQ(loaded.level.object_tables.line_of(ObjectKind::powerup, 1), 6);
+    EXPECT_EQ(trigger.kind, ObjectKind::trigger);
     EXPECT_EQ(trigger.line, 7);
     // The co-ordinates go in as typed; a text that is no number places the icon at 0.
     EXPECT_EQ(loaded.doc.line(6), "51 (17,abc,4) POWERUP 2 625");
@@ -362,7 +362,7 @@ TEST(KillFrenzyRefusal, TooLittleRoomBelowTheLineLimit) {
         const int needed = frenzy_line_count(request.style());
         Loaded loaded(example_level());
         // Fill the file up to one line short of the room the style needs.
-        while (loaded.doc.line_count < line_limit - needed + 1) append_line(loaded.doc, "; x");
+        while (loaded.doc.line_count < line_limit - needed + 1) EXPECT_TRUE(append_line(loaded.doc, "; x"));
         const LineTable old_lines = loaded.doc.mission_lines;
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, request);
         ASSERT_FALSE(result.ok());
@@ -378,7 +378,7 @@ TEST(KillFrenzyRefusal, TooLittleRoomBelowTheLineLimit) {
 
 TEST(KillFrenzyProgress, ReportsEachOpeningInTwentiethsAndBringsTheWindowForwardForTheStatements) {
     Loaded loaded(example_level());
-    while (loaded.doc.line_count < 2000) append_line(loaded.doc, "; filler");
+    while (loaded.doc.line_count < 2000) EXPECT_TRUE(append_line(loaded.doc, "; filler"));
     std::vector<std::string> events;
     std::vector<std::tuple<int, int, bool>> moves;
     FrenzyProgress progress;
@@ -443,7 +443,7 @@ namespace {
 TEST(KillFrenzyHistory, AStepOnANearlyFullFileIsSmallAndUndoesExactly) {
     for (const KillFrenzyRequest& request : {KillFrenzyRequest{}, tank_request()}) {
         Loaded loaded(example_level());
-        while (loaded.doc.line_count < 59900) append_line(loaded.doc, "; a later level's line");
+        while (loaded.doc.line_count < 59900) EXPECT_TRUE(append_line(loaded.doc, "; a later level's line"));
         const LineTable before = loaded.doc.mission_lines;
         ChangeRecord record;
         {

@@ -22,11 +22,11 @@ protected:
 
 TEST_F(CanvasDrag, PressingAButtonOnAnIconSelectsIt) {
     add_parked(50, 50);
-    add_object(2, 80, 80, "12 1 (80,80,4) POWERUP 1 0");
+    add_object(ObjectKind::powerup, 80, 80, "12 1 (80,80,4) POWERUP 1 0");
     QSignalSpy selected(&canvas, &MapCanvas::objectSelected);
     QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(163, 162));
     QTest::mouseRelease(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(163, 162));
-    EXPECT_EQ(level.selection.kind, 2);
+    EXPECT_EQ(level.selection.kind, ObjectKind::powerup);
     EXPECT_EQ(level.selection.index, 1);
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(selected[0][0].toInt(), 2);
@@ -35,12 +35,12 @@ TEST_F(CanvasDrag, PressingAButtonOnAnIconSelectsIt) {
 
     QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(101, 101));
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(101, 101));
-    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
     EXPECT_EQ(selected.count(), 2);
 
     // A press beside every icon leaves the selection alone.
     QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
     EXPECT_EQ(selected.count(), 2);
 
     QSignalSpy cleared(&canvas, &MapCanvas::selectionCleared);
@@ -52,28 +52,28 @@ TEST_F(CanvasDrag, PressingAButtonOnAnIconSelectsIt) {
 }
 
 TEST_F(CanvasDrag, TheIconsTopLeftGoesToTheDropPointAndTheLineToItsBlock) {
-    add_object(1, 50, 50, "12 1 (50,50,2) PARKED 22 90");
+    add_object(ObjectKind::parked_car, 50, 50, "12 1 (50,50,2) PARKED 22 90");
     // Something near the drop point that the dropped icon will lie above.
-    add_object(2, 151, 101, "13 1 (151,101,4) POWERUP 1 0");
+    add_object(ObjectKind::powerup, 151, 101, "13 1 (151,101,4) POWERUP 1 0");
     QSignalSpy moved(&canvas, &MapCanvas::objectMoved);
     // Grabbed near its bottom-right corner; it is the top-left that lands.
     drag(QPoint(104, 104), QPoint(301, 200));
-    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(301 * 15, 200 * 15));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(301, 200));
-    EXPECT_EQ(line_of(1, 1), "12 1 (150,100,4) PARKED 22 90");
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(301 * 15, 200 * 15));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(301, 200));
+    EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (150,100,4) PARKED 22 90");
     EXPECT_TRUE(doc.document_modified);
     EXPECT_EQ(moved.count(), 1);
-    EXPECT_EQ(canvas.icon_at(QPoint(303, 203)), std::make_pair(1, 1));
-    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(canvas.icon_at(QPoint(303, 203)), std::make_pair(ObjectKind::parked_car, 1));
+    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
     EXPECT_EQ(level.selection.index, 1);
 }
 
 TEST_F(CanvasDrag, ADropInTheSameBlockStillRewritesTheLineWithZFour) {
-    add_object(1, 50, 50, "12 1 (50,50,2) PARKED 22 90");
+    add_object(ObjectKind::parked_car, 50, 50, "12 1 (50,50,2) PARKED 22 90");
     canvas.apply_zoom(4); // a block is 8 pixels, the icon 6
     drag(QPoint(401, 401), QPoint(407, 406));
-    EXPECT_EQ(line_of(1, 1), "12 1 (50,50,4) PARKED 22 90");
-    EXPECT_EQ(pixel_of(1, 1), QPoint(407, 406));
+    EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (50,50,4) PARKED 22 90");
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(407, 406));
     EXPECT_TRUE(doc.document_modified);
 }
 
@@ -82,12 +82,12 @@ TEST_F(CanvasDrag, TheDropPointIsOnTheMapPlaneWhenScrolled) {
     canvas.apply_zoom(2);
     bar("HScroll1")->setValue(10); // view from map pixel 20 across
     bar("VScroll1")->setValue(5);  // and 10 down
-    ASSERT_EQ(pixel_of(1, 1), QPoint(20, 30));
+    ASSERT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(20, 30));
     drag(QPoint(21, 31), QPoint(50, 60));
     // Map pixel (70, 70): block (17, 17) at 200 %.
-    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(70 * 15, 70 * 15));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(50, 60));
-    EXPECT_EQ(coords(1, 1), "17,17,4");
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(70 * 15, 70 * 15));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(50, 60));
+    EXPECT_EQ(coords(ObjectKind::parked_car, 1), "17,17,4");
 }
 
 struct MissCase {
@@ -101,22 +101,22 @@ class CanvasMissedDrop : public CanvasDrag, public testing::WithParamInterface<M
 
 TEST_P(CanvasMissedDrop, ChangesNothing) {
     const MissCase c = GetParam();
-    add_object(1, 50, 50, "12 1 (50,50,2) PARKED 22 90");
-    add_object(2, 100, 100, "13 1 (100,100,4) POWERUP 1 0");
+    add_object(ObjectKind::parked_car, 50, 50, "12 1 (50,50,2) PARKED 22 90");
+    add_object(ObjectKind::powerup, 100, 100, "13 1 (100,100,4) POWERUP 1 0");
     canvas.apply_zoom(c.zoom);
     bar("HScroll1")->setValue(c.hscroll);
     canvas.select_none();
-    const QPoint grab = canvas.icon_rect(1, 1).topLeft() + QPoint(2, 2);
-    ASSERT_EQ(canvas.icon_at(grab), std::make_pair(1, 1));
-    const QPointF before = canvas.icon_position(1, 1);
+    const QPoint grab = canvas.icon_rect(ObjectKind::parked_car, 1).topLeft() + QPoint(2, 2);
+    ASSERT_EQ(canvas.icon_at(grab), std::make_pair(ObjectKind::parked_car, 1));
+    const QPointF before = canvas.icon_position(ObjectKind::parked_car, 1);
     QSignalSpy moved(&canvas, &MapCanvas::objectMoved);
     drag(grab, c.release);
-    EXPECT_EQ(canvas.icon_position(1, 1), before);
-    EXPECT_EQ(line_of(1, 1), "12 1 (50,50,2) PARKED 22 90");
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), before);
+    EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (50,50,2) PARKED 22 90");
     EXPECT_FALSE(doc.document_modified);
     EXPECT_EQ(moved.count(), 0);
     // The press still selected it.
-    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(CanvasDrag, AMoveShortOfTheDragDistanceIsAClickThatOnlySelects) {
-    add_object(1, 50, 50, "12 1 (50,50,2) PARKED 22 90");
+    add_object(ObjectKind::parked_car, 50, 50, "12 1 (50,50,2) PARKED 22 90");
     const int distance = QApplication::startDragDistance();
     ASSERT_GE(distance, 2);
     const QPoint press(101, 101);
@@ -152,9 +152,9 @@ TEST_F(CanvasDrag, AMoveShortOfTheDragDistanceIsAClickThatOnlySelects) {
         QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, press);
         QTest::mouseMove(&canvas, release);
         QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, release);
-        EXPECT_EQ(level.selection.kind, 1);
-        EXPECT_EQ(pixel_of(1, 1), QPoint(100, 100));
-        EXPECT_EQ(line_of(1, 1), "12 1 (50,50,2) PARKED 22 90");
+        EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
+        EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(100, 100));
+        EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (50,50,2) PARKED 22 90");
         EXPECT_FALSE(doc.document_modified);
     }
     // At the drag distance the drag starts, and its drop follows the rule:
@@ -164,14 +164,14 @@ TEST_F(CanvasDrag, AMoveShortOfTheDragDistanceIsAClickThatOnlySelects) {
     QTest::mouseMove(&canvas, far);
     QTest::mouseMove(&canvas, QPoint(300, 300));
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(300, 300));
-    EXPECT_EQ(line_of(1, 1), "12 1 (150,150,4) PARKED 22 90");
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(300, 300));
+    EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (150,150,4) PARKED 22 90");
     EXPECT_TRUE(doc.document_modified);
 }
 
 TEST_F(CanvasDrag, ADoubleClickOnAnIconSelectsItAndAsksForItsProperties) {
     add_parked(50, 50);
-    add_object(2, 80, 80, "12 1 (80,80,4) POWERUP 1 0");
+    add_object(ObjectKind::powerup, 80, 80, "12 1 (80,80,4) POWERUP 1 0");
     QSignalSpy opened(&canvas, &MapCanvas::objectDoubleClicked);
     QSignalSpy selected(&canvas, &MapCanvas::objectSelected);
     // Selected before the signal goes out, so Properties acts on it.
@@ -181,7 +181,7 @@ TEST_F(CanvasDrag, ADoubleClickOnAnIconSelectsItAndAsksForItsProperties) {
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened[0][0].toInt(), 2);
     EXPECT_EQ(opened[0][1].toInt(), 1);
-    EXPECT_EQ(seen.kind, 2);
+    EXPECT_EQ(seen.kind, ObjectKind::powerup);
     EXPECT_EQ(seen.index, 1);
     EXPECT_EQ(selected.count(), 1);
 
@@ -196,7 +196,7 @@ TEST_F(CanvasDrag, ADoubleClickOnAnIconSelectsItAndAsksForItsProperties) {
     // moves nothing.
     QTest::mouseMove(&canvas, QPoint(300, 300));
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(100, 100));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(100, 100));
     EXPECT_FALSE(doc.document_modified);
 
     // Beside every icon, or with another button, a double click asks for nothing.
@@ -211,7 +211,7 @@ TEST_F(CanvasDrag, ARightPressDoesNotDrag) {
     QTest::mouseMove(&canvas, QPoint(300, 300));
     QTest::mouseRelease(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(100, 100));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(100, 100));
     EXPECT_FALSE(doc.document_modified);
 }
 
@@ -221,7 +221,7 @@ TEST_F(CanvasDrag, AZoomDuringADragEndsIt) {
     canvas.select_none();
     canvas.apply_zoom(2);
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 200));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(200, 200));
     EXPECT_FALSE(doc.document_modified);
 }
 
@@ -236,18 +236,18 @@ TEST_F(CanvasDrag, TheCrossHairShowsOverIcons) {
 }
 
 TEST_F(CanvasDrag, LosingTheSelectionLeavesTheIconExactlyWhereItIs) {
-    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
-    add_object(2, 30, 30, "12 1 (30,30,4) POWERUP 1 0");
+    add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    add_object(ObjectKind::powerup, 30, 30, "12 1 (30,30,4) POWERUP 1 0");
     for (int i = 0; i < 15; ++i) {
         QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(201, 41));
         QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(61, 61)); // de-selects the car
-        canvas.select_object(1, 1, Qt::MiddleButton);
+        canvas.select_object(ObjectKind::parked_car, 1, Qt::MiddleButton);
         canvas.select_none();
     }
-    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(3000, 600));
-    canvas.select_object(1, 1, Qt::LeftButton);
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(3000, 600));
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     canvas.handle_window_key(Qt::Key_Right);
-    EXPECT_EQ(line_of(1, 1), "11 1 (101,20,4) PARKED 22 90");
+    EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "11 1 (101,20,4) PARKED 22 90");
 }
 
 } // namespace

@@ -14,6 +14,11 @@
 
 namespace morvex::test {
 
+// A kind's place in the loader's order, 1..5, for laying icons out apart.
+inline int number(ObjectKind kind) { return static_cast<int>(kind); }
+// Kinds in turn for a loop counter or a random number.
+inline ObjectKind kind_in_turn(unsigned long n) { return object_kinds[n % kind_count]; }
+
 // A canvas over a small document, with objects added the way the level loader
 // adds them: line, table entry and icon together.
 class CanvasFixture : public testing::Test {
@@ -24,8 +29,8 @@ protected:
 
     CanvasFixture() { canvas.attach(&doc, &level); }
 
-    int add_object(int kind, double x, double y, const std::string& text) {
-        append_line(doc, text);
+    int add_object(ObjectKind kind, double x, double y, const std::string& text) {
+        EXPECT_TRUE(append_line(doc, text));
         const int line = doc.line_count;
         level.object_tables.of(kind).push_back(line);
         const int index = level.object_tables.count(kind);
@@ -33,21 +38,21 @@ protected:
         return index;
     }
     int add_parked(double x, double y, int z = 4) {
-        return add_object(1, x, y,
+        return add_object(ObjectKind::parked_car, x, y,
                           "11 1 (" + num(x) + "," + num(y) + "," + std::to_string(z) + ") PARKED 22 90");
     }
     static std::string num(double v) { return std::to_string(static_cast<long long>(v)); }
 
-    std::string_view line_of(int kind, int index) const {
+    std::string_view line_of(ObjectKind kind, int index) const {
         return doc.line(level.object_tables.line_of(kind, index));
     }
     // The text between the parentheses of the object's line.
-    std::string coords(int kind, int index) const {
+    std::string coords(ObjectKind kind, int index) const {
         const std::string_view l = line_of(kind, index);
         const auto open = l.find('(');
         return std::string(l.substr(open + 1, l.find(")") - open - 1));
     }
-    QPoint pixel_of(int kind, int index) const { return canvas.icon_rect(kind, index).topLeft(); }
+    QPoint pixel_of(ObjectKind kind, int index) const { return canvas.icon_rect(kind, index).topLeft(); }
     QImage shot() { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QScrollBar* bar(const char* name) { return canvas.findChild<QScrollBar*>(name); }
 

@@ -29,12 +29,12 @@ private:
 using CanvasKeys = CanvasFixture;
 
 TEST_F(CanvasKeys, LeftAtFullSizeMovesOneBlockAndRewritesOnlyTheCoordinates) {
-    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
-    canvas.select_object(1, 1, Qt::LeftButton);
+    add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     QSignalSpy moved(&canvas, &MapCanvas::objectMoved);
     EXPECT_TRUE(canvas.handle_window_key(Qt::Key_Left));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(198, 40));
-    EXPECT_EQ(line_of(1, 1), "11 1 (99,20,4) PARKED 22 90");
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(198, 40));
+    EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "11 1 (99,20,4) PARKED 22 90");
     EXPECT_EQ(moved.count(), 1);
     // Every move that rewrites the line is a change the user may want to save.
     EXPECT_TRUE(doc.document_modified);
@@ -51,12 +51,12 @@ class CanvasSteps : public CanvasFixture, public testing::WithParamInterface<Ste
 
 TEST_P(CanvasSteps, OnePressIsOneStepAndTheLineHoldsTheFloorOfTheNewBlock) {
     const StepCase c = GetParam();
-    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
     canvas.apply_zoom(c.zoom);
-    canvas.select_object(1, 1, Qt::LeftButton);
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     for (int key : c.keys) canvas.handle_window_key(key);
-    EXPECT_EQ(pixel_of(1, 1), c.pixel);
-    EXPECT_EQ(coords(1, 1), c.coords);
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), c.pixel);
+    EXPECT_EQ(coords(ObjectKind::parked_car, 1), c.coords);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,54 +78,54 @@ INSTANTIATE_TEST_SUITE_P(
                              "100,-1,4"}));
 
 TEST_F(CanvasKeys, WithNothingSelectedNoKeyChangesAnything) {
-    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
     for (int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
         EXPECT_FALSE(canvas.handle_window_key(key));
-    canvas.select_object(1, 1, Qt::LeftButton);
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     canvas.select_none();
     EXPECT_FALSE(canvas.handle_window_key(Qt::Key_Left));
-    EXPECT_EQ(line_of(1, 1), "11 1 (100,20,3) PARKED 22 90");
-    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 40));
+    EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "11 1 (100,20,3) PARKED 22 90");
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(200, 40));
     EXPECT_FALSE(doc.document_modified);
 }
 
 TEST_F(CanvasKeys, OtherKeysAreNotTheCanvassBusiness) {
-    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
-    canvas.select_object(1, 1, Qt::LeftButton);
+    add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     for (int key : {Qt::Key_Delete, Qt::Key_F4, Qt::Key_F5, Qt::Key_A, Qt::Key_PageUp})
         EXPECT_FALSE(canvas.handle_window_key(key));
-    EXPECT_EQ(line_of(1, 1), "11 1 (100,20,3) PARKED 22 90");
+    EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "11 1 (100,20,3) PARKED 22 90");
     EXPECT_FALSE(doc.document_modified);
 }
 
 TEST_F(CanvasKeys, BlanksAfterTheCommasAreNotWrittenBack) {
-    add_object(3, 100, 20, "7 (100, 20, 3) PLAYER 0 256");
-    canvas.select_object(3, 1, Qt::LeftButton);
+    add_object(ObjectKind::player, 100, 20, "7 (100, 20, 3) PLAYER 0 256");
+    canvas.select_object(ObjectKind::player, 1, Qt::LeftButton);
     canvas.handle_window_key(Qt::Key_Down);
-    EXPECT_EQ(line_of(3, 1), "7 (100,21,4) PLAYER 0 256");
+    EXPECT_EQ(line_of(ObjectKind::player, 1), "7 (100,21,4) PLAYER 0 256");
 }
 
 TEST_F(CanvasKeys, TheSelectedObjectOfItsOwnKindMoves) {
     add_parked(10, 10);
     add_parked(20, 20);
-    add_object(2, 30, 30, "13 1 (30,30,4) POWERUP 1 0");
-    canvas.select_object(1, 2, Qt::LeftButton);
+    add_object(ObjectKind::powerup, 30, 30, "13 1 (30,30,4) POWERUP 1 0");
+    canvas.select_object(ObjectKind::parked_car, 2, Qt::LeftButton);
     canvas.handle_window_key(Qt::Key_Right);
-    EXPECT_EQ(coords(1, 1), "10,10,4");
-    EXPECT_EQ(coords(1, 2), "21,20,4");
-    EXPECT_EQ(coords(2, 1), "30,30,4");
+    EXPECT_EQ(coords(ObjectKind::parked_car, 1), "10,10,4");
+    EXPECT_EQ(coords(ObjectKind::parked_car, 2), "21,20,4");
+    EXPECT_EQ(coords(ObjectKind::powerup, 1), "30,30,4");
 }
 
 TEST_F(CanvasKeys, AnObjectFarOffTheMapCanStillBeShownAndMoved) {
     // "1E400" in a file reads as infinity.
-    add_object(1, HUGE_VAL, -1e300, "11 1 (1E400,-1E300,4) PARKED 22 90");
-    add_object(2, 1e12, 5, "12 1 (1000000000000,5,4) POWERUP 1 0");
+    add_object(ObjectKind::parked_car, HUGE_VAL, -1e300, "11 1 (1E400,-1E300,4) PARKED 22 90");
+    add_object(ObjectKind::powerup, 1e12, 5, "12 1 (1000000000000,5,4) POWERUP 1 0");
     EXPECT_EQ(canvas.icon_at(QPoint(10, 10)), std::nullopt);
     EXPECT_EQ(shot().pixel(300, 300), qRgb(128, 128, 128));
-    canvas.select_object(2, 1, Qt::LeftButton);
+    canvas.select_object(ObjectKind::powerup, 1, Qt::LeftButton);
     canvas.handle_window_key(Qt::Key_Down);
-    EXPECT_EQ(coords(2, 1), "1000000000000,6,4");
-    canvas.select_object(1, 1, Qt::LeftButton);
+    EXPECT_EQ(coords(ObjectKind::powerup, 1), "1000000000000,6,4");
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     canvas.handle_window_key(Qt::Key_Left);
     canvas.apply_zoom(4);
     EXPECT_EQ(shot().pixel(300, 300), qRgb(128, 128, 128));
@@ -142,21 +142,21 @@ protected:
 };
 
 TEST_F(CanvasFocusedBar, OnePressMovesAWholeBlockAndWritesTheLineTwice) {
-    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
-    canvas.select_object(1, 1, Qt::LeftButton);
+    add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     QScrollBar* h = bar("HScroll1");
     h->setFocus();
     ASSERT_TRUE(h->hasFocus());
     std::vector<std::string> written;
-    QObject::connect(&canvas, &MapCanvas::objectMoved, [&](int kind, int index) { written.push_back(coords(kind, index)); });
+    QObject::connect(&canvas, &MapCanvas::objectMoved, [&](ObjectKind kind, int index) { written.push_back(coords(kind, index)); });
     KeyPreview preview(canvas);
     QTest::keyClick(h, Qt::Key_Right);
-    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(404 * 15, 80 * 15));
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(404 * 15, 80 * 15));
     EXPECT_EQ(written, (std::vector<std::string>{"100,20,4", "101,20,4"}));
     // The bar itself scrolled by its small change.
     EXPECT_EQ(h->value(), 4);
     EXPECT_EQ(canvas.view().last_hscroll_value, 4);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(404 - 8, 80));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(404 - 8, 80));
 }
 
 TEST_F(CanvasFocusedBar, ArrowsAcrossABarHandTheFocusToTheOtherBarEvenWithNothingSelected) {
@@ -197,19 +197,19 @@ TEST_F(CanvasFocusedBar, ABarScrollsTowardsItsStartWithLeftAndUpAndTowardsItsEnd
 }
 
 TEST_F(CanvasFocusedBar, HandOverStillMovesTheObjectAlongTheKeysAxis) {
-    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
-    canvas.select_object(1, 1, Qt::LeftButton);
+    add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     QScrollBar* v = bar("VScroll1");
     v->setFocus();
     KeyPreview preview(canvas);
     QTest::keyClick(v, Qt::Key_Left);
     EXPECT_TRUE(bar("HScroll1")->hasFocus());
-    EXPECT_EQ(pixel_of(1, 1), QPoint(396, 80));
-    EXPECT_EQ(coords(1, 1), "99,20,4");
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(396, 80));
+    EXPECT_EQ(coords(ObjectKind::parked_car, 1), "99,20,4");
 }
 
 TEST_F(CanvasFocusedBar, BackAtFullSizeTheHiddenBarsNeitherKeepTheFocusNorTakeKeys) {
-    add_object(1, 100, 20, "11 1 (100,20,3) PARKED 22 90");
+    add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
     QScrollBar* h = bar("HScroll1");
     QScrollBar* v = bar("VScroll1");
     h->setFocus();
@@ -222,14 +222,14 @@ TEST_F(CanvasFocusedBar, BackAtFullSizeTheHiddenBarsNeitherKeepTheFocusNorTakeKe
 
     // Even a key sent straight to a hidden bar moves the object only through
     // the window's handling, and scrolls nothing.
-    canvas.select_object(1, 1, Qt::LeftButton);
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     KeyPreview preview(canvas);
     QTest::keyClick(h, Qt::Key_Left);
-    EXPECT_EQ(coords(1, 1), "99,20,4");
+    EXPECT_EQ(coords(ObjectKind::parked_car, 1), "99,20,4");
     QTest::keyClick(v, Qt::Key_Down);
-    EXPECT_EQ(coords(1, 1), "99,21,4");
+    EXPECT_EQ(coords(ObjectKind::parked_car, 1), "99,21,4");
     QTest::keyClick(h, Qt::Key_PageDown);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(198, 42));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(198, 42));
     EXPECT_EQ(h->value(), 0);
     EXPECT_EQ(v->value(), 0);
     EXPECT_FALSE(v->hasFocus());
@@ -246,7 +246,7 @@ TEST_F(CanvasKeys, AtFullSizeTheViewCannotBeScrolled) {
     }
     EXPECT_EQ(canvas.view().last_hscroll_value, 0);
     EXPECT_EQ(canvas.view().last_vscroll_value, 0);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 40));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(200, 40));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "canvas_fixture.h"
+#include "script_format.h"
 
 namespace morvex::test {
 namespace {
@@ -36,24 +37,24 @@ QRgb colour_of(char c) {
     return colours.at(c);
 }
 
-void expect_picture(const QImage& shot, QPoint at, const std::vector<std::string>& rows, int kind) {
+void expect_picture(const QImage& shot, QPoint at, const std::vector<std::string>& rows, ObjectKind kind) {
     for (int y = 0; y < static_cast<int>(rows.size()); ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(shot.pixel(at + QPoint(x, y)), colour_of(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]))
-                << "kind " << kind << " pixel " << x << "," << y;
+                << kind_keyword(kind) << " pixel " << x << "," << y;
 }
 
 TEST_F(CanvasPaint, EachKindShowsItsPicturePixelForPixelAtItsBlock) {
     const std::vector<std::vector<std::string>> pictures = {square('D'), square('Y'), player_rows,
                                                             square('C'), square('R')};
-    for (int kind = 1; kind <= kind_count; ++kind)
-        add_object(kind, 20 + 10 * kind, 30, "1 (0,0,4) X");
+    for (ObjectKind kind : object_kinds)
+        add_object(kind, 20 + 10 * number(kind), 30, "1 (0,0,4) X");
     const QImage image = shot();
-    for (int kind = 1; kind <= kind_count; ++kind) {
-        const QPoint at(40 + 20 * kind, 60);
+    for (ObjectKind kind : object_kinds) {
+        const QPoint at(40 + 20 * number(kind), 60);
         EXPECT_EQ(pixel_of(kind, 1), at);
-        expect_picture(image, at, pictures[static_cast<size_t>(kind - 1)], kind);
-        const QSize size = kind == 3 ? QSize(6, 12) : QSize(6, 6);
+        expect_picture(image, at, pictures[kind_slot(kind)], kind);
+        const QSize size = kind == ObjectKind::player ? QSize(6, 12) : QSize(6, 6);
         EXPECT_EQ(canvas.icon_rect(kind, 1).size(), size);
         // Nothing of the icon spills beyond its picture.
         EXPECT_EQ(image.pixel(at + QPoint(6, 0)), grey);
@@ -62,11 +63,11 @@ TEST_F(CanvasPaint, EachKindShowsItsPicturePixelForPixelAtItsBlock) {
 }
 
 TEST_F(CanvasPaint, IconsKeepTheirSizeAtEveryZoom) {
-    add_object(3, 10, 10, "1 (10,10,4) PLAYER 0 0");
+    add_object(ObjectKind::player, 10, 10, "1 (10,10,4) PLAYER 0 0");
     for (int zoom : {2, 4, 1}) {
         canvas.apply_zoom(zoom);
-        EXPECT_EQ(canvas.icon_rect(3, 1), QRect(QPoint(20 * zoom, 20 * zoom), QSize(6, 12))) << zoom;
-        expect_picture(shot(), QPoint(20 * zoom, 20 * zoom), player_rows, 3);
+        EXPECT_EQ(canvas.icon_rect(ObjectKind::player, 1), QRect(QPoint(20 * zoom, 20 * zoom), QSize(6, 12))) << zoom;
+        expect_picture(shot(), QPoint(20 * zoom, 20 * zoom), player_rows, ObjectKind::player);
     }
 }
 
@@ -155,91 +156,91 @@ TEST_F(CanvasPaint, ZoomedViewShowsBarsAndGreyPanelsInTheCorner) {
     EXPECT_EQ(bar("HScroll1")->geometry(), QRect(1, 496, 498, 17));
     EXPECT_EQ(shot().pixel(505, 505), qRgb(192, 192, 192));
     // Panels lie below the icons.
-    add_object(2, 250, 250, "1 (250,250,4) POWERUP 1 0");
+    add_object(ObjectKind::powerup, 250, 250, "1 (250,250,4) POWERUP 1 0");
     // Block 250 at 200 % is map pixel 1000; with the view at map pixel 504 the
     // icon stands in the corner between the bars, over the panels.
     bar("HScroll1")->setValue(252);
     bar("VScroll1")->setValue(252);
-    EXPECT_EQ(pixel_of(2, 1), QPoint(496, 496));
+    EXPECT_EQ(pixel_of(ObjectKind::powerup, 1), QPoint(496, 496));
     EXPECT_EQ(shot().pixel(501, 501), qRgb(0, 0, 0)); // the icon's frame over the panel corner
 }
 
 TEST_F(CanvasPaint, LaterIconsLieOnTopAndAreHitFirst) {
     add_parked(50, 50);
-    add_object(2, 50, 50, "2 1 (50,50,4) POWERUP 1 0");
-    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(2, 1));
+    add_object(ObjectKind::powerup, 50, 50, "2 1 (50,50,4) POWERUP 1 0");
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(ObjectKind::powerup, 1));
     EXPECT_EQ(shot().pixel(102, 102), yellow);
     // Outside both icons nothing is hit; the icon reaches 6 pixels.
     EXPECT_EQ(canvas.icon_at(QPoint(106, 102)), std::nullopt);
-    EXPECT_EQ(canvas.icon_at(QPoint(105, 105)), std::make_pair(2, 1));
+    EXPECT_EQ(canvas.icon_at(QPoint(105, 105)), std::make_pair(ObjectKind::powerup, 1));
 }
 
 TEST_F(CanvasPaint, SwitchingAKindOffAndOnBringsItsIconsAboveTheOthersInIndexOrder) {
     add_parked(50, 50);
     add_parked(50, 50);
-    add_object(2, 50, 50, "3 1 (50,50,4) POWERUP 1 0");
-    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(2, 1));
+    add_object(ObjectKind::powerup, 50, 50, "3 1 (50,50,4) POWERUP 1 0");
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(ObjectKind::powerup, 1));
 
-    canvas.set_kind_visible(2, false);
-    EXPECT_FALSE(canvas.icon_visible(2, 1));
-    EXPECT_FALSE(canvas.kind_visible(2));
-    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(1, 2));
+    canvas.set_kind_visible(ObjectKind::powerup, false);
+    EXPECT_FALSE(canvas.icon_visible(ObjectKind::powerup, 1));
+    EXPECT_FALSE(canvas.kind_visible(ObjectKind::powerup));
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(ObjectKind::parked_car, 2));
 
-    canvas.set_kind_visible(1, false);
+    canvas.set_kind_visible(ObjectKind::parked_car, false);
     EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::nullopt);
     EXPECT_EQ(shot().pixel(102, 102), grey);
 
-    canvas.set_kind_visible(2, true);
-    canvas.set_kind_visible(1, true);
+    canvas.set_kind_visible(ObjectKind::powerup, true);
+    canvas.set_kind_visible(ObjectKind::parked_car, true);
     // Parked cars came to the front last, index 2 above index 1.
-    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(1, 2));
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(ObjectKind::parked_car, 2));
     EXPECT_EQ(shot().pixel(102, 102), qRgb(128, 0, 0));
-    canvas.set_kind_visible(1, false);
-    canvas.set_kind_visible(1, true);
-    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(1, 2));
+    canvas.set_kind_visible(ObjectKind::parked_car, false);
+    canvas.set_kind_visible(ObjectKind::parked_car, true);
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(ObjectKind::parked_car, 2));
     // A kind with no icons just keeps what it was told.
-    canvas.set_kind_visible(4, false);
-    EXPECT_FALSE(canvas.kind_visible(4));
-    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(1, 2));
+    canvas.set_kind_visible(ObjectKind::trigger, false);
+    EXPECT_FALSE(canvas.kind_visible(ObjectKind::trigger));
+    EXPECT_EQ(canvas.icon_at(QPoint(102, 102)), std::make_pair(ObjectKind::parked_car, 2));
 }
 
 TEST_F(CanvasPaint, RemovingAnIconMovesTheLaterOnesUpOneIndex) {
     add_parked(10, 10);
     add_parked(20, 20);
     add_parked(30, 30);
-    canvas.remove_icon(1, 1);
-    EXPECT_EQ(canvas.icon_count(1), 2);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(40, 40));
-    EXPECT_EQ(pixel_of(1, 2), QPoint(60, 60));
-    EXPECT_EQ(canvas.icon_at(QPoint(61, 61)), std::make_pair(1, 2));
+    canvas.remove_icon(ObjectKind::parked_car, 1);
+    EXPECT_EQ(canvas.icon_count(ObjectKind::parked_car), 2);
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(40, 40));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 2), QPoint(60, 60));
+    EXPECT_EQ(canvas.icon_at(QPoint(61, 61)), std::make_pair(ObjectKind::parked_car, 2));
     EXPECT_EQ(shot().pixel(22, 22), grey);
     canvas.clear_icons();
-    EXPECT_EQ(canvas.icon_count(1), 0);
+    EXPECT_EQ(canvas.icon_count(ObjectKind::parked_car), 0);
     EXPECT_EQ(canvas.icon_at(QPoint(41, 41)), std::nullopt);
 }
 
 // No level has more objects than a file has lines; an index beyond that
 // places nothing rather than make tens of thousands of icons.
 TEST_F(CanvasPaint, AnIndexNoFileCanReachPlacesNothing) {
-    canvas.place_icon(1, line_limit + 1, 10, 10);
-    canvas.place_icon(1, 1 << 17, 10, 10);
-    EXPECT_EQ(canvas.icon_count(1), 0);
+    canvas.place_icon(ObjectKind::parked_car, line_limit + 1, 10, 10);
+    canvas.place_icon(ObjectKind::parked_car, 1 << 17, 10, 10);
+    EXPECT_EQ(canvas.icon_count(ObjectKind::parked_car), 0);
     EXPECT_EQ(canvas.icon_at(QPoint(21, 21)), std::nullopt);
 }
 
 TEST_F(CanvasPaint, MoveToBlockUsesTheCurrentZoom) {
     add_parked(10, 10);
     canvas.apply_zoom(2);
-    canvas.move_icon_to_block(1, 1, 30, 40);
-    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(1800, 2400));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(120, 160));
+    canvas.move_icon_to_block(ObjectKind::parked_car, 1, 30, 40);
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(1800, 2400));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(120, 160));
 }
 
 TEST_F(CanvasPaint, SelectedIconHasABorderThatGoesWithTheSelection) {
     add_parked(100, 100);
     canvas.set_grid_shown(false);
     EXPECT_EQ(shot().pixel(199, 199), grey);
-    canvas.select_object(1, 1, Qt::LeftButton);
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     QImage image = shot();
     for (QPoint p : {QPoint(199, 199), QPoint(206, 199), QPoint(199, 206), QPoint(206, 206), QPoint(202, 199)})
         EXPECT_EQ(image.pixel(p), black) << p.x() << "," << p.y();
@@ -273,15 +274,15 @@ protected:
 
 TEST_F(CanvasOnScreen, MovedIconsLeaveNoTrailsBehind) {
     add_parked(100, 100);
-    add_object(2, 101, 101, "2 1 (101,101,4) POWERUP 1 0");
-    canvas.select_object(1, 1, Qt::LeftButton);
+    add_object(ObjectKind::powerup, 101, 101, "2 1 (101,101,4) POWERUP 1 0");
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     settle();
     const QImage before = screen();
     ASSERT_EQ(before.size(), QSize(512, 512));
     EXPECT_EQ(before.pixel(199, 199), qRgb(0, 0, 0)); // the border
     canvas.handle_window_key(Qt::Key_Right);
     canvas.handle_window_key(Qt::Key_Right);
-    canvas.select_object(2, 1, Qt::LeftButton);
+    canvas.select_object(ObjectKind::powerup, 1, Qt::LeftButton);
     settle();
     const QImage after = screen();
     EXPECT_EQ(after, shot());
@@ -303,7 +304,7 @@ TEST_F(CanvasOnScreen, TheDragOutlineIsGoneOnceTheDragEnds) {
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(600, 300));
     settle();
     EXPECT_EQ(screen(), shot());
-    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 200));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(200, 200));
 }
 
 // The canvas writes its pixels straight into the image a painter draws on
@@ -314,11 +315,11 @@ TEST_F(CanvasOnScreen, EveryWayOfPaintingGivesTheSamePixels) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
     canvas.set_background(picture);
-    for (int n = 0; n < 60; ++n) add_object(n % kind_count + 1, (n * 37) % 250, (n * 53) % 250, "1 (0,0,4) X");
+    for (int n = 0; n < 60; ++n) add_object(kind_in_turn(n), (n * 37) % 250, (n * 53) % 250, "1 (0,0,4) X");
     canvas.apply_zoom(2);
     canvas.hscroll()->setValue(40);
     canvas.vscroll()->setValue(16);
-    canvas.select_object(2, 3, Qt::LeftButton);
+    canvas.select_object(ObjectKind::powerup, 3, Qt::LeftButton);
     const QImage expected = shot();
     ASSERT_NE(expected.pixel(300, 300), grey);
 

@@ -26,9 +26,9 @@ protected:
 
 TEST_F(CanvasPointing, AnIconTellsItsKindIndexLineAndText) {
     add_parked(50, 50);
-    add_object(3, 50, 50, "7 (50,50,4) PLAYER 0 256");
-    add_object(5, 100, 20, "8 1 (100,20,4) FUTURECAR 1 <b>0</b>");
-    const int player_line = level.object_tables.line_of(3, 1);
+    add_object(ObjectKind::player, 50, 50, "7 (50,50,4) PLAYER 0 256");
+    add_object(ObjectKind::future_car, 100, 20, "8 1 (100,20,4) FUTURECAR 1 <b>0</b>");
+    const int player_line = level.object_tables.line_of(ObjectKind::player, 1);
     // The player lies over the car.
     EXPECT_EQ(tooltip_at(QPoint(102, 102)),
               QStringLiteral("Player 1, line %1:\n7 (50,50,4) PLAYER 0 256").arg(player_line));
@@ -37,7 +37,7 @@ TEST_F(CanvasPointing, AnIconTellsItsKindIndexLineAndText) {
     EXPECT_EQ(tooltip_at(QPoint(201, 41)), QStringLiteral("Future car 1, line 3:\n8 1 (100,20,4) FUTURECAR 1 <b>0</b>"));
     EXPECT_FALSE(Qt::mightBeRichText(QToolTip::text()));
     // A hidden kind's icon is not under the pointer: the block is.
-    canvas.set_kind_visible(3, false);
+    canvas.set_kind_visible(ObjectKind::player, false);
     EXPECT_EQ(tooltip_at(QPoint(102, 102)), QStringLiteral("Parked car 1, line 1:\n11 1 (50,50,4) PARKED 22 90"));
 }
 
@@ -87,7 +87,7 @@ TEST_F(CanvasPointing, TooltipsTakeNoFocusAndNeverShowOverAPressOrADrag) {
     QTest::mouseMove(&canvas, QPoint(200, 200));
     EXPECT_TRUE(tooltip_at(QPoint(200, 200)).isEmpty());
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
-    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 200));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(200, 200));
     EXPECT_EQ(tooltip_at(QPoint(300, 300)), QStringLiteral("Block 150, 150"));
 }
 
@@ -95,31 +95,31 @@ TEST_F(CanvasPointing, ScrollingToAnIconBringsItIntoTheView) {
     add_parked(240, 230);
     add_parked(10, 10);
     // At 100 % everything is in view.
-    canvas.scroll_to_icon(1, 1);
+    canvas.scroll_to_icon(ObjectKind::parked_car, 1);
     EXPECT_EQ(canvas.hscroll()->value(), 0);
     canvas.apply_zoom(4);
     const QRect view(0, 0, 496, 496);
-    EXPECT_FALSE(view.contains(canvas.icon_rect(1, 1)));
-    canvas.scroll_to_icon(1, 1);
-    EXPECT_TRUE(view.contains(canvas.icon_rect(1, 1))) << canvas.icon_rect(1, 1).x();
+    EXPECT_FALSE(view.contains(canvas.icon_rect(ObjectKind::parked_car, 1)));
+    canvas.scroll_to_icon(ObjectKind::parked_car, 1);
+    EXPECT_TRUE(view.contains(canvas.icon_rect(ObjectKind::parked_car, 1))) << canvas.icon_rect(ObjectKind::parked_car, 1).x();
     // As far as the bars go: the map's last blocks stay at the right.
     EXPECT_EQ(canvas.hscroll()->value(), 390);
     EXPECT_EQ(canvas.view().last_hscroll_value, 390);
     // Back to the other one, centred.
-    canvas.scroll_to_icon(1, 2);
+    canvas.scroll_to_icon(ObjectKind::parked_car, 2);
     EXPECT_EQ(canvas.hscroll()->value(), 0);
-    canvas.scroll_to_icon(1, 9); // no such icon
+    canvas.scroll_to_icon(ObjectKind::parked_car, 9); // no such icon
     EXPECT_EQ(canvas.hscroll()->value(), 0);
     // At 200 % block 150 is map pixel 600: the view moves to put it in the middle.
     add_parked(150, 150);
     canvas.apply_zoom(2);
-    canvas.scroll_to_icon(1, 3);
+    canvas.scroll_to_icon(ObjectKind::parked_car, 3);
     EXPECT_EQ(canvas.hscroll()->value(), 177);
     EXPECT_EQ(canvas.vscroll()->value(), 177);
-    EXPECT_EQ(canvas.icon_rect(1, 3).topLeft(), QPoint(246, 246));
+    EXPECT_EQ(canvas.icon_rect(ObjectKind::parked_car, 3).topLeft(), QPoint(246, 246));
     // An icon in view already keeps the view where it is.
     canvas.hscroll()->setValue(200);
-    canvas.scroll_to_icon(1, 3);
+    canvas.scroll_to_icon(ObjectKind::parked_car, 3);
     EXPECT_EQ(canvas.hscroll()->value(), 200);
 }
 

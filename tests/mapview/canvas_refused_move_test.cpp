@@ -18,16 +18,16 @@ protected:
         show_canvas();
         // A good car first, so the object in question is not index 1 of the table.
         add_parked(30, 30);
-        index = add_object(1, 10, 10, GetParam().line);
-        canvas.select_object(1, index, Qt::LeftButton);
+        index = add_object(ObjectKind::parked_car, 10, 10, GetParam().line);
+        canvas.select_object(ObjectKind::parked_car, index, Qt::LeftButton);
     }
     void expect_unmoved() {
-        EXPECT_EQ(pixel_of(1, index), QPoint(20, 20));
-        EXPECT_EQ(line_of(1, index), GetParam().line);
+        EXPECT_EQ(pixel_of(ObjectKind::parked_car, index), QPoint(20, 20));
+        EXPECT_EQ(line_of(ObjectKind::parked_car, index), GetParam().line);
         EXPECT_FALSE(doc.document_modified);
     }
     void drag_to(QPoint to) {
-        const QPoint from = pixel_of(1, index) + QPoint(2, 2);
+        const QPoint from = pixel_of(ObjectKind::parked_car, index) + QPoint(2, 2);
         QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(&canvas, (from + to) / 2);
         QTest::mouseMove(&canvas, to);
@@ -46,7 +46,7 @@ TEST_P(CanvasRefusedMove, ArrowKeysLeaveIconAndLineTogetherAndTellOnce) {
     EXPECT_EQ(refused[0][0].toInt(), 1);
     EXPECT_EQ(refused[0][1].toInt(), index);
     const QString message = refused[0][2].toString();
-    const int line = level.object_tables.line_of(1, index);
+    const int line = level.object_tables.line_of(ObjectKind::parked_car, index);
     EXPECT_TRUE(message.contains(QStringLiteral("line %1 cannot be rewritten").arg(line))) << message.toStdString();
     EXPECT_TRUE(message.contains(QLatin1String(GetParam().why))) << message.toStdString();
     EXPECT_TRUE(message.contains(QLatin1String(GetParam().line))) << message.toStdString();
@@ -56,9 +56,9 @@ TEST_P(CanvasRefusedMove, ArrowKeysLeaveIconAndLineTogetherAndTellOnce) {
     expect_unmoved();
     EXPECT_EQ(refused.count(), 1);
     // The good car still moves.
-    canvas.select_object(1, 1, Qt::LeftButton);
+    canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     EXPECT_TRUE(canvas.handle_window_key(Qt::Key_Right));
-    EXPECT_EQ(coords(1, 1), "31,30,4");
+    EXPECT_EQ(coords(ObjectKind::parked_car, 1), "31,30,4");
 }
 
 TEST_P(CanvasRefusedMove, ADropIsRefusedAtTheDropAndTheIconStaysWhereItWas) {
@@ -70,7 +70,7 @@ TEST_P(CanvasRefusedMove, ADropIsRefusedAtTheDropAndTheIconStaysWhereItWas) {
     expect_unmoved();
     ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(refused[0][1].toInt(), index);
-    EXPECT_EQ(canvas.icon_at(QPoint(22, 22)), std::make_pair(1, index));
+    EXPECT_EQ(canvas.icon_at(QPoint(22, 22)), std::make_pair(ObjectKind::parked_car, index));
     EXPECT_EQ(canvas.icon_at(QPoint(302, 302)), std::nullopt);
     // An arrow key after it: still nothing moves and nothing more is said.
     canvas.handle_window_key(Qt::Key_Up);
@@ -82,9 +82,9 @@ TEST_P(CanvasRefusedMove, AFreshIconOfTheNextLoadIsToldAboutAgain) {
     QSignalSpy refused(&canvas, &MapCanvas::moveRefused);
     canvas.handle_window_key(Qt::Key_Left);
     canvas.clear_icons();
-    canvas.place_icon(1, 1, 30, 30);
-    canvas.place_icon(1, index, 10, 10);
-    canvas.select_object(1, index, Qt::LeftButton);
+    canvas.place_icon(ObjectKind::parked_car, 1, 30, 30);
+    canvas.place_icon(ObjectKind::parked_car, index, 10, 10);
+    canvas.select_object(ObjectKind::parked_car, index, Qt::LeftButton);
     canvas.handle_window_key(Qt::Key_Left);
     EXPECT_EQ(refused.count(), 2);
 }

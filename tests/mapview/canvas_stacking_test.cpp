@@ -13,7 +13,7 @@ namespace morvex::test {
 namespace {
 
 struct Entry {
-    int kind;
+    ObjectKind kind;
     int index;
 };
 
@@ -30,40 +30,40 @@ protected:
     static std::vector<QImage> icon_pictures() {
         MapCanvas one;
         one.set_grid_shown(false);
-        for (int kind = 1; kind <= kind_count; ++kind) one.place_icon(kind, 1, 10 * kind, 10);
+        for (ObjectKind kind : object_kinds) one.place_icon(kind, 1, 10 * number(kind), 10);
         const QImage image = one.grab().toImage().convertToFormat(QImage::Format_RGB32);
         std::vector<QImage> out;
-        for (int kind = 1; kind <= kind_count; ++kind) out.push_back(image.copy(one.icon_rect(kind, 1)));
+        for (ObjectKind kind : object_kinds) out.push_back(image.copy(one.icon_rect(kind, 1)));
         return out;
     }
 
-    void place(int kind, double x, double y) {
+    void place(ObjectKind kind, double x, double y) {
         const int index = canvas.icon_count(kind) + 1;
         canvas.place_icon(kind, index, x, y);
         stack.push_back({kind, index});
     }
-    void to_top(int kind, int index) {
+    void to_top(ObjectKind kind, int index) {
         auto found = std::find_if(stack.begin(), stack.end(),
                                   [&](const Entry& e) { return e.kind == kind && e.index == index; });
         ASSERT_NE(found, stack.end());
         stack.erase(found);
         stack.push_back({kind, index});
     }
-    void remove(int kind, int index) {
+    void remove(ObjectKind kind, int index) {
         canvas.remove_icon(kind, index);
         stack.erase(std::find_if(stack.begin(), stack.end(),
                                  [&](const Entry& e) { return e.kind == kind && e.index == index; }));
         for (Entry& e : stack)
             if (e.kind == kind && e.index > index) --e.index;
     }
-    void toggle(int kind) {
+    void toggle(ObjectKind kind) {
         const bool shown = !canvas.kind_visible(kind);
         canvas.set_kind_visible(kind, shown);
         for (int i = 1; i <= canvas.icon_count(kind); ++i) to_top(kind, i);
     }
 
     // The list's answer: the top-most visible icon under the point.
-    std::optional<std::pair<int, int>> listed_at(QPoint p) const {
+    std::optional<std::pair<ObjectKind, int>> listed_at(QPoint p) const {
         // The bars of the zoomed view lie above every icon.
         if (canvas.view().zoom_factor != 1 &&
             (canvas.hscroll()->geometry().contains(p) || canvas.vscroll()->geometry().contains(p)))
@@ -85,7 +85,7 @@ protected:
         for (const Entry& e : stack) {
             if (!canvas.icon_visible(e.kind, e.index)) continue;
             const QRect r = canvas.icon_rect(e.kind, e.index);
-            p.drawImage(r.topLeft(), pictures[static_cast<size_t>(e.kind - 1)]);
+            p.drawImage(r.topLeft(), pictures[kind_slot(e.kind)]);
             if (selected && selected->first == e.kind && selected->second == e.index) {
                 p.setPen(QPen(Qt::black, 0));
                 p.drawRect(r.adjusted(-1, -1, 0, 0));
@@ -127,18 +127,18 @@ protected:
 
     std::vector<QImage> pictures;
     std::vector<Entry> stack;
-    std::optional<std::pair<int, int>> selected;
+    std::optional<std::pair<ObjectKind, int>> selected;
 };
 
 TEST_F(CanvasStacking, LongRunsOfEditsFindAndDrawWhatAPlainListSays) {
     std::mt19937 random(20261220);
     auto block = [&] { return static_cast<double>(random() % 256); };
-    for (int n = 0; n < 3000; ++n) place(static_cast<int>(random() % kind_count) + 1, block(), block());
+    for (int n = 0; n < 3000; ++n) place(kind_in_turn(random()), block(), block());
     expect_agreement(random);
 
     for (int round = 0; round < 12; ++round) {
         for (int n = 0; n < 150; ++n) {
-            const int kind = static_cast<int>(random() % kind_count) + 1;
+            const ObjectKind kind = kind_in_turn(random());
             const int count = canvas.icon_count(kind);
             switch (random() % 5) {
             case 0: place(kind, block(), block()); break;
@@ -163,8 +163,8 @@ TEST_F(CanvasStacking, LongRunsOfEditsFindAndDrawWhatAPlainListSays) {
         }
         // Switching kinds off and on brings whole kinds up, leaving many
         // places behind in the stack.
-        toggle(static_cast<int>(random() % kind_count) + 1);
-        toggle(static_cast<int>(random() % kind_count) + 1);
+        toggle(kind_in_turn(random()));
+        toggle(kind_in_turn(random()));
         if (round % 3 == 1) {
             canvas.select_none();
             selected.reset();

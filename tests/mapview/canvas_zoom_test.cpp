@@ -12,15 +12,15 @@ using CanvasZoom = CanvasFixture;
 
 TEST_F(CanvasZoom, AnIconFollowsItsBlockThroughZoomChanges) {
     add_parked(10, 20);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(20, 40));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(20, 40));
     canvas.apply_zoom(4);
     EXPECT_EQ(canvas.view().zoom_factor, 4);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(80, 160));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(80, 160));
     canvas.apply_zoom(2);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(40, 80));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(40, 80));
     canvas.apply_zoom(1);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(20, 40));
-    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(300, 600));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(20, 40));
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(300, 600));
 }
 
 struct BarCase {
@@ -81,11 +81,11 @@ TEST_F(CanvasZoom, ScrollingMovesTheViewNotTheMapPlane) {
     add_parked(100, 50);
     canvas.apply_zoom(2);
     bar("HScroll1")->setValue(30);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(400 - 60, 200));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(400 - 60, 200));
     bar("VScroll1")->setValue(40);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(340, 200 - 80));
-    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(6000, 3000));
-    EXPECT_EQ(canvas.icon_at(QPoint(341, 121)), std::make_pair(1, 1));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(340, 200 - 80));
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(6000, 3000));
+    EXPECT_EQ(canvas.icon_at(QPoint(341, 121)), std::make_pair(ObjectKind::parked_car, 1));
 }
 
 TEST_F(CanvasZoom, ZoomingWhileScrolledStartsAgainAtTheTopLeftCorner) {
@@ -98,11 +98,11 @@ TEST_F(CanvasZoom, ZoomingWhileScrolledStartsAgainAtTheTopLeftCorner) {
     EXPECT_EQ(bar("VScroll1")->value(), 0);
     EXPECT_EQ(canvas.view().last_hscroll_value, 0);
     EXPECT_EQ(canvas.view().last_vscroll_value, 0);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(800, 400));
-    EXPECT_EQ(canvas.icon_position(1, 1), QPointF(12000, 6000));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(800, 400));
+    EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(12000, 6000));
     bar("HScroll1")->setValue(390);
     canvas.apply_zoom(1);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(200, 100));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(200, 100));
 }
 
 TEST_F(CanvasZoom, DraggingTheThumbMovesNothingUntilItIsLetGo) {
@@ -113,34 +113,34 @@ TEST_F(CanvasZoom, DraggingTheThumbMovesNothingUntilItIsLetGo) {
     h->setSliderDown(true);
     h->setSliderPosition(100);
     EXPECT_EQ(canvas.view().last_hscroll_value, 30);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(340, 200));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(340, 200));
     // Back where it was, then let go: the last applied value again, nothing moves.
     h->setSliderPosition(30);
     h->setSliderDown(false);
     EXPECT_EQ(canvas.view().last_hscroll_value, 30);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(340, 200));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(340, 200));
     h->setSliderDown(true);
     h->setSliderPosition(50);
     h->setSliderDown(false);
     EXPECT_EQ(canvas.view().last_hscroll_value, 50);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(300, 200));
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(300, 200));
 }
 
 TEST_F(CanvasZoom, HiddenKindsAndGridStayHiddenThroughZoomAndScrollButStillMove) {
     add_parked(100, 100);
-    add_object(2, 10, 10, "2 1 (10,10,4) POWERUP 1 0");
-    canvas.set_kind_visible(1, false);
+    add_object(ObjectKind::powerup, 10, 10, "2 1 (10,10,4) POWERUP 1 0");
+    canvas.set_kind_visible(ObjectKind::parked_car, false);
     canvas.set_grid_shown(false);
     canvas.apply_zoom(2);
     bar("HScroll1")->setValue(10);
     bar("VScroll1")->setValue(20);
-    EXPECT_FALSE(canvas.icon_visible(1, 1));
-    EXPECT_TRUE(canvas.icon_visible(2, 1));
+    EXPECT_FALSE(canvas.icon_visible(ObjectKind::parked_car, 1));
+    EXPECT_TRUE(canvas.icon_visible(ObjectKind::powerup, 1));
     EXPECT_EQ(canvas.icon_at(QPoint(381, 361)), std::nullopt);
 
-    canvas.set_kind_visible(1, true);
-    EXPECT_EQ(pixel_of(1, 1), QPoint(380, 360));
-    EXPECT_EQ(canvas.icon_at(QPoint(381, 361)), std::make_pair(1, 1));
+    canvas.set_kind_visible(ObjectKind::parked_car, true);
+    EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(380, 360));
+    EXPECT_EQ(canvas.icon_at(QPoint(381, 361)), std::make_pair(ObjectKind::parked_car, 1));
     canvas.set_grid_shown(true);
     const QImage image = shot();
     // Line2 at map pixel 512, 20 pixels of the map scrolled off to the left;
@@ -151,11 +151,11 @@ TEST_F(CanvasZoom, HiddenKindsAndGridStayHiddenThroughZoomAndScrollButStillMove)
 }
 
 TEST_F(CanvasZoom, AnIconPlacedWhileItsKindIsHiddenGoesWithItsKindOnTheNextScroll) {
-    canvas.set_kind_visible(1, false);
+    canvas.set_kind_visible(ObjectKind::parked_car, false);
     add_parked(10, 10);
-    EXPECT_TRUE(canvas.icon_visible(1, 1));
+    EXPECT_TRUE(canvas.icon_visible(ObjectKind::parked_car, 1));
     canvas.apply_zoom(2);
-    EXPECT_FALSE(canvas.icon_visible(1, 1));
+    EXPECT_FALSE(canvas.icon_visible(ObjectKind::parked_car, 1));
 }
 
 TEST_F(CanvasZoom, TheWheelScrollsThroughTheBarsOnlyWhenZoomed) {

@@ -92,16 +92,16 @@ TEST_F(CheckLevelWindowTest, DoubleClickSelectsTheObjectAndScrollsItIntoView) {
     ASSERT_NE(checker, nullptr);
     MapCanvas* canvas = window->canvas();
     // The powerup at block (250, 250) lies far outside the view at 400 %.
-    const QRect before = canvas->icon_rect(2, 1);
+    const QRect before = canvas->icon_rect(ObjectKind::powerup, 1);
     ASSERT_FALSE(canvas->rect().contains(before));
 
     // Line 7 is the powerup: double-clicking its finding selects it.
     double_click(checker->list(), 2);
-    EXPECT_EQ(level.selection.kind, 2);
+    EXPECT_EQ(level.selection.kind, ObjectKind::powerup);
     EXPECT_EQ(level.selection.index, 1);
     EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
     EXPECT_EQ(line_text(checker)->text(), QStringLiteral("7: 6 1 (250,250,4) POWERUP 3 1"));
-    const QRect after = canvas->icon_rect(2, 1);
+    const QRect after = canvas->icon_rect(ObjectKind::powerup, 1);
     const QRect view(0, 0, canvas->vscroll()->x(), canvas->hscroll()->y());
     EXPECT_TRUE(view.contains(after)) << after.x() << "," << after.y();
     // As near the middle as the bars reach: the corner is their end.
@@ -110,8 +110,8 @@ TEST_F(CheckLevelWindowTest, DoubleClickSelectsTheObjectAndScrollsItIntoView) {
 
     // The trigger in the middle of the map comes to the middle of the view.
     double_click(checker->list(), 3);
-    EXPECT_EQ(level.selection.kind, 4);
-    const QRect trigger = canvas->icon_rect(4, 1);
+    EXPECT_EQ(level.selection.kind, ObjectKind::trigger);
+    const QRect trigger = canvas->icon_rect(ObjectKind::trigger, 1);
     EXPECT_LT((trigger.center() - view.center()).manhattanLength(), 16) << trigger.x() << "," << trigger.y();
 }
 
@@ -127,15 +127,15 @@ TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
     ASSERT_EQ(list->topLevelItemCount(), 4);
 
     // The off-map parked car on line 5 goes: the powerup moves up to line 6.
-    window->canvas()->select_object(1, 1, Qt::LeftButton);
+    window->canvas()->select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     prompts.answers.push_back(Button::yes);
     window->delete_command();
-    ASSERT_EQ(window->canvas()->icon_count(1), 0);
+    ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 0);
     EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 2 errors, 1 warnings"));
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(row(list, 1), (QStringList{"6", "duplicate-number", "number 6 is also on line 5"}));
     double_click(list, 1);
-    EXPECT_EQ(level.selection.kind, 2);
+    EXPECT_EQ(level.selection.kind, ObjectKind::powerup);
     EXPECT_EQ(line_text(checker)->text(), QStringLiteral("6: 6 1 (250,250,4) POWERUP 3 1"));
 
     // Undo brings the car back on line 5 and the powerup back to line 7.
@@ -143,7 +143,7 @@ TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
     ASSERT_EQ(list->topLevelItemCount(), 4);
     EXPECT_EQ(row(list, 2), (QStringList{"7", "duplicate-number", "number 6 is also on line 6"}));
     double_click(list, 2);
-    EXPECT_EQ(level.selection.kind, 2);
+    EXPECT_EQ(level.selection.kind, ObjectKind::powerup);
     EXPECT_EQ(level.selection.index, 1);
 
     // Redo takes the car away again: no row names its line any more.
@@ -151,7 +151,7 @@ TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
     ASSERT_EQ(list->topLevelItemCount(), 3);
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
         double_click(list, r);
-        EXPECT_NE(level.selection.kind, 1) << "row " << r;
+        EXPECT_FALSE(level.selection.has() && level.selection.kind == ObjectKind::parked_car) << "row " << r;
     }
 }
 

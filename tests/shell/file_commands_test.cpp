@@ -34,7 +34,7 @@ TEST_F(FileCommandsTest, NewWritesTheTemplateAndOpensItForEditing) {
     EXPECT_TRUE(doc.document_modified);
     EXPECT_EQ(level.current_level, "[1]");
     EXPECT_EQ(level.level_line, 1);
-    EXPECT_EQ(level.object_tables.count(2), 0);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::powerup), 0);
     for (const char* on : {"close_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "tools_menu", "save_file_menu"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
@@ -208,11 +208,11 @@ TEST_F(FileCommandsTest, CloseAnsweredCancelKeepsDocumentIconsAndMenus) {
     open_level(path, 1);
     doc.document_modified = true;
     MapCanvas* canvas = window->canvas();
-    const int icons = canvas->icon_count(1);
+    const int icons = canvas->icon_count(ObjectKind::parked_car);
     prompts.answers.push_back(Button::cancel);
     EXPECT_FALSE(window->close_file());
     EXPECT_EQ(window->canvas(), canvas);
-    EXPECT_EQ(canvas->icon_count(1), icons);
+    EXPECT_EQ(canvas->icon_count(ObjectKind::parked_car), icons);
     EXPECT_EQ(doc.line_count, 19);
     EXPECT_TRUE(doc.document_modified);
     EXPECT_TRUE(item("edit_menu")->isEnabled());
@@ -238,7 +238,7 @@ TEST_F(FileCommandsTest, CloseBringsTheWindowBackToItsStartWhereItStands) {
     EXPECT_EQ(doc.line_count, 0);
     EXPECT_FALSE(doc.document_modified);
     EXPECT_EQ(doc.mission_path, path);
-    EXPECT_EQ(window->canvas()->icon_count(1), 0);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 0);
     EXPECT_EQ(window->canvas()->view().zoom_factor, 1);
     EXPECT_TRUE(item("one_zoom_view_menu")->isChecked());
     EXPECT_FALSE(item("four_zoom_view_menu")->isChecked());

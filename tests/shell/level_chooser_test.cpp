@@ -97,15 +97,15 @@ TEST_F(ChooserInWindowTest, EditSetsThePendingLevelAndTheCityPictureAndLoadsOnce
     make_window();
     open_level(path, 12);
     EXPECT_EQ(level.current_level, "[1104]");
-    EXPECT_EQ(level.object_tables.count(2), 1);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::powerup), 1);
     EXPECT_TRUE(item("sanb_back_view_menu")->isChecked());
     EXPECT_FALSE(item("nyc_back_view_menu")->isChecked());
     EXPECT_TRUE(window->canvas()->has_background());
-    EXPECT_EQ(window->canvas()->icon_count(2), 1);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::powerup), 1);
     window->window_deactivated();
     activate();
-    EXPECT_EQ(level.object_tables.count(2), 1);
-    EXPECT_EQ(window->canvas()->icon_count(2), 1);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::powerup), 1);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::powerup), 1);
 }
 
 TEST_F(ChooserInWindowTest, ExitInTheChooserEndsTheProgram) {

@@ -23,7 +23,7 @@ protected:
         open_level(path, 1);
     }
     // What the canvas reports after a press on icon (kind, index).
-    void select(int kind, int index, Qt::MouseButton button = Qt::LeftButton) {
+    void select(ObjectKind kind, int index, Qt::MouseButton button = Qt::LeftButton) {
         level.selection.kind = kind;
         level.selection.index = index;
         emit window->canvas()->objectSelected(kind, index, button, window->mapToGlobal(QPoint(100, 100)));
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(EditMenuTest, ASelectionEnablesItsItemsAndClearingItLeavesSelectNone) {
-    select(1, 2);
+    select(ObjectKind::parked_car, 2);
     for (const char* on : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     EXPECT_FALSE(window->car_popup()->isVisible());
@@ -43,13 +43,13 @@ TEST_F(EditMenuTest, ASelectionEnablesItsItemsAndClearingItLeavesSelectNone) {
 }
 
 TEST_F(EditMenuTest, TheRightButtonOpensTheCarPopup) {
-    select(3, 1, Qt::RightButton);
+    select(ObjectKind::player, 1, Qt::RightButton);
     EXPECT_TRUE(window->car_popup()->isVisible());
     window->car_popup()->hide();
 }
 
 TEST_F(EditMenuTest, DeleteAsksFirstAndNoChangesNothing) {
-    select(1, 2);
+    select(ObjectKind::parked_car, 2);
     const int lines = doc.line_count;
     prompts.answers.push_back(Button::no);
     item("delete_edit_menu")->trigger();
@@ -66,7 +66,7 @@ TEST_F(EditMenuTest, DeleteAsksFirstAndNoChangesNothing) {
 }
 
 TEST_F(EditMenuTest, DeleteFromThePopupRemovesTheObjectAndClearsTheSelection) {
-    select(1, 2, Qt::RightButton);
+    select(ObjectKind::parked_car, 2, Qt::RightButton);
     window->car_popup()->hide();
     const int lines = doc.line_count;
     prompts.answers.push_back(Button::yes);
@@ -77,24 +77,24 @@ TEST_F(EditMenuTest, DeleteFromThePopupRemovesTheObjectAndClearsTheSelection) {
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
     EXPECT_EQ(doc.line_count, lines - 1);
-    EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5, 7}));
+    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{5, 7}));
     EXPECT_EQ(doc.line(6), "7 (128,128,4) PLAYER 0 256");
-    EXPECT_EQ(window->canvas()->icon_count(1), 2);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 2);
 }
 
 TEST_F(EditMenuTest, InsertedObjectsGetTheirIconWithoutTouchingTheSelection) {
-    select(3, 1);
+    select(ObjectKind::player, 1);
     item("powerup_insert_edit_menu")->trigger();
     item("parked_insert_edit_menu")->trigger();
     item("player_insert_edit_menu")->trigger();
-    EXPECT_EQ(level.object_tables.count(2), 1);
-    EXPECT_EQ(level.object_tables.count(1), 4);
-    EXPECT_EQ(level.object_tables.count(3), 2);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::powerup), 1);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::parked_car), 4);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::player), 2);
     EXPECT_TRUE(doc.document_modified);
-    EXPECT_EQ(level.selection.kind, 3);
+    EXPECT_EQ(level.selection.kind, ObjectKind::player);
     EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
-    EXPECT_EQ(window->canvas()->icon_count(1), 4);
-    EXPECT_EQ(window->canvas()->icon_position(1, 4), QPointF(0, 0));
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 4);
+    EXPECT_EQ(window->canvas()->icon_position(ObjectKind::parked_car, 4), QPointF(0, 0));
 }
 
 // A long file's last line is a parked car; a short file read after it leaves
@@ -108,20 +108,20 @@ TEST_F(EditMenuTest, AnInsertThatPushesAnObjectOutOfTheTableTakesItsIcon) {
     open_level(write_file("long.ini", "[1]\r\n" + long_file.substr(2)), 1);
     prompts.answers.push_back(Button::no);
     open_level(write_file("short.ini", "[1]\r\nRun, 22, nyc.cmp, 0,\r\n100 1 1 1 1 0\r\n1 1 (2,2,4) PARKED 0 0\r\n"), 1);
-    ASSERT_EQ(level.object_tables.count(1), 2);
-    ASSERT_EQ(level.object_tables.line_of(1, 2), line_limit);
-    ASSERT_EQ(window->canvas()->icon_count(1), 2);
+    ASSERT_EQ(level.object_tables.count(ObjectKind::parked_car), 2);
+    ASSERT_EQ(level.object_tables.line_of(ObjectKind::parked_car, 2), line_limit);
+    ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 2);
 
     item("player_insert_edit_menu")->trigger();
-    EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5})); // below the header lines
-    EXPECT_EQ(window->canvas()->icon_count(1), 1);
-    EXPECT_EQ(window->canvas()->icon_count(3), 1);
-    EXPECT_EQ(level.object_tables.count(3), 1);
+    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{5})); // below the header lines
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 1);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::player), 1);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::player), 1);
 }
 
 TEST_F(EditMenuTest, TheEditCommandsStayQuietWhileTheMenuIsDisabled) {
     ASSERT_TRUE(window->close_file());
-    select(1, 1);
+    select(ObjectKind::parked_car, 1);
     window->delete_command();
     window->insert_command(InsertKind::parked);
     EXPECT_TRUE(prompts.messages.empty());
@@ -138,10 +138,10 @@ TEST_F(EditMenuTest, KillFrenzyOpensOneModelessWizardAndBringsItForward) {
     EXPECT_EQ(window->kill_frenzy_wizard(), wizard);
     EXPECT_EQ(window->findChildren<KillFrenzyWizard*>().size(), 1);
     // Icons for what Finish wrote: its entries are in the tables already.
-    level.object_tables.of(1).push_back(8);
-    std::vector<ScannedObject> added{{1, 4, 8, 30.0, 40.0}};
+    level.object_tables.of(ObjectKind::parked_car).push_back(8);
+    std::vector<ScannedObject> added{{ObjectKind::parked_car, 4, 8, 30.0, 40.0}};
     emit wizard->objectsAdded(added);
-    EXPECT_EQ(window->canvas()->icon_count(1), 4);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 4);
     wizard->close();
 }
 
@@ -175,7 +175,7 @@ void on_next_modal(std::function<void(QWidget&)> drive, QString* seen_name) {
 }
 
 TEST_F(EditMenuTest, PropertiesOkMovesTheIconToTheTypedBlock) {
-    select(1, 1);
+    select(ObjectKind::parked_car, 1);
     QString seen;
     on_next_modal([](QWidget& dialog) {
         dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("30"));
@@ -187,8 +187,8 @@ TEST_F(EditMenuTest, PropertiesOkMovesTheIconToTheTypedBlock) {
     EXPECT_EQ(doc.line(5), "5 1 (30,20,4) PARKED 3 0");
     EXPECT_TRUE(doc.document_modified);
     EXPECT_TRUE(app.pending_level.isEmpty());
-    EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(30 * 2 * 15, 20 * 2 * 15));
-    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(window->canvas()->icon_position(ObjectKind::parked_car, 1), QPointF(30 * 2 * 15, 20 * 2 * 15));
+    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
 }
 
 TEST_F(EditMenuTest, ADoubleClickOnAnIconOpensItsProperties) {
@@ -198,7 +198,7 @@ TEST_F(EditMenuTest, ADoubleClickOnAnIconOpensItsProperties) {
     // pixels further in.
     QTest::mouseDClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(21, 41));
     EXPECT_EQ(seen, QStringLiteral("Form2"));
-    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
     EXPECT_EQ(level.selection.index, 2);
     EXPECT_FALSE(doc.document_modified);
 }
@@ -207,13 +207,13 @@ TEST_F(EditMenuTest, AMoveTheLineCannotTakeIsToldOnceAndChangesNothing) {
     const std::string lines = crlf({"[1]", "Test Run, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "5(10,10,4) PARKED 3 0",
                                     "-1", "20 DONOWT 0 0 0 0 0", "-1"});
     open_level(write_file("odd.ini", lines), 1);
-    ASSERT_EQ(window->canvas()->icon_count(1), 1);
-    window->canvas()->select_object(1, 1, Qt::LeftButton);
+    ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 1);
+    window->canvas()->select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
     window->canvas()->setFocus();
     QTest::keyClick(window->canvas(), Qt::Key_Right);
     QTest::keyClick(window->canvas(), Qt::Key_Right);
     EXPECT_EQ(doc.line(4), "5(10,10,4) PARKED 3 0");
-    EXPECT_EQ(window->canvas()->icon_rect(1, 1).topLeft(), QPoint(20, 20));
+    EXPECT_EQ(window->canvas()->icon_rect(ObjectKind::parked_car, 1).topLeft(), QPoint(20, 20));
     EXPECT_FALSE(doc.document_modified);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("line 4 cannot be rewritten")))

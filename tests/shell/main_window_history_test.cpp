@@ -14,6 +14,7 @@
 
 #include "kill_frenzy_wizard.h"
 #include "main_window_fixture.h"
+#include "script_format.h"
 
 namespace morvex::test {
 namespace {
@@ -70,16 +71,16 @@ protected:
     // The icons are those of a fresh scan of the level, at their blocks.
     void expect_icons_match_the_level() {
         const LevelScan scan = scan_level(doc, level.current_level.get());
-        for (int kind = 1; kind <= kind_count; ++kind)
-            EXPECT_EQ(window->canvas()->icon_count(kind), scan.object_tables.count(kind)) << kind;
+        for (ObjectKind kind : object_kinds)
+            EXPECT_EQ(window->canvas()->icon_count(kind), scan.object_tables.count(kind)) << kind_keyword(kind);
         EXPECT_EQ(level.object_tables.lines, scan.object_tables.lines);
     }
-    void click_icon(int kind, int index) {
+    void click_icon(ObjectKind kind, int index) {
         QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, window->canvas()->icon_rect(kind, index).center());
         ASSERT_EQ(level.selection.kind, kind);
         ASSERT_EQ(level.selection.index, index);
     }
-    void drag_icon(int kind, int index, QPoint to) {
+    void drag_icon(ObjectKind kind, int index, QPoint to) {
         MapCanvas* canvas = window->canvas();
         const QPoint from = canvas->icon_rect(kind, index).center();
         QTest::mousePress(canvas, Qt::LeftButton, {}, from);
@@ -120,7 +121,7 @@ TEST_F(HistoryTest, TheEditMenuStartsWithUndoAndRedo) {
     EXPECT_EQ(entries[1], redo_item);
     EXPECT_TRUE(entries[2]->isSeparator());
 
-    click_icon(1, car);
+    click_icon(ObjectKind::parked_car, car);
     press(Qt::Key_Left);
     EXPECT_TRUE(undo_item->isEnabled());
     EXPECT_EQ(undo_item->text(), QStringLiteral("&Undo Move Parked Car"));
@@ -149,7 +150,7 @@ TEST_F(HistoryTest, ADropIsOneStepAndUndoKeepsTheView) {
     ASSERT_EQ(window->canvas()->view().zoom_factor, 2);
 
     window->canvas()->hscroll()->setValue(0);
-    drag_icon(1, car, QPoint(300, 300));
+    drag_icon(ObjectKind::parked_car, car, QPoint(300, 300));
     ASSERT_NE(doc.line(8), "8 1 (200,40,2) PARKED 7 270");
     window->canvas()->hscroll()->setValue(scroll);
     EXPECT_EQ(steps(), 1);
@@ -158,11 +159,11 @@ TEST_F(HistoryTest, ADropIsOneStepAndUndoKeepsTheView) {
     EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
     EXPECT_EQ(window->canvas()->hscroll()->value(), scroll);
     EXPECT_EQ(window->canvas()->view().grid_shown, grid);
-    EXPECT_FALSE(window->canvas()->icon_visible(4, 1));
-    EXPECT_TRUE(window->canvas()->icon_visible(3, 1));
+    EXPECT_FALSE(window->canvas()->icon_visible(ObjectKind::trigger, 1));
+    EXPECT_TRUE(window->canvas()->icon_visible(ObjectKind::player, 1));
     EXPECT_TRUE(item("two_zoom_view_menu")->isChecked());
     // The moved car is selected again.
-    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
     EXPECT_EQ(level.selection.index, car);
     EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
 }
@@ -172,14 +173,14 @@ TEST_F(HistoryTest, ADropIsOneStepAndUndoKeepsTheView) {
 // no step and leaves the saved document unmodified.
 TEST_F(HistoryTest, ADropOntoTheBlockTheLineHoldsChangesNothing) {
     window->zoom_command(4);
-    drag_icon(1, car, QPoint(200, 200));
+    drag_icon(ObjectKind::parked_car, car, QPoint(200, 200));
     const std::string moved{doc.line(8)};
     ASSERT_NE(moved, "8 1 (200,40,2) PARKED 7 270");
     const std::string saved = save();
     ASSERT_EQ(steps(), 1);
 
     MapCanvas* canvas = window->canvas();
-    const QRect icon = canvas->icon_rect(1, car);
+    const QRect icon = canvas->icon_rect(ObjectKind::parked_car, car);
     // The icon stands at the block's top-left corner, 200 / 8 = block 25; the
     // block reaches on to pixel 207, past the icon's right edge.
     const QPoint beside(icon.right() + 1, icon.top() + 1);
@@ -189,7 +190,7 @@ TEST_F(HistoryTest, ADropOntoTheBlockTheLineHoldsChangesNothing) {
     QTest::mouseMove(canvas, icon.center() + QPoint(40, 40)); // past the drag distance
     QTest::mouseMove(canvas, beside);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, beside);
-    ASSERT_EQ(canvas->icon_rect(1, car).topLeft(), beside) << "the drop was taken";
+    ASSERT_EQ(canvas->icon_rect(ObjectKind::parked_car, car).topLeft(), beside) << "the drop was taken";
     EXPECT_EQ(doc.line(8), moved);
     EXPECT_EQ(steps(), 1);
     EXPECT_FALSE(doc.document_modified);
@@ -204,17 +205,17 @@ TEST_F(HistoryTest, ADropOntoTheBlockTheLineHoldsChangesNothing) {
 }
 
 TEST_F(HistoryTest, ArrowPressesOnOneObjectInARowMergeIntoOneStep) {
-    click_icon(1, car);
+    click_icon(ObjectKind::parked_car, car);
     for (int i = 0; i < 3; ++i) press(Qt::Key_Left);
     press(Qt::Key_Down);
     EXPECT_EQ(steps(), 1);
     EXPECT_EQ(doc.line(8), "8 1 (197,41,4) PARKED 7 270");
     // Another object starts a new step, and so does the same object after it.
-    click_icon(3, 1);
+    click_icon(ObjectKind::player, 1);
     press(Qt::Key_Right);
     EXPECT_EQ(steps(), 2);
     EXPECT_EQ(undo_text(), QStringLiteral("&Undo Move Player"));
-    click_icon(1, car);
+    click_icon(ObjectKind::parked_car, car);
     press(Qt::Key_Left);
     EXPECT_EQ(steps(), 3);
     // Any other command ends a run as well.
@@ -235,15 +236,15 @@ TEST_F(HistoryTest, ArrowPressesOnOneObjectInARowMergeIntoOneStep) {
 }
 
 TEST_F(HistoryTest, DeleteUndoneBringsTheObjectBackSelected) {
-    click_icon(1, car);
+    click_icon(ObjectKind::parked_car, car);
     prompts.answers.push_back(Button::yes);
     press(Qt::Key_Delete);
-    ASSERT_EQ(window->canvas()->icon_count(1), 2);
+    ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 2);
     const std::string edited = serialize_mission(doc);
     EXPECT_EQ(undo_text(), QStringLiteral("&Undo Delete Parked Car"));
     undo();
-    EXPECT_EQ(window->canvas()->icon_count(1), 3);
-    EXPECT_EQ(level.selection.kind, 1);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 3);
+    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
     EXPECT_EQ(level.selection.index, car);
     EXPECT_EQ(save(), original);
     redo();
@@ -259,16 +260,16 @@ TEST_F(HistoryTest, InsertPowerupWithItsStatementIsOneStep) {
     EXPECT_EQ(steps(), 1);
     undo();
     EXPECT_FALSE(level.selection.has()); // the powerup is gone
-    EXPECT_EQ(window->canvas()->icon_count(2), 0);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::powerup), 0);
     redo();
-    EXPECT_EQ(level.selection.kind, 2);
+    EXPECT_EQ(level.selection.kind, ObjectKind::powerup);
     undo();
     redo();
     expect_undo_and_redo(QStringLiteral("Insert Powerup"));
 }
 
 TEST_F(HistoryTest, PropertiesOkIsOneStepAndCancelNone) {
-    click_icon(1, car);
+    click_icon(ObjectKind::parked_car, car);
     on_next_modal([](QWidget&) {}); // Cancel
     item("prop_edit_menu")->trigger();
     EXPECT_EQ(steps(), 0);
@@ -280,7 +281,7 @@ TEST_F(HistoryTest, PropertiesOkIsOneStepAndCancelNone) {
     ASSERT_EQ(doc.line(8), "8 1 (30,40,2) PARKED 7 270");
     back_to_the_window();
     expect_undo_and_redo(QStringLiteral("Properties"));
-    EXPECT_EQ(window->canvas()->icon_position(1, car), QPointF(30 * 2 * 15, 40 * 2 * 15));
+    EXPECT_EQ(window->canvas()->icon_position(ObjectKind::parked_car, car), QPointF(30 * 2 * 15, 40 * 2 * 15));
 }
 
 TEST_F(HistoryTest, MapPropertiesUndoneGivesTheHeaderAndTagBack) {
@@ -296,10 +297,10 @@ TEST_F(HistoryTest, MapPropertiesUndoneGivesTheHeaderAndTagBack) {
     undo();
     EXPECT_EQ(level.current_level.get(), "[1]");
     EXPECT_EQ(level.level_line.get(), 1);
-    EXPECT_EQ(window->canvas()->icon_count(1), 3);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 3);
     redo();
     EXPECT_EQ(level.current_level.get(), "[2]");
-    EXPECT_EQ(window->canvas()->icon_count(1), 3); // the level is scanned by its new tag
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 3); // the level is scanned by its new tag
     undo();
     redo();
     expect_undo_and_redo(QStringLiteral("Map Properties"));
@@ -315,21 +316,21 @@ TEST_F(HistoryTest, AKillFrenzysFinishIsOneStep) {
     ASSERT_EQ(doc.line_count, 19 + frenzy_line_count(FrenzyStyle::powerup));
     back_to_the_window();
     undo();
-    EXPECT_EQ(window->canvas()->icon_count(2), 0);
-    EXPECT_EQ(window->canvas()->icon_count(4), 1);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::powerup), 0);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::trigger), 1);
     redo();
-    EXPECT_EQ(window->canvas()->icon_count(2), 1);
-    EXPECT_EQ(level.selection.kind, 2);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::powerup), 1);
+    EXPECT_EQ(level.selection.kind, ObjectKind::powerup);
     undo();
     redo();
     expect_undo_and_redo(QStringLiteral("Kill Frenzy"));
 }
 
 TEST_F(HistoryTest, TheModifiedFlagFollowsTheSavedState) {
-    click_icon(1, car);
+    click_icon(ObjectKind::parked_car, car);
     press(Qt::Key_Left);
     save();
-    click_icon(3, 1);
+    click_icon(ObjectKind::player, 1);
     press(Qt::Key_Left);
     EXPECT_TRUE(doc.document_modified);
     undo();
@@ -348,7 +349,7 @@ TEST_F(HistoryTest, NewOpenAndCloseStartAnEmptyHistory) {
     for (const char* then : {"close", "new", "open", "recent"}) {
         SCOPED_TRACE(then);
         if (doc.line_count == 0) open_level(path, 1);
-        click_icon(1, car);
+        click_icon(ObjectKind::parked_car, car);
         press(Qt::Key_Left);
         ASSERT_EQ(steps(), 1);
         prompts.answers.push_back(Button::no);
@@ -383,7 +384,7 @@ TEST_F(HistoryTest, AFileReadAfterNewIsUnmodifiedWhenUndoneBackToIt) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_FALSE(doc.document_modified);
     EXPECT_TRUE(window->history()->isClean());
-    click_icon(1, car);
+    click_icon(ObjectKind::parked_car, car);
     press(Qt::Key_Left);
     EXPECT_TRUE(doc.document_modified);
     undo();
@@ -401,19 +402,19 @@ TEST_F(HistoryTest, AnObjectPushedOutByOneOfItsKindLeavesEveryIconOnItsLine) {
     open_level(write_file("long.ini", "[1]\r\n" + long_file.substr(2)), 1);
     prompts.answers.push_back(Button::no);
     open_level(write_file("short.ini", "[1]\r\nRun, 22, nyc.cmp, 0,\r\n100 1 1 1 1 0\r\n1 1 (2,2,4) PARKED 0 0\r\n"), 1);
-    ASSERT_EQ(level.object_tables.count(1), 3);
+    ASSERT_EQ(level.object_tables.count(ObjectKind::parked_car), 3);
     for (int n = 0; n < 2; ++n) {
         item("parked_insert_edit_menu")->trigger();
         prompts.messages.clear();
     }
     MapCanvas* canvas = window->canvas();
-    ASSERT_EQ(canvas->icon_count(1), level.object_tables.count(1));
-    for (int i = 1; i <= level.object_tables.count(1); ++i) {
-        const int line = level.object_tables.line_of(1, i);
+    ASSERT_EQ(canvas->icon_count(ObjectKind::parked_car), level.object_tables.count(ObjectKind::parked_car));
+    for (int i = 1; i <= level.object_tables.count(ObjectKind::parked_car); ++i) {
+        const int line = level.object_tables.line_of(ObjectKind::parked_car, i);
         const auto [x, y] = object_block(doc.line(line));
         MapCanvas probe;
-        probe.place_icon(1, 1, x, y);
-        EXPECT_EQ(canvas->icon_position(1, i), probe.icon_position(1, 1)) << "icon " << i << ": " << doc.line(line);
+        probe.place_icon(ObjectKind::parked_car, 1, x, y);
+        EXPECT_EQ(canvas->icon_position(ObjectKind::parked_car, i), probe.icon_position(ObjectKind::parked_car, 1)) << "icon " << i << ": " << doc.line(line);
     }
 }
 
@@ -428,12 +429,12 @@ TEST_F(WindowTest, AnUndoKeepsTheLaterLineOnTopWhereObjectsShareABlock) {
                1);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     MapCanvas* canvas = window->canvas();
-    auto top_at = [canvas](int kind, int index) { return canvas->icon_at(canvas->icon_rect(kind, index).center()); };
-    using Top = std::optional<std::pair<int, int>>;
-    ASSERT_EQ(top_at(1, 1), (Top{{2, 1}}));
-    ASSERT_EQ(top_at(2, 2), (Top{{1, 2}}));
+    auto top_at = [canvas](ObjectKind kind, int index) { return canvas->icon_at(canvas->icon_rect(kind, index).center()); };
+    using Top = std::optional<std::pair<ObjectKind, int>>;
+    ASSERT_EQ(top_at(ObjectKind::parked_car, 1), (Top{{ObjectKind::powerup, 1}}));
+    ASSERT_EQ(top_at(ObjectKind::powerup, 2), (Top{{ObjectKind::parked_car, 2}}));
 
-    const QPoint from = canvas->icon_rect(1, 3).center();
+    const QPoint from = canvas->icon_rect(ObjectKind::parked_car, 3).center();
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
     QTest::mouseMove(canvas, from + QPoint(20, 20));
     QTest::mouseMove(canvas, from + QPoint(40, 40));
@@ -441,8 +442,8 @@ TEST_F(WindowTest, AnUndoKeepsTheLaterLineOnTopWhereObjectsShareABlock) {
     ASSERT_TRUE(doc.document_modified);
     QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_FALSE(doc.document_modified);
-    EXPECT_EQ(top_at(1, 1), (Top{{2, 1}}));
-    EXPECT_EQ(top_at(2, 2), (Top{{1, 2}})) << "the car on line 8 lies over the powerup on line 7";
+    EXPECT_EQ(top_at(ObjectKind::parked_car, 1), (Top{{ObjectKind::powerup, 1}}));
+    EXPECT_EQ(top_at(ObjectKind::powerup, 2), (Top{{ObjectKind::parked_car, 2}})) << "the car on line 8 lies over the powerup on line 7";
 }
 
 } // namespace

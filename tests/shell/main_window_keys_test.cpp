@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(KeyPreviewTest, AnArrowKeyMovesTheSelectedObjectOncePerPress) {
-    window->canvas()->select_object(1, 1, Qt::MiddleButton);
+    window->canvas()->select_object(ObjectKind::parked_car, 1, Qt::MiddleButton);
     window->canvas()->setFocus();
     QTest::keyClick(window->canvas(), Qt::Key_Left);
     EXPECT_EQ(doc.line(5), "5 1 (9,20,4) PARKED 3 0");
@@ -36,7 +36,7 @@ TEST_F(KeyPreviewTest, AnArrowKeyMovesTheSelectedObjectOncePerPress) {
 
 TEST_F(KeyPreviewTest, WithAScrollBarFocusedAtTwoHundredPercentOnePressMovesOneBlock) {
     item("two_zoom_view_menu")->trigger();
-    window->canvas()->select_object(1, 1, Qt::MiddleButton);
+    window->canvas()->select_object(ObjectKind::parked_car, 1, Qt::MiddleButton);
     QScrollBar* bar = window->canvas()->hscroll();
     bar->setFocus();
     QTest::keyClick(bar, Qt::Key_Right);
@@ -62,7 +62,7 @@ protected:
                    1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QObject::connect(window->canvas(), &MapCanvas::objectMoved,
-                         [this](int, int) { written.emplace_back(doc.line(4)); });
+                         [this](ObjectKind, int) { written.emplace_back(doc.line(4)); });
     }
     void press(Qt::Key key) { QTest::keyClick(window->windowHandle(), key); }
     // A click on the bar's track, which gives the bar the keyboard focus.
@@ -71,11 +71,11 @@ protected:
     }
     void select_car() {
         MapCanvas* canvas = window->canvas();
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->icon_rect(1, 1).center());
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->icon_rect(ObjectKind::parked_car, 1).center());
         ASSERT_TRUE(level.selection.has());
     }
     std::string car_line() const { return std::string(doc.line(4)); }
-    QPoint car_pixel() const { return window->canvas()->icon_rect(1, 1).topLeft(); }
+    QPoint car_pixel() const { return window->canvas()->icon_rect(ObjectKind::parked_car, 1).topLeft(); }
 
     std::vector<std::string> written;
 };
@@ -120,9 +120,9 @@ TEST_F(KeysThroughTheWindow, AtTwoHundredPercentAFocusedBarStillMovesTheObjectAS
     select_car();
     click_bar(canvas->hscroll());
     ASSERT_EQ(QApplication::focusWidget(), canvas->hscroll());
-    const QPointF before = canvas->icon_position(1, 1);
+    const QPointF before = canvas->icon_position(ObjectKind::parked_car, 1);
     press(Qt::Key_Right);
-    EXPECT_EQ(canvas->icon_position(1, 1), before + QPointF(4 * 15, 0));
+    EXPECT_EQ(canvas->icon_position(ObjectKind::parked_car, 1), before + QPointF(4 * 15, 0));
     EXPECT_EQ(written, (std::vector<std::string>{"5 1 (100,20,4) PARKED 3 0", "5 1 (101,20,4) PARKED 3 0"}));
 }
 
@@ -153,7 +153,7 @@ TEST_F(SelectionThroughTheWindow, DelAsksAndYesDeletesTheClickedObject) {
     ASSERT_EQ(prompts.texts(), QStringList{"Are you sure you want to delete?"});
     EXPECT_EQ(doc.line_count, 6);
     EXPECT_EQ(doc.line(4), "-1");
-    EXPECT_EQ(window->canvas()->icon_count(1), 0);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 0);
     EXPECT_FALSE(level.selection.has());
     EXPECT_TRUE(doc.document_modified);
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})

@@ -125,10 +125,10 @@ TEST_F(WindowTest, LoadingALevelPutsTheWindowIntoItsEditingState) {
     open_level(path, 1);
     EXPECT_EQ(level.current_level, "[1]");
     EXPECT_EQ(level.level_line, 1);
-    EXPECT_EQ(level.object_tables.count(1), 3);
-    EXPECT_EQ(level.object_tables.count(3), 1);
-    EXPECT_EQ(level.object_tables.count(4), 1);
-    EXPECT_EQ(level.object_tables.of(1), (std::vector<int>{5, 6, 8}));
+    EXPECT_EQ(level.object_tables.count(ObjectKind::parked_car), 3);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::player), 1);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::trigger), 1);
+    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{5, 6, 8}));
     EXPECT_TRUE(app.pending_level.isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(path));
     for (const char* on : {"close_file_menu", "save_file_menu", "save_as_file_menu", "edit_menu", "view_menu", "tools_menu"})
@@ -144,15 +144,15 @@ TEST_F(WindowTest, IconsStandOnTheirBlocksAndTheLaterLineLiesOnTop) {
     make_window();
     open_level(path, 1);
     MapCanvas* canvas = window->canvas();
-    ASSERT_EQ(canvas->icon_count(1), 3);
-    ASSERT_EQ(canvas->icon_count(3), 1);
-    EXPECT_EQ(canvas->icon_position(1, 1), QPointF(block_to_twips_x(10, 1), block_to_twips_y(20, 1)));
-    EXPECT_EQ(canvas->icon_position(1, 3), QPointF(block_to_twips_x(200, 1), block_to_twips_y(40, 1)));
-    EXPECT_EQ(canvas->icon_position(3, 1), QPointF(block_to_twips_x(128, 1), block_to_twips_y(128, 1)));
+    ASSERT_EQ(canvas->icon_count(ObjectKind::parked_car), 3);
+    ASSERT_EQ(canvas->icon_count(ObjectKind::player), 1);
+    EXPECT_EQ(canvas->icon_position(ObjectKind::parked_car, 1), QPointF(block_to_twips_x(10, 1), block_to_twips_y(20, 1)));
+    EXPECT_EQ(canvas->icon_position(ObjectKind::parked_car, 3), QPointF(block_to_twips_x(200, 1), block_to_twips_y(40, 1)));
+    EXPECT_EQ(canvas->icon_position(ObjectKind::player, 1), QPointF(block_to_twips_x(128, 1), block_to_twips_y(128, 1)));
     // Cars 1 and 2 share block (10, 20): pixel (21, 41) lies inside both icons.
     const auto top = canvas->icon_at(QPoint(21, 41));
     ASSERT_TRUE(top.has_value());
-    EXPECT_EQ(*top, std::make_pair(1, 2));
+    EXPECT_EQ(*top, std::make_pair(ObjectKind::parked_car, 2));
 }
 
 TEST_F(WindowTest, ThePendingLevelLoadsOnActivationOnceAndIsForgottenOnDeactivation) {
@@ -171,11 +171,11 @@ TEST_F(WindowTest, ThePendingLevelLoadsOnActivationOnceAndIsForgottenOnDeactivat
     QEvent activate_event(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate_event);
     EXPECT_EQ(level.current_level, "[1104]");
-    EXPECT_EQ(level.object_tables.count(2), 1);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::powerup), 1);
     EXPECT_TRUE(app.pending_level.isEmpty());
     // Coming back from another program does not load it again.
     QApplication::sendEvent(&w, &activate_event);
-    EXPECT_EQ(level.object_tables.count(2), 1);
+    EXPECT_EQ(level.object_tables.count(ObjectKind::powerup), 1);
 }
 
 TEST_F(WindowTest, ZoomItemsKeepExactlyOneCheckAndTheCheckedOneChangesNothing) {
@@ -195,7 +195,7 @@ TEST_F(WindowTest, ZoomItemsKeepExactlyOneCheckAndTheCheckedOneChangesNothing) {
     item("two_zoom_view_menu")->trigger();
     EXPECT_EQ(checks(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(window->canvas()->view().zoom_factor, 2);
-    EXPECT_EQ(window->canvas()->icon_position(1, 1), QPointF(block_to_twips_x(10, 2), block_to_twips_y(20, 2)));
+    EXPECT_EQ(window->canvas()->icon_position(ObjectKind::parked_car, 1), QPointF(block_to_twips_x(10, 2), block_to_twips_y(20, 2)));
 }
 
 TEST_F(WindowTest, ObjectItemsSwitchTheirKindAndAllAndNoneWalkTheMenu) {
@@ -205,26 +205,26 @@ TEST_F(WindowTest, ObjectItemsSwitchTheirKindAndAllAndNoneWalkTheMenu) {
     MapCanvas* canvas = window->canvas();
     item("parked_objects_view_menu")->trigger();
     EXPECT_FALSE(item("parked_objects_view_menu")->isChecked());
-    EXPECT_FALSE(canvas->icon_visible(1, 1));
-    EXPECT_TRUE(canvas->icon_visible(3, 1));
+    EXPECT_FALSE(canvas->icon_visible(ObjectKind::parked_car, 1));
+    EXPECT_TRUE(canvas->icon_visible(ObjectKind::player, 1));
     item("none_objects_view_menu")->trigger();
     for (const char* kind : {"parked_objects_view_menu", "future_objects_view_menu", "powerups_objects_view_menu",
                              "players_objects_view_menu", "triggers_objects_view_menu"})
         EXPECT_FALSE(item(kind)->isChecked()) << kind;
-    EXPECT_FALSE(canvas->icon_visible(3, 1));
+    EXPECT_FALSE(canvas->icon_visible(ObjectKind::player, 1));
     EXPECT_FALSE(item("none_objects_view_menu")->isChecked());
     item("all_objects_view_menu")->trigger();
     for (const char* kind : {"parked_objects_view_menu", "future_objects_view_menu", "powerups_objects_view_menu",
                              "players_objects_view_menu", "triggers_objects_view_menu"})
         EXPECT_TRUE(item(kind)->isChecked()) << kind;
-    EXPECT_TRUE(canvas->icon_visible(1, 3));
-    EXPECT_TRUE(canvas->icon_visible(4, 1));
+    EXPECT_TRUE(canvas->icon_visible(ObjectKind::parked_car, 3));
+    EXPECT_TRUE(canvas->icon_visible(ObjectKind::trigger, 1));
     // The trigger's line comes after the cars', so it lies over them until the
     // cars are switched off and on again, which brings them to the front.
-    EXPECT_EQ(canvas->icon_at(QPoint(23, 43)), std::make_optional(std::make_pair(4, 1)));
+    EXPECT_EQ(canvas->icon_at(QPoint(23, 43)), std::make_optional(std::make_pair(ObjectKind::trigger, 1)));
     item("parked_objects_view_menu")->trigger();
     item("parked_objects_view_menu")->trigger();
-    EXPECT_EQ(canvas->icon_at(QPoint(23, 43)), std::make_optional(std::make_pair(1, 2)));
+    EXPECT_EQ(canvas->icon_at(QPoint(23, 43)), std::make_optional(std::make_pair(ObjectKind::parked_car, 2)));
 }
 
 TEST_F(WindowTest, GridItemSwitchesTheGrid) {

@@ -50,7 +50,7 @@ struct Windows {
 
     Windows() {
         set_level_header(doc, level, "[1]", 1);
-        level.object_tables.of(2).push_back(11);
+        level.object_tables.of(ObjectKind::powerup).push_back(11);
         LevelPresence present{};
         present.fill(true);
         all.push_back(std::make_unique<LevelChooser>(nullptr, present, prompts));
@@ -58,7 +58,7 @@ struct Windows {
         all.push_back(std::make_unique<AboutBox>(nullptr));
         all.push_back(std::make_unique<StatusWindow>());
         all.push_back(std::make_unique<ProgramCodeWindow>(nullptr, doc, 1));
-        all.push_back(std::make_unique<PropertiesDialog>(*read_properties_line(doc.line(9), 2)));
+        all.push_back(std::make_unique<PropertiesDialog>(*read_properties_line(doc.line(9), ObjectKind::powerup)));
         all.push_back(std::make_unique<KillFrenzyWizard>(nullptr, doc, level, QString(), prompts));
         all.push_back(std::make_unique<HelpWindow>());
         all.push_back(std::make_unique<CheckLevelWindow>(nullptr, doc, level, [] { return nullptr; }));

@@ -23,7 +23,7 @@
 namespace morvex {
 namespace {
 
-PropertiesFields fields_of(const std::string& line, int kind) {
+PropertiesFields fields_of(const std::string& line, ObjectKind kind) {
     auto fields = read_properties_line(line, kind);
     EXPECT_TRUE(fields);
     return fields.value_or(PropertiesFields{});
@@ -32,7 +32,7 @@ PropertiesFields fields_of(const std::string& line, int kind) {
 struct OpenDialog {
     std::unique_ptr<PropertiesDialog> dialog;
 
-    OpenDialog(const std::string& line, int kind)
+    OpenDialog(const std::string& line, ObjectKind kind)
         : dialog(std::make_unique<PropertiesDialog>(fields_of(line, kind))) {
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -59,7 +59,7 @@ QRect twips(int left, int top, int width, int height) {
 }
 
 TEST(PropertiesDialog, HasTheControlsWhereTheyBelong) {
-    OpenDialog open("12 1 (5,6,2) PARKED 14 90", 1);
+    OpenDialog open("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     PropertiesDialog& d = *open.dialog;
     EXPECT_EQ(d.objectName(), "Form2");
     EXPECT_EQ(d.windowTitle(), "Properties");
@@ -112,7 +112,7 @@ TEST(PropertiesDialog, HasTheControlsWhereTheyBelong) {
 }
 
 TEST(PropertiesDialog, ShowsAPlayersOwnClassField) {
-    OpenDialog open("3 (10,20,4) PLAYER 0 256", 3);
+    OpenDialog open("3 (10,20,4) PLAYER 0 256", ObjectKind::player);
     EXPECT_EQ(open.child<QLabel>("Label7")->text(), "Player");
     ASSERT_EQ(open.class_box()->count(), 1);
     EXPECT_EQ(open.class_box()->currentText(), "0");
@@ -123,7 +123,7 @@ TEST(PropertiesDialog, ShowsAPlayersOwnClassField) {
 class EnterKeyTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(EnterKeyTest, PressesCancel) {
-    OpenDialog open("12 1 (5,6,2) PARKED 14 90", 1);
+    OpenDialog open("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     QWidget* focus = open.dialog->findChild<QWidget*>(QString::fromLatin1(GetParam()));
     ASSERT_NE(focus, nullptr);
     if (auto* combo = qobject_cast<QComboBox*>(focus)) focus = combo->lineEdit();
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(FromEachBox, EnterKeyTest,
                          testing::Values("Text1", "Text2", "Text3", "Text4", "Combo1"));
 
 TEST(PropertiesDialog, IgnoresEscape) {
-    OpenDialog open("12 1 (5,6,2) PARKED 14 90", 1);
+    OpenDialog open("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     open.box("Text2")->setFocus();
     QTest::keyClick(open.box("Text2"), Qt::Key_Escape);
     QTest::keyClick(open.dialog.get(), Qt::Key_Escape);
@@ -145,7 +145,7 @@ TEST(PropertiesDialog, IgnoresEscape) {
 }
 
 TEST(PropertiesDialog, ChoosingAClassItemThenOkWritesItsCode) {
-    OpenDialog open("12 1 (5,6,2) PARKED 14 90", 1);
+    OpenDialog open("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     QComboBox* combo = open.class_box();
     combo->showPopup();
     QAbstractItemView* list = combo->view();
@@ -158,12 +158,12 @@ TEST(PropertiesDialog, ChoosingAClassItemThenOkWritesItsCode) {
 
     QTest::mouseClick(open.child<QPushButton>("Command1"), Qt::LeftButton);
     EXPECT_EQ(open.dialog->result(), QDialog::Accepted);
-    PropertiesFields fields = fields_of("12 1 (5,6,2) PARKED 14 90", 1);
+    PropertiesFields fields = fields_of("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     EXPECT_EQ(rebuilt_line(fields, open.dialog->edited()), "12 1 (5,6,2) PARKED 22 90");
 }
 
 TEST(PropertiesDialog, ArrowKeysInTheClassBoxChooseAnItem) {
-    OpenDialog open("12 1 (5,6,2) POWERUP 13 20", 2);
+    OpenDialog open("12 1 (5,6,2) POWERUP 13 20", ObjectKind::powerup);
     open.class_box()->lineEdit()->setFocus();
     QTest::keyClick(open.class_box()->lineEdit(), Qt::Key_Down);
     EXPECT_EQ(open.class_box()->currentText(), "Info Sign");
@@ -172,18 +172,18 @@ TEST(PropertiesDialog, ArrowKeysInTheClassBoxChooseAnItem) {
 }
 
 TEST(PropertiesDialog, CodeMissingFromTheCatalogueSurvivesOk) {
-    OpenDialog open("4 1 (1,2,4) PARKED 7 0", 1);
+    OpenDialog open("4 1 (1,2,4) PARKED 7 0", ObjectKind::parked_car);
     EXPECT_EQ(open.class_box()->currentIndex(), -1);
     EXPECT_EQ(open.class_box()->currentText(), "7");
     open.retype("Text2", "3");
     QTest::mouseClick(open.child<QPushButton>("Command1"), Qt::LeftButton);
     EXPECT_EQ(open.dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(rebuilt_line(fields_of("4 1 (1,2,4) PARKED 7 0", 1), open.dialog->edited()),
+    EXPECT_EQ(rebuilt_line(fields_of("4 1 (1,2,4) PARKED 7 0", ObjectKind::parked_car), open.dialog->edited()),
               "4 1 (3,2,4) PARKED 7 0");
 }
 
 TEST(PropertiesDialog, TypingInTheClassBoxIsNoChange) {
-    OpenDialog open("12 1 (5,6,2) PARKED 14 90", 1);
+    OpenDialog open("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     open.class_box()->lineEdit()->setFocus();
     QTest::keyClicks(open.class_box()->lineEdit(), "x");
     EXPECT_FALSE(open.dialog->props_changed());
@@ -195,7 +195,7 @@ TEST(PropertiesDialog, TypingInTheClassBoxIsNoChange) {
 // text is then written as typed, in any letter case.
 struct FocusCase {
     const char* line;
-    int kind;
+    ObjectKind kind;
     const char* typed; // replaces the Class box's text; nullptr: only click into it
     bool edit_x;       // then X becomes 9
     const char* after_ok; // nullptr: OK leaves the line alone
@@ -236,20 +236,20 @@ TEST_P(ClassBoxFocusTest, LeavingTheBoxChoosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     PlayersTriggersCarsPowerups, ClassBoxFocusTest,
-    testing::Values(FocusCase{"3 (10,20,4) PLAYER 0 256", 3, nullptr, false, nullptr},
-                    FocusCase{"7 (1,2,3) TRIGGER 5 0", 4, nullptr, false, nullptr},
-                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, nullptr, false, nullptr},
-                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, "Taxi", false, nullptr},
-                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, "taxi", false, nullptr},
-                    FocusCase{"2 1 (5,6,2) POWERUP 13 20", 2, "Info Sign", false, nullptr},
-                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, "Taxi", true, "12 1 (9,6,2) PARKED Taxi 90"},
-                    FocusCase{"12 1 (5,6,2) PARKED 14 90", 1, "taxi", true, "12 1 (9,6,2) PARKED taxi 90"},
-                    FocusCase{"3 (10,20,4) PLAYER 0 256", 3, nullptr, true, "3 (9,20,4) PLAYER 0 256"}));
+    testing::Values(FocusCase{"3 (10,20,4) PLAYER 0 256", ObjectKind::player, nullptr, false, nullptr},
+                    FocusCase{"7 (1,2,3) TRIGGER 5 0", ObjectKind::trigger, nullptr, false, nullptr},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car, nullptr, false, nullptr},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car, "Taxi", false, nullptr},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car, "taxi", false, nullptr},
+                    FocusCase{"2 1 (5,6,2) POWERUP 13 20", ObjectKind::powerup, "Info Sign", false, nullptr},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car, "Taxi", true, "12 1 (9,6,2) PARKED Taxi 90"},
+                    FocusCase{"12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car, "taxi", true, "12 1 (9,6,2) PARKED taxi 90"},
+                    FocusCase{"3 (10,20,4) PLAYER 0 256", ObjectKind::player, nullptr, true, "3 (9,20,4) PLAYER 0 256"}));
 
 // Long names: the closed box shows a name from its start, and the open list is
 // wide enough for every name.
 TEST(PropertiesDialog, ShowsLongClassNamesWhole) {
-    OpenDialog open("2 1 (5,6,2) POWERUP 15 20", 2);
+    OpenDialog open("2 1 (5,6,2) POWERUP 15 20", ObjectKind::powerup);
     QComboBox* combo = open.class_box();
     EXPECT_EQ(combo->currentText(), "Extra Life (Audio Diff)");
     EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
@@ -278,7 +278,7 @@ struct TypedCase {
 class TypedBoxTest : public testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedBoxTest, HoldsItsRule) {
-    OpenDialog open("12 1 (5,6,2) PARKED 14 20 30", 1);
+    OpenDialog open("12 1 (5,6,2) PARKED 14 20 30", ObjectKind::parked_car);
     open.retype(GetParam().box, QString::fromLatin1(GetParam().typed));
     EXPECT_EQ(open.box(GetParam().box)->text(), GetParam().shown);
     EXPECT_TRUE(open.dialog->props_changed());
@@ -302,7 +302,7 @@ TEST(PropertiesDialog, CoordinatesALineCannotTakeAreShownOnly) {
         {"6 1 (20,20,4 PARKED 0 0", QStringLiteral("because the line has no \")\" after them.")},
         {"7 1 (20,20,4) PARKED 0 0", QString()}};
     for (const auto& [line, why] : cases) {
-        OpenDialog open(line, 1);
+        OpenDialog open(line, ObjectKind::parked_car);
         for (const char* name : {"Text2", "Text3", "Text4"}) {
             EXPECT_EQ(open.box(name)->isEnabled(), why.isEmpty()) << line << " " << name;
             EXPECT_EQ(open.box(name)->toolTip().endsWith(why), true) << line << " " << name;
@@ -314,7 +314,7 @@ TEST(PropertiesDialog, CoordinatesALineCannotTakeAreShownOnly) {
 }
 
 TEST(PropertiesDialog, PastedNegativeValueIsKept) {
-    OpenDialog open("12 1 (5,6,2) PARKED 14 90", 1);
+    OpenDialog open("12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car);
     open.box("Text3")->setText("-5");
     EXPECT_EQ(open.box("Text3")->text(), "-5");
     open.box("Text1")->clear();
@@ -329,7 +329,7 @@ std::optional<std::pair<double, double>> run_view_prop(MissionDocument& doc, con
         ASSERT_NE(dialog, nullptr);
         act(*dialog);
     });
-    return view_prop(nullptr, doc, level, 1, 3);
+    return view_prop(nullptr, doc, level, 1, ObjectKind::player);
 }
 
 struct PlayerLevel {
@@ -338,7 +338,7 @@ struct PlayerLevel {
     PlayerLevel() {
         start_document(doc, {"[1]", "3 (10,20,4) PLAYER 0 256", "-1"});
         set_level_header(doc, level, "[1]", 1);
-        level.object_tables.of(3).push_back(2);
+        level.object_tables.of(ObjectKind::player).push_back(2);
     }
 };
 
@@ -376,7 +376,7 @@ TEST(ViewProp, OkWithoutAChangeAndCancelTouchNothing) {
 TEST(PropertiesDialog, ShownForALook) {
     const int seconds = qEnvironmentVariableIntValue("MORVEX_SHOW_DIALOGS");
     if (seconds <= 0) GTEST_SKIP() << "set MORVEX_SHOW_DIALOGS to look at the dialogs";
-    for (auto [line, kind] : {std::pair{"12 1 (5,6,2) PARKED 14 90", 1}, {"3 (10,20,4) PLAYER 0 256", 3}}) {
+    for (auto [line, kind] : {std::pair{"12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car}, {"3 (10,20,4) PLAYER 0 256", ObjectKind::player}}) {
         PropertiesDialog dialog(fields_of(line, kind));
         dialog.show();
         QElapsedTimer timer;

@@ -210,9 +210,9 @@ TEST_F(WizardTest, DefaultsWriteAMachineGunFrenzy) {
     ASSERT_EQ(added.count(), 1);
     auto objects = added.at(0).at(0).value<std::vector<ScannedObject>>();
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[0].kind, 2);
-    EXPECT_EQ(objects[1].kind, 4);
-    EXPECT_EQ(level.object_tables.line_of(2, level.object_tables.count(2)), objects[0].line);
+    EXPECT_EQ(objects[0].kind, ObjectKind::powerup);
+    EXPECT_EQ(objects[1].kind, ObjectKind::trigger);
+    EXPECT_EQ(level.object_tables.line_of(ObjectKind::powerup, level.object_tables.count(ObjectKind::powerup)), objects[0].line);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -9,7 +9,8 @@
 #include "number_index.h"
 
 // The document's own way to its fields, for the edit functions of this folder
-// alone; nothing outside src/document includes it.
+// alone. It lives in the library's private include folder, so nothing outside
+// src/document can include it.
 namespace morvex {
 
 struct DocumentAccess {
