@@ -2,37 +2,54 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
-#include <unordered_map>
 
 #include "numbering.h"
 #include "script_format.h"
+#include "script_model.h"
 
 namespace morvex {
 
 namespace {
 
 struct CodeInfo {
+    CheckCode code;
     std::string_view name;
     Severity severity;
 };
 
 constexpr std::array<CodeInfo, check_code_count> code_infos = {{
-    {"no-objects-end", Severity::error},
-    {"no-program-end", Severity::error},
-    {"no-map-line", Severity::error},
-    {"bad-settings-line", Severity::error},
-    {"duplicate-number", Severity::error},
-    {"bad-coordinates", Severity::error},
-    {"missing-statement", Severity::error},
-    {"missing-object", Severity::error},
-    {"off-map", Severity::warning},
-    {"tag-repeated", Severity::warning},
-    {"unknown-map", Severity::warning},
-    {"odd-number", Severity::warning},
-    {"lone-lf", Severity::warning},
+    {CheckCode::no_objects_end, "no-objects-end", Severity::error},
+    {CheckCode::no_program_end, "no-program-end", Severity::error},
+    {CheckCode::no_map_line, "no-map-line", Severity::error},
+    {CheckCode::bad_settings_line, "bad-settings-line", Severity::error},
+    {CheckCode::duplicate_number, "duplicate-number", Severity::error}, // a warning where nothing refers to it
+    {CheckCode::bad_coordinates, "bad-coordinates", Severity::error},
+    {CheckCode::missing_statement, "missing-statement", Severity::error},
+    {CheckCode::missing_object, "missing-object", Severity::error},
+    {CheckCode::off_map, "off-map", Severity::warning},
+    {CheckCode::tag_repeated, "tag-repeated", Severity::warning},
+    {CheckCode::unknown_map, "unknown-map", Severity::warning},
+    {CheckCode::odd_number, "odd-number", Severity::warning},
+    {CheckCode::lone_lf, "lone-lf", Severity::warning},
+    {CheckCode::forward_reference, "forward-reference", Severity::warning},
+    {CheckCode::unknown_keyword, "unknown-keyword", Severity::warning},
+    {CheckCode::value_count, "value-count", Severity::error},
+    {CheckCode::unclosed_comment, "unclosed-comment", Severity::error},
+    {CheckCode::tag_twice, "tag-twice", Severity::error},
 }};
+
+constexpr bool table_in_code_order() {
+    for (size_t i = 0; i < code_infos.size(); ++i)
+        if (static_cast<size_t>(code_infos[i].code) != i) return false;
+    return true;
+}
+static_assert(table_in_code_order(), "code_infos lists every CheckCode once, in the enum's order");
+static_assert(static_cast<int>(CheckCode::tag_twice) + 1 == check_code_count, "check_code_count is the enum's size");
 
 const CodeInfo& info(CheckCode code) { return code_infos[static_cast<size_t>(code)]; }
 
@@ -70,39 +87,18 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-// A line of blanks means nothing, like an empty one.
-bool is_blank(std::string_view line) { return std::all_of(line.begin(), line.end(), is_blank_char); }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank_char(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank_char(text.back())) text.remove_suffix(1);
-    return text;
+std::string_view ordinal(int field) {
+    static constexpr std::array<std::string_view, 6> names = {"", "first", "second", "third", "fourth", "fifth"};
+    return field >= 1 && field <= 5 ? names[static_cast<size_t>(field)] : "";
 }
 
-// Whether numeric_value finds a number at the text's front, rather than giving
-// 0 for a text without one.
-bool reads_as_number(std::string_view text) {
-    bool kept = false, point = false;
-    for (char c : text) {
-        if (is_blank_char(c)) continue;
-        if (c >= '0' && c <= '9') return true;
-        if (!kept && (c == '+' || c == '-')) {
-            kept = true;
-            continue;
-        }
-        if (c == '.' && !point) {
-            kept = point = true;
-            continue;
-        }
-        return false;
+std::string line_list(std::span<const int> lines) {
+    std::string text;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        if (n) text += n + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[n]);
     }
-    return false;
-}
-
-bool all_digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return text;
 }
 
 // z: the text between the second "," and the first ")" of the line.
@@ -115,73 +111,6 @@ std::optional<std::string_view> z_text(std::string_view line) {
         return std::nullopt;
     return line.substr(second + 1, close - second - 1);
 }
-
-// The keywords the checker looks for, each standing with one space on either
-// side. The first five are the object kinds in the order object_kind_of tests them.
-enum Word { parked, powerup, player, trigger, futurecar, cartrigger, powerup_on, word_count };
-
-constexpr std::array<std::string_view, word_count> words = {
-    "PARKED", "POWERUP", "PLAYER", "TRIGGER", "FUTURECAR", "CARTRIGGER", "POWERUP_ON"};
-
-// Where each keyword first stands in a line as " WORD ". Such a keyword is
-// exactly the text between two neighbouring spaces, so one walk over the
-// line's spaces finds them all, where a search per keyword would read the line
-// seven times.
-struct LineWords {
-    std::array<size_t, word_count> after{}; // just past the keyword's trailing space; 0 when absent
-    bool has(Word word) const { return after[word] != 0; }
-    // As object_kind_of: the first kind, in its order, whose keyword the line holds.
-    int kind() const {
-        for (int k = 0; k < 5; ++k)
-            if (after[static_cast<size_t>(k)]) return k + 1;
-        return 0;
-    }
-};
-
-LineWords find_words(std::string_view line) {
-    LineWords found;
-    size_t space = line.find(' ');
-    if (space == std::string_view::npos) return found;
-    for (size_t at = space + 1; at < line.size(); ++at) {
-        if (line[at] != ' ') continue;
-        const size_t length = at - space - 1;
-        // Every keyword is 6 to 10 letters and starts with P, T, F or C.
-        const char first = line[space + 1];
-        if (length >= 6 && length <= 10 && (first == 'P' || first == 'T' || first == 'F' || first == 'C')) {
-            const std::string_view word = line.substr(space + 1, length);
-            for (size_t w = 0; w < word_count; ++w)
-                if (!found.after[w] && word == words[w]) found.after[w] = at + 1;
-        }
-        space = at;
-    }
-    return found;
-}
-
-// The n-th (1-based) space-separated field from `start` on.
-std::optional<std::string_view> field_from(std::string_view line, size_t start, size_t n) {
-    std::string_view rest = line.substr(start);
-    while (!rest.empty()) {
-        const size_t space = rest.find(' ');
-        const std::string_view field = rest.substr(0, space);
-        if (!field.empty() && --n == 0) return field;
-        if (space == std::string_view::npos) break;
-        rest.remove_prefix(space + 1);
-    }
-    return std::nullopt;
-}
-
-// numeric_value of a text of digits alone. Up to 15 digits the sum is exact, as
-// numeric_value's result is; longer ones go to numeric_value itself.
-double digits_value(std::string_view digits) {
-    if (digits.size() > 15) return numeric_value(digits);
-    double value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
-    return value;
-}
-
-// numeric_value, with plain digits (nearly every number of a level) read
-// without the copy it makes.
-double number_of(std::string_view text) { return all_digits(text) ? digits_value(text) : numeric_value(text); }
 
 // Why a level settings line is not six whole numbers separated by single
 // spaces (trailing spaces allowed); nothing when it is.
@@ -218,219 +147,82 @@ bool is_known_map(std::string_view name) {
     });
 }
 
-// Lines by their number: the first line that carried each. Numbers 0..32767,
-// the usual ones, sit in a table; others in a map.
-class NumberLines {
-public:
-    // The earlier line with the same number, if any; the line is recorded otherwise.
-    std::optional<int> add(double number, int line) {
-        int& slot = slot_of(number);
-        if (slot) return slot;
-        slot = line;
-        return std::nullopt;
-    }
-    bool has(double number) const {
-        if (is_small(number)) {
-            const auto at = static_cast<size_t>(number);
-            return at < small_.size() && small_[at] != 0;
-        }
-        return other_.contains(number);
-    }
-
-private:
-    static bool is_small(double number) { return number >= 0 && number <= highest_line_number && number == static_cast<int>(number); }
-    int& slot_of(double number) {
-        if (!is_small(number)) return other_[number];
-        const auto at = static_cast<size_t>(number);
-        if (at >= small_.size()) small_.resize(std::min(std::max(at + 1, small_.size() * 2), size_t{32768}), 0);
-        return small_[at];
-    }
-    std::vector<int> small_;
-    std::unordered_map<double, int> other_;
-};
-
-// The 18 tags each line holds, as bits in level_tags order. Only lines with a
-// "[" can hold one, and few lines have one, so the file is indexed once for
-// all levels.
-class TagIndex {
-public:
-    explicit TagIndex(const MissionDocument& doc) {
-        for (int i = 1; i <= doc.line_count; ++i) {
-            const std::string_view line = doc.line(i);
-            if (line.find('[') == std::string::npos) continue;
-            std::uint32_t mask = 0;
-            for (size_t t = 0; t < level_tags.size(); ++t)
-                if (contains(line, level_tags[t])) mask |= std::uint32_t{1} << t;
-            if (mask) lines_.emplace_back(i, mask);
-        }
-    }
-    std::optional<int> first_line(size_t tag) const {
-        for (const auto& [line, mask] : lines_)
-            if (mask & (std::uint32_t{1} << tag)) return line;
-        return std::nullopt;
-    }
-    // Walks forward with the level pass: the tags of line i, for rising i.
-    class Cursor {
-    public:
-        explicit Cursor(const TagIndex& index) : index_(index) {}
-        std::uint32_t tags_of(int line) {
-            const auto& lines = index_.lines_;
-            while (at_ < lines.size() && lines[at_].first < line) ++at_;
-            return at_ < lines.size() && lines[at_].first == line ? lines[at_].second : 0;
-        }
-
-    private:
-        const TagIndex& index_;
-        size_t at_ = 0;
-    };
-
-private:
-    std::vector<std::pair<int, std::uint32_t>> lines_;
-};
-
-// A value that names another line by its number, resolved once the level's
-// numbers are all known.
-struct Reference {
-    int line;
-    std::string_view owner; // "TRIGGER", "CARTRIGGER", "POWERUP_ON"
-    size_t which;           // 1 for the first value after the keyword, 2 for the second
-    std::optional<std::string_view> value;
-    bool names_statement() const { return which == 1 && owner != "POWERUP_ON"; }
-};
-
-// One pass over a level, from the first line holding its tag through its
-// second end marker. A later line of the object part that holds the tag again
-// becomes the header, as in the level loader, and the object part starts over
-// there.
+// One level, read by the reference model; every rule works from the model's
+// cut of each line, so each line is cut once.
 class LevelCheck {
 public:
-    LevelCheck(const MissionDocument& doc, const TagIndex& tags, size_t tag, int first)
-        : doc_(doc), tags_(tags), tag_(tag), tag_text_(level_tags[tag]), first_(first), header_(first) {}
+    LevelCheck(const MissionDocument& doc, const FileOutline& outline, const ScriptModel& model)
+        : doc_(doc), outline_(outline), model_(model), tag_(model.tag()), own_bit_(level_tag_mask(tag_)) {}
 
     std::vector<Finding> run() {
-        TagIndex::Cursor cursor(tags_);
-        for (int i = first_; i <= doc_.line_count; ++i) {
+        const int header = model_.header_line();
+        check_headers();
+        std::optional<int> map_line, settings_line;
+        for (int i = header; i <= model_.last_line(); ++i) {
+            const ScriptLine& l = model_.line(i);
             const std::string_view line = doc_.line(i);
-            const std::uint32_t tags = cursor.tags_of(i);
-            const bool own = tags & (std::uint32_t{1} << tag_);
-            // An end marker ends its part even when it holds a tag.
-            if (i != first_ && is_end_marker(line)) {
-                check_line_end(i, line);
-                if (objects_end_) {
-                    program_end_ = i;
-                    break;
-                }
-                if (settings_line_due(i)) check_settings(i, line);
-                objects_end_ = i;
-                continue;
-            }
-            if (tags && !own) {
-                next_header_ = i;
+            if (line.find('\n') != std::string_view::npos)
+                add(i, CheckCode::lone_lf,
+                    "the line holds a line feed without a carriage return, which other tools read as two lines");
+            switch (l.form) {
+            case LineForm::map_line:
+                map_line = i;
+                check_map_file(i, text_of(i));
+                break;
+            case LineForm::settings:
+                settings_line = i;
+                check_settings(i, text_of(i));
+                break;
+            case LineForm::object:
+                check_object(i, l);
+                break;
+            case LineForm::statement:
+                check_statement(i, l);
+                break;
+            default:
                 break;
             }
-            check_line_end(i, line);
-            if (!objects_end_) {
-                if (settings_line_due(i)) check_settings(i, line);
-                if (own && i != first_) restart_objects(i);
-                object_part_line(i, line);
-            } else if (own) {
-                add_kept(i, CheckCode::tag_repeated,
-                         "the line also holds the level's tag " + std::string(tag_text_) +
-                             ", whose header is line " + std::to_string(header_));
-            } else {
-                program_part_line(i, line);
-            }
         }
-        finish();
-        std::vector<Finding> all = std::move(kept_);
-        all.insert(all.end(), std::make_move_iterator(part_.begin()), std::make_move_iterator(part_.end()));
-        std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
-        return all;
+        if (!map_line)
+            add(header, CheckCode::no_map_line, "no line of the level's object part holds a comma, so it has no map line");
+        else if (!settings_line)
+            add(*map_line, CheckCode::bad_settings_line, "no level settings line follows the map line");
+        check_ends();
+        check_duplicates(ScriptPart::objects);
+        check_duplicates(ScriptPart::program);
+        check_second_sections();
+        std::stable_sort(found_.begin(), found_.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        return std::move(found_);
+    }
+
+    // The line's text outside comments.
+    std::string_view text_of(int i) {
+        const ScriptLine& l = model_.line(i);
+        if (!l.has_comment) return doc_.line(i);
+        return cut_comments(doc_.line(i), l.comment_open_before, scratch_).text;
+    }
+
+    void add(int line, CheckCode code, std::string message, std::optional<Severity> severity = std::nullopt) {
+        found_.push_back({severity.value_or(code_severity(code)), tag_, line, code, std::move(message)});
     }
 
 private:
-    void check_line_end(int i, std::string_view line) {
-        if (line.find('\n') != std::string_view::npos)
-            add_kept(i, CheckCode::lone_lf,
-                     "the line holds a line feed without a carriage return, which other tools read as two lines");
+    void check_headers() {
+        const auto& moved = model_.moved_headers();
+        if (moved.empty()) return;
+        std::vector<int> later(moved.begin() + 1, moved.end());
+        later.push_back(model_.header_line());
+        for (int h : later)
+            add(h, CheckCode::tag_repeated,
+                "the line also holds the level's tag " + tag_ + ", first on line " + std::to_string(moved.front()) +
+                    ": the editor takes this later line as the level's header");
     }
-
-    // Findings that stay when the object part starts over, and those that go.
-    void add_kept(int line, CheckCode code, std::string message) { add_to(kept_, line, code, std::move(message)); }
-    void add(int line, CheckCode code, std::string message) { add_to(part_, line, code, std::move(message)); }
-    void add_to(std::vector<Finding>& to, int line, CheckCode code, std::string message) {
-        to.push_back({code_severity(code), std::string(tag_text_), line, code, std::move(message)});
-    }
-
-    void restart_objects(int line) {
-        add_kept(line, CheckCode::tag_repeated,
-                 "the line also holds the level's tag " + std::string(tag_text_) + ", first on line " +
-                     std::to_string(first_) + ": the editor takes this later line as the level's header");
-        header_ = line;
-        part_.clear();
-        map_line_.reset();
-        settings_checked_ = false;
-        numbers_ = NumberLines();
-        objects_ = NumberLines();
-        powerups_ = NumberLines();
-        references_.clear();
-    }
-
-    bool settings_line_due(int i) const { return map_line_ && *map_line_ + 1 == i && !settings_checked_; }
 
     void check_settings(int i, std::string_view line) {
-        settings_checked_ = true;
         if (auto fault = settings_fault(line))
             add(i, CheckCode::bad_settings_line,
                 "the level settings line " + quoted(line) + " " + *fault +
                     " (six whole numbers separated by single spaces are expected)");
-    }
-
-    void object_part_line(int i, std::string_view line) {
-        if (!map_line_ && line.find(',') != std::string::npos) {
-            map_line_ = i;
-            check_map_file(i, line);
-        }
-        const LineWords found = find_words(line);
-        const int kind = found.kind();
-        if (kind) check_coordinates(i, line, kind);
-        if (kind == 4) reference(i, line, found, trigger, 1);
-        if (found.has(cartrigger)) {
-            reference(i, line, found, cartrigger, 1);
-            reference(i, line, found, cartrigger, 2);
-        }
-        if (i == header_ || i == map_line_ || (map_line_ && i == *map_line_ + 1)) return;
-        if (auto number = numbered(i, line)) {
-            objects_.add(*number, i);
-            if (kind == 2) powerups_.add(*number, i);
-        }
-    }
-
-    void program_part_line(int i, std::string_view line) {
-        if (auto number = numbered(i, line)) statements_.add(*number, i);
-        const LineWords found = find_words(line);
-        if (found.has(powerup_on)) reference(i, line, found, powerup_on, 1);
-    }
-
-    // The line's number as the editor reads it, after the number checks;
-    // nothing for a blank line or one whose number is no number at all.
-    std::optional<double> numbered(int i, std::string_view line) {
-        if (is_blank(line)) return std::nullopt;
-        const std::string_view text = number_text(line);
-        const bool whole = all_digits(text);
-        const double value = whole ? digits_value(text) : numeric_value(text);
-        if (!whole || value > highest_line_number)
-            add(i, CheckCode::odd_number,
-                "the line's number " + quoted(text) + " is not a whole number from 0 to 32767");
-        // Two lines share a number only when both are plain digits the game
-        // reads exactly; "7.0" or "x" get odd-number instead.
-        if (whole && value <= largest_exact_number) {
-            if (auto earlier = numbers_.add(value, i))
-                add(i, CheckCode::duplicate_number,
-                    "number " + std::string(text) + " is also on line " + std::to_string(*earlier));
-        }
-        if (!reads_as_number(text)) return std::nullopt;
-        return value;
     }
 
     void check_map_file(int i, std::string_view line) {
@@ -438,12 +230,108 @@ private:
         if (!name)
             add(i, CheckCode::unknown_map,
                 "the map line " + quoted(line) + " has no map file between its second and third commas");
-        else if (!is_known_map(trim(*name)))
+        else if (!is_known_map(trim_blanks(*name)))
             add(i, CheckCode::unknown_map,
-                "the map file " + quoted(trim(*name)) + " is not nyc.cmp, sanb.cmp or miami.cmp");
+                "the map file " + quoted(trim_blanks(*name)) + " is not nyc.cmp, sanb.cmp or miami.cmp");
     }
 
-    void check_coordinates(int i, std::string_view line, int kind) {
+    void check_object(int i, const ScriptLine& l) {
+        const std::string_view text = text_of(i);
+        if (const auto kind = object_kind_of(text)) check_coordinates(i, text, *kind);
+        const std::string_view number = number_text(trim_front(text));
+        if (!all_digits(number) || plain_number(number) > highest_line_number)
+            add(i, CheckCode::odd_number,
+                "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
+        check_keyword(i, l, text);
+        check_references(i, l, text);
+    }
+
+    void check_statement(int i, const ScriptLine& l) {
+        const std::string_view text = text_of(i);
+        if (l.holds_tag && (level_tag_mask(text) & own_bit()))
+            add(i, CheckCode::tag_repeated,
+                "the line also holds the level's tag " + tag_ + ", whose header is line " +
+                    std::to_string(model_.header_line()));
+        // Statements without a number are run in file order like the others.
+        if (l.has_number) {
+            const std::string_view number = l.number_span.of(text);
+            if (!all_digits(number) || l.number > highest_line_number)
+                add(i, CheckCode::odd_number,
+                    "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
+        }
+        check_keyword(i, l, text);
+        check_references(i, l, text);
+    }
+
+    static std::string_view trim_front(std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        return text;
+    }
+
+    std::uint32_t own_bit() const { return own_bit_; }
+
+    void check_keyword(int i, const ScriptLine& l, std::string_view text) {
+        if (l.keyword_span.empty()) return;
+        const std::string_view keyword = l.keyword_span.of(text);
+        if (!l.rule && !l.keyword_in_other_table) {
+            add(i, CheckCode::unknown_keyword,
+                quoted(keyword) + " is no keyword the game knows, so what its values mean is not known");
+            return;
+        }
+        if (l.rule && l.rule->count_known() && (l.value_count < l.rule->fewest || l.value_count > l.rule->most)) {
+            const std::string wanted = l.rule->fewest == l.rule->most
+                                           ? std::to_string(l.rule->fewest)
+                                           : std::to_string(l.rule->fewest) + " or " + std::to_string(l.rule->most);
+            add(i, CheckCode::value_count,
+                std::string(keyword) + " takes " + wanted + " values and the line has " + std::to_string(l.value_count) +
+                    ": the game stops loading the level on such a line");
+        }
+    }
+
+    void check_references(int i, const ScriptLine& l, std::string_view text) {
+        if (!l.rule) return;
+        const std::string keyword(l.keyword_span.of(text));
+        for (const Reference& ref : l.references()) {
+            if (!ref.names_line() || ref.computed) continue;
+            const bool statement = ref.names == Names::statement;
+            // Without a first end marker there is no program part to look in.
+            if (statement && !model_.objects_end()) continue;
+            const CheckCode code = statement ? CheckCode::missing_statement : CheckCode::missing_object;
+            const std::string head = keyword + "'s " + std::string(ordinal(ref.field)) + " value";
+            const std::string what = statement ? "statement" : "object line";
+            const std::string_view value = ref.span.of(text);
+            if (std::isnan(ref.number)) {
+                add(i, code, head + " " + quoted(value) + " is not a number, so it names no " + what);
+                continue;
+            }
+            const auto targets = model_.targets(ref);
+            if (targets.empty()) {
+                add(i, code,
+                    head + " " + escaped(value) + " names no " + what +
+                        (statement ? " of the level's program" : " of the level"));
+                continue;
+            }
+            // An object line must come after every object line it names.
+            if (!statement && l.is_object() && std::all_of(targets.begin(), targets.end(), [i](int t) { return t > i; }))
+                add(i, CheckCode::forward_reference,
+                    head + " " + escaped(value) + " names line " + std::to_string(targets.front()) +
+                        ", which comes later: the game wants a line declared before anything that names it");
+        }
+        // A value the table names as a reference that the line lacks.
+        const int wanted = l.rule->count_known() ? l.rule->fewest : 0;
+        for (int f = l.field_count; f < std::min(wanted, most_fields); ++f) {
+            const FieldRule rule = l.rule->fields[static_cast<size_t>(f)];
+            const bool statement = rule == FieldRule::statement || rule == FieldRule::jump;
+            const bool object = rule == FieldRule::object;
+            if (!statement && !object) continue;
+            if (statement && !model_.objects_end()) continue;
+            add(i, statement ? CheckCode::missing_statement : CheckCode::missing_object,
+                keyword + "'s " + std::string(ordinal(f + 1)) + " value is missing, so it names no " +
+                    (statement ? "statement" : "object line"));
+        }
+    }
+
+    void check_coordinates(int i, std::string_view line, ObjectKind kind) {
         static constexpr std::array<std::string_view, 3> axes = {"x", "y", "z"};
         const std::array<std::optional<std::string_view>, 3> texts = {x_text(line), y_text(line), z_text(line)};
         // Messages are made only for a line that has something to report.
@@ -459,72 +347,122 @@ private:
             } else if (!reads_as_number(*texts[a])) {
                 append(faults, "; ", axis + " " + quoted(*texts[a]) + " is not a number");
             } else if (a < 2) {
-                const double value = number_of(*texts[a]);
+                const double value = plain_number(*texts[a]);
                 if (!(value >= 0 && value <= 255)) append(off, " and ", axis + " " + format_number(value));
             }
         }
-        const std::string keyword(kind_keyword(static_cast<ObjectKind>(kind)));
+        const std::string keyword(kind_keyword(kind));
         if (!faults.empty())
             add(i, CheckCode::bad_coordinates, keyword + ": " + faults + " (the editor reads such a co-ordinate as 0)");
         if (!off.empty())
             add(i, CheckCode::off_map, keyword + " at " + off + " lies off the map (blocks 0 to 255)");
     }
 
-    void reference(int i, std::string_view line, const LineWords& found, Word owner, size_t which) {
-        references_.push_back({i, words[owner], which, field_from(line, found.after[owner], which)});
-    }
-
-    void resolve(const Reference& ref) {
-        const bool statement = ref.names_statement();
-        const bool powerup = ref.owner == "POWERUP_ON";
-        // Without a first end marker there is no program part to look in.
-        if ((statement || powerup) && !objects_end_) return;
-        const NumberLines& targets = statement ? statements_ : powerup ? powerups_ : objects_;
-        const CheckCode code = statement ? CheckCode::missing_statement : CheckCode::missing_object;
-        const std::string what = statement ? "statement" : powerup ? "POWERUP line" : "object line";
-        const std::string head = std::string(ref.owner) + "'s " + (ref.which == 1 ? "first" : "second") + " value";
-        if (!ref.value)
-            add(ref.line, code, head + " is missing, so it names no " + what);
-        else if (!reads_as_number(*ref.value))
-            add(ref.line, code, head + " " + quoted(*ref.value) + " is not a number, so it names no " + what);
-        else if (!targets.has(number_of(*ref.value)))
-            add(ref.line, code, head + " " + escaped(*ref.value) + " names no " + what + (statement ? " of the level's program" : " of the level"));
-    }
-
-    void finish() {
-        const std::string stop =
-            next_header_ ? "before line " + std::to_string(*next_header_) + ", the header of another level"
-                         : std::string("before the end of the file");
-        if (!objects_end_)
-            add(header_, CheckCode::no_objects_end,
+    void check_ends() {
+        const auto next = model_.next_header();
+        const std::string stop = next ? "before line " + std::to_string(*next) + ", the header of another level"
+                                      : std::string("before the end of the file");
+        if (!model_.objects_end())
+            add(model_.header_line(), CheckCode::no_objects_end,
                 "no end marker (\"-1\" at a line's start) closes the level's objects " + stop);
-        else if (!program_end_)
-            add(*objects_end_, CheckCode::no_program_end,
+        else if (!model_.program_end())
+            add(*model_.objects_end(), CheckCode::no_program_end,
                 "no second end marker (\"-1\" at a line's start) closes the program begun after this line " + stop);
-        if (!map_line_)
-            add(header_, CheckCode::no_map_line, "no line of the level's object part holds a comma, so it has no map line");
-        else if (!settings_checked_)
-            add(*map_line_, CheckCode::bad_settings_line, "no level settings line follows the map line");
-        for (const Reference& ref : references_) resolve(ref);
+    }
+
+    // Numbers held by two lines of one part: objects and statements are
+    // counted apart. An error where a reference names the number, since it
+    // cannot say which line it means; a warning otherwise.
+    void check_duplicates(ScriptPart part) {
+        const bool objects = part == ScriptPart::objects;
+        // Two lines share a number only when both are plain digits the game
+        // reads exactly; "7.0" or "x" get odd-number instead.
+        auto counts = [&](int h) {
+            const ScriptLine& l = model_.line(h);
+            return l.number <= largest_exact_number && all_digits(l.number_span.of(doc_.line(h)));
+        };
+        std::vector<std::pair<int, std::vector<int>>> repeated; // a later holder, and every holder
+        std::vector<double> numbers;
+        for (int i = model_.header_line(); i <= model_.last_line(); ++i) {
+            const ScriptLine& l = model_.line(i);
+            if (l.part != part || !l.has_number || !(objects ? l.is_object() : l.is_statement()) || !counts(i)) continue;
+            const auto holders = model_.lines_holding(part, l.number);
+            if (holders.size() < 2 || holders.front() == i) continue;
+            std::vector<int> held;
+            std::copy_if(holders.begin(), holders.end(), std::back_inserter(held), counts);
+            if (held.size() < 2 || held.front() == i) continue;
+            repeated.emplace_back(i, std::move(held));
+            numbers.push_back(l.number);
+        }
+        if (repeated.empty()) return;
+        // The first line naming each repeated number, found in one walk of the references.
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        std::vector<int> first_user(numbers.size(), 0);
+        for (int i = model_.header_line(); i <= model_.last_line(); ++i)
+            for (const Reference& ref : model_.line(i).references()) {
+                if (!ref.names_line() || ref.target_part() != part) continue;
+                const auto at = std::lower_bound(numbers.begin(), numbers.end(), ref.number);
+                if (at != numbers.end() && *at == ref.number && !first_user[static_cast<size_t>(at - numbers.begin())])
+                    first_user[static_cast<size_t>(at - numbers.begin())] = i;
+            }
+        const std::string kind = objects ? "object" : "statement";
+        for (const auto& [i, held] : repeated) {
+            const double n = model_.line(i).number;
+            const int user = first_user[static_cast<size_t>(std::lower_bound(numbers.begin(), numbers.end(), n) - numbers.begin())];
+            const std::string message =
+                kind + " number " + format_number(n) + " is also on line " + std::to_string(held.front());
+            if (user)
+                add(i, CheckCode::duplicate_number,
+                    message + ", and line " + std::to_string(user) + " refers to it: the reference may mean line " +
+                        line_list(held),
+                    Severity::error);
+            else
+                add(i, CheckCode::duplicate_number, message + " (no line refers to it)", Severity::warning);
+        }
+    }
+
+    // The tag again after the level: the game and the editor take the first.
+    void check_second_sections() {
+        const std::uint32_t bit = own_bit();
+        for (const auto& [line, mask] : outline_.tag_lines)
+            if ((mask & bit) && line > model_.last_line())
+                add(line, CheckCode::tag_twice,
+                    "the level's tag " + tag_ + " heads a second section here; the game and the editor use the first, "
+                    "on line " + std::to_string(model_.header_line()));
     }
 
     const MissionDocument& doc_;
-    const TagIndex& tags_;
-    size_t tag_;
-    std::string_view tag_text_;
-    int first_;
-    int header_;
-    std::optional<int> objects_end_, program_end_, next_header_, map_line_;
-    bool settings_checked_ = false;
-    NumberLines numbers_, objects_, powerups_, statements_;
-    std::vector<Reference> references_;
-    std::vector<Finding> kept_, part_;
+    const FileOutline& outline_;
+    const ScriptModel& model_;
+    std::string tag_;
+    std::uint32_t own_bit_;
+    std::string scratch_;
+    std::vector<Finding> found_;
 };
 
-std::vector<Finding> check_one(const MissionDocument& doc, const TagIndex& tags, size_t tag) {
-    const auto first = tags.first_line(tag);
-    if (!first) return {};
-    return LevelCheck(doc, tags, tag, *first).run();
+std::vector<Finding> check_one(const MissionDocument& doc, const FileOutline& outline, std::string_view tag) {
+    const ScriptModel model = ScriptModel::build(doc, outline, tag);
+    if (!model.found()) return {};
+    return LevelCheck(doc, outline, model).run();
+}
+
+// The "{" that no "}" closes, reported under the level whose header comes
+// last before it (the file's first level when none does).
+std::optional<Finding> unclosed_comment(const FileOutline& outline) {
+    const auto line = outline.unclosed_comment();
+    if (!line || outline.tag_lines.empty()) return std::nullopt;
+    auto owner = outline.tag_lines.front();
+    for (const auto& tagged : outline.tag_lines)
+        if (tagged.first <= *line) owner = tagged;
+    const auto first_tag = static_cast<size_t>(std::countr_zero(owner.second));
+    return Finding{Severity::error, std::string(level_tags[first_tag]), *line, CheckCode::unclosed_comment,
+                   "the \"{\" that opens a comment on this line is never closed, so the game reads the rest of the "
+                   "file as a comment"};
+}
+
+void by_line(std::vector<Finding>& findings) {
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
 }
 
 } // namespace
@@ -534,20 +472,24 @@ Severity code_severity(CheckCode code) { return info(code).severity; }
 std::string_view severity_name(Severity severity) { return severity == Severity::error ? "error" : "warning"; }
 
 std::vector<Finding> check_mission(const MissionDocument& doc) {
-    const TagIndex tags(doc);
+    const FileOutline outline = FileOutline::read(doc);
     std::vector<Finding> all;
-    for (size_t t = 0; t < level_tags.size(); ++t) {
-        auto level = check_one(doc, tags, t);
+    for (std::string_view tag : level_tags) {
+        auto level = check_one(doc, outline, tag);
         all.insert(all.end(), std::make_move_iterator(level.begin()), std::make_move_iterator(level.end()));
     }
-    std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    if (auto open = unclosed_comment(outline)) all.push_back(std::move(*open));
+    by_line(all);
     return all;
 }
 
 std::vector<Finding> check_level(const MissionDocument& doc, std::string_view tag) {
-    const auto index = level_tag_index(tag);
-    if (!index) return {};
-    return check_one(doc, TagIndex(doc), static_cast<size_t>(*index));
+    if (!level_tag_index(tag)) return {};
+    const FileOutline outline = FileOutline::read(doc);
+    auto found = check_one(doc, outline, tag);
+    if (auto open = unclosed_comment(outline); open && open->level == tag) found.push_back(std::move(*open));
+    by_line(found);
+    return found;
 }
 
 FindingCounts count_findings(const std::vector<Finding>& findings) {

@@ -7,8 +7,10 @@
 #include "mission_document.h"
 
 // The mission checker: what in a level keeps the game (or the editor) from
-// reading it as written. It reads a level the way the level loader does and
-// reports only what its rules name; it never guesses what a statement means.
+// reading it as written. It reads a level the way the game and the level
+// loader do (comments left out) and reports only what its rules name; what a
+// value means comes from the keyword tables, and a value whose role nobody
+// knows is never reported.
 namespace morvex {
 
 enum class Severity { error, warning };
@@ -29,10 +31,18 @@ enum class CheckCode {
     unknown_map,
     odd_number,
     lone_lf,
+    forward_reference,
+    unknown_keyword,
+    value_count,
+    unclosed_comment,
+    tag_twice,
 };
-constexpr int check_code_count = 13;
+constexpr int check_code_count = 18;
 
 std::string_view code_name(CheckCode code);   // "duplicate-number" ...
+// A code's severity. duplicate-number is an error where some line refers to
+// the number (the reference is ambiguous) and a warning where none does; this
+// gives the error.
 Severity code_severity(CheckCode code);
 std::string_view severity_name(Severity severity); // "error" or "warning"
 

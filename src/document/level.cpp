@@ -65,8 +65,14 @@ std::pair<double, double> object_block(std::string_view line) {
 LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
     LevelScan scan;
     bool in_section = false;
+    // Only the text outside comments counts: a tag, an object or an end
+    // marker inside a comment is none.
+    bool open = false;
+    std::string scratch;
     for (int i = 1; i <= line_limit; ++i) {
-        const std::string_view entry = doc.line(i);
+        const CommentCut cut = cut_comments(doc.line(i), open, scratch);
+        open = cut.open_after;
+        const std::string_view entry = cut.text;
         if (contains(entry, tag)) {
             scan.level_line = i;
             in_section = true;
@@ -78,7 +84,7 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
             auto [x, y] = object_block(entry);
             scan.objects.push_back({*kind, static_cast<int>(table.size()), i, x, y});
         }
-        if (is_end_marker(doc.line(i + 1))) break;
+        if (!open && is_end_marker(doc.line(i + 1))) break;
     }
     // The level's numbers are walked now, while its lines are at hand, so that
     // the first insert needs no walk of its own.
@@ -90,13 +96,20 @@ std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
     std::vector<int> listed;
     if (level_line < 1) return listed;
     int marker = 0;
-    for (int i = level_line; i <= line_limit; ++i)
-        if (is_end_marker(doc.line(i))) {
+    bool open = false;
+    for (int i = level_line; i <= line_limit; ++i) {
+        if (!open && is_end_marker(doc.line(i))) {
             marker = i;
             break;
         }
+        open = comment_open_after(doc.line(i), open);
+    }
     if (!marker) return listed;
-    for (int i = marker + 1; i <= line_limit && !is_end_marker(doc.line(i)); ++i) listed.push_back(i);
+    open = comment_open_after(doc.line(marker), false);
+    for (int i = marker + 1; i <= line_limit && (open || !is_end_marker(doc.line(i))); ++i) {
+        listed.push_back(i);
+        open = comment_open_after(doc.line(i), open);
+    }
     return listed;
 }
 
@@ -280,6 +293,7 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
 }
 
 bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y) {
+    // The first co-ordinates outside comments; an object line starts outside one.
     auto rebuilt = replace_coordinates(doc.line(line_index),
                                        std::to_string(x) + "," + std::to_string(y) + ",4");
     if (!rebuilt) return false;

@@ -68,12 +68,12 @@ bool part_set(std::vector<double>* values, int first, HighestNumber& highest, in
 
 // One part's numbers, line by line from `first`, and its highest from 0.
 std::optional<int> read_part(const MissionDocument& doc, int first, std::vector<double>& values,
-                             HighestNumber& highest) {
+                             HighestNumber& highest, bool& commented) {
     highest = {0, std::nullopt, std::nullopt};
     highest.marker = walk_part(doc, first, [&](int i, double number) {
         values.push_back(number);
         keep_highest(highest, i, number);
-    });
+    }, &commented);
     return highest.marker;
 }
 
@@ -83,11 +83,12 @@ std::unique_ptr<LevelNumberIndex> LevelNumberIndex::build(const MissionDocument&
     auto index = std::make_unique<LevelNumberIndex>();
     index->level_line = level_line;
     LevelNumbers& numbers = index->numbers;
-    const auto object_marker = read_part(doc, level_line, index->object_numbers, numbers.objects);
+    const auto object_marker = read_part(doc, level_line, index->object_numbers, numbers.objects, index->commented);
     if (!object_marker) return index;
     numbers.program = HighestNumber{};
-    const auto program_marker = read_part(doc, *object_marker, numbers.program_numbers, *numbers.program);
-    index->whole = program_marker && *program_marker <= doc.line_count;
+    const auto program_marker =
+        read_part(doc, *object_marker, numbers.program_numbers, *numbers.program, index->commented);
+    index->whole = program_marker && *program_marker <= doc.line_count && !index->commented;
     return index;
 }
 
@@ -109,7 +110,13 @@ bool LevelNumberIndex::grew(int p, int k, double value, bool marker) {
     return true;
 }
 
-bool LevelNumberIndex::inserted(int p, std::string_view text) { return grew(p, 1, value_of(text), is_end_marker(text)); }
+static bool has_brace(std::string_view text) { return text.find_first_of("{}") != std::string_view::npos; }
+
+bool LevelNumberIndex::inserted(int p, std::string_view text) {
+    // A brace in the level changes how the lines after it read.
+    if (has_brace(text) && whole && p <= *numbers.program->marker) return false;
+    return grew(p, 1, value_of(text), is_end_marker(text));
+}
 
 bool LevelNumberIndex::opened(int p, int k) { return grew(p, k, no_number, false); }
 
@@ -139,6 +146,7 @@ bool LevelNumberIndex::replaced(int i, std::string_view before, std::string_view
     const int object_marker = *numbers.objects.marker;
     const int program_marker = *numbers.program->marker;
     if (i < level_line || i > program_marker) return true;
+    if (has_brace(before) || has_brace(after)) return false;
     // The walks look for markers from the line after the header on.
     if (i > level_line && (is_end_marker(before) || is_end_marker(after)))
         return is_end_marker(before) && is_end_marker(after);

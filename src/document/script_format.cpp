@@ -144,9 +144,26 @@ constexpr std::array<std::string_view, kind_count> search_texts = {" PARKED ", "
 } // namespace
 
 std::optional<ObjectKind> object_kind_of(std::string_view line) {
-    for (ObjectKind kind : object_kinds)
-        if (contains(line, kind_search_text(kind))) return kind;
-    return std::nullopt;
+    // A keyword standing as " WORD " is exactly the text between two
+    // neighbouring spaces, so one walk over the line's spaces finds every
+    // kind, where a search per kind would read the line five times. The
+    // first kind in object_kinds' order wins.
+    std::optional<ObjectKind> found;
+    size_t space = line.find(' ');
+    if (space == std::string_view::npos) return found;
+    for (size_t at = line.find(' ', space + 1); at != std::string_view::npos; at = line.find(' ', at + 1)) {
+        const size_t length = at - space - 1;
+        if (length >= 6 && length <= 9) {
+            const std::string_view word = line.substr(space + 1, length);
+            for (ObjectKind kind : object_kinds) {
+                if (found && kind_slot(kind) >= kind_slot(*found)) break;
+                if (word == keywords[kind_slot(kind)]) found = kind;
+            }
+            if (found == object_kinds.front()) return found;
+        }
+        space = at;
+    }
+    return found;
 }
 
 std::string_view kind_keyword(ObjectKind kind) { return keywords[kind_slot(kind)]; }
@@ -169,12 +186,15 @@ std::optional<std::string_view> y_text(std::string_view line) {
     return line.substr(comma + 1, next - comma - 1);
 }
 
-std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple) {
-    size_t open = line.find(" (");
+std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple, bool comment_open_before) {
+    // Looked for in the text outside comments, whose positions are the line's.
+    std::string scratch;
+    const std::string_view text = cut_comments(line, comment_open_before, scratch).text;
+    size_t open = text.find(" (");
     // The closing parenthesis is looked for after the opening one: a ")" earlier
     // in the line (in a field before the co-ordinates) would otherwise make the
     // rewrite repeat half the line.
-    size_t close = open == std::string_view::npos ? open : line.find(')', open + 2);
+    size_t close = open == std::string_view::npos ? open : text.find(')', open + 2);
     if (open == std::string_view::npos || close == std::string_view::npos) return std::nullopt;
     std::string result(line.substr(0, open + 2));
     result += triple;
@@ -276,6 +296,41 @@ bool comment_open_after(std::string_view line, bool open_before) {
         open = !open;
         ++at;
     }
+}
+
+std::string_view trim_blanks(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool reads_as_number(std::string_view text) {
+    bool sign = false, point = false;
+    for (char c : text) {
+        if (is_blank(c)) continue;
+        if (c >= '0' && c <= '9') return true;
+        if (!sign && !point && (c == '+' || c == '-')) {
+            sign = true;
+            continue;
+        }
+        if (c == '.' && !point) {
+            sign = point = true;
+            continue;
+        }
+        return false;
+    }
+    return false;
+}
+
+double plain_number(std::string_view text) {
+    if (text.size() > 15 || !all_digits(text)) return numeric_value(text);
+    double value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return value;
 }
 
 } // namespace morvex

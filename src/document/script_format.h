@@ -44,9 +44,11 @@ std::string_view kind_search_text(ObjectKind kind);    // " PARKED " ...
 std::optional<std::string_view> x_text(std::string_view line);
 std::optional<std::string_view> y_text(std::string_view line);
 
-// The line with the text between its first " (" and the next ")" replaced by
-// `triple`. Nothing when the line lacks either.
-std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple);
+// The line with the text between its first " (" and the next ")" outside
+// comments replaced by `triple`; the comments stay as they are. Nothing when
+// the line lacks either. `comment_open_before`: the line starts inside a comment.
+std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple,
+                                               bool comment_open_before = false);
 
 // A line is numbered when its first character is 1..9; headers, markers, blanks
 // and lines starting with 0 never are.
@@ -90,5 +92,16 @@ bool comment_open_after(std::string_view line, bool open_before);
 
 // An end marker outside comments: the line starts outside a comment with "-1".
 inline bool is_end_marker(const CommentCut& cut) { return cut.text.starts_with("-1"); }
+
+// Blanks (spaces, tabs, line feeds) off both ends.
+std::string_view trim_blanks(std::string_view text);
+// One or more digits and nothing else.
+bool all_digits(std::string_view text);
+// Whether numeric_value finds a number at the text's front, rather than
+// giving 0 for a text without one.
+bool reads_as_number(std::string_view text);
+// numeric_value, with plain digits (nearly every number of a level) read
+// without the copy the full rule may make; exact up to 15 digits, as the rule.
+double plain_number(std::string_view text);
 
 } // namespace morvex

@@ -16,25 +16,8 @@ constexpr int small_numbers = 32768; // 0..32767, the numbers the game can hold
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\x1a'; }
 
-// Whether the number rule finds a number at the text's front, rather than
-// giving 0 for a text without one.
-bool reads_as_number(std::string_view text) {
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (i < text.size() && text[i] == '.') ++i;
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
-
 double number_in(std::string_view text) {
-    if (!reads_as_number(text)) return std::numeric_limits<double>::quiet_NaN();
-    // Plain digits, nearly every number of a level, read without the copy
-    // the full rule makes; up to 15 digits the sum is exact.
-    if (text.size() <= 15 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        double value = 0;
-        for (char c : text) value = value * 10 + (c - '0');
-        return value;
-    }
-    return numeric_value(text);
+    return reads_as_number(text) ? plain_number(text) : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The words of a text, as spans, from `from` on: at most `keep` kept, all counted.

@@ -112,20 +112,27 @@ std::optional<int> mission_id_of(std::string_view tag) {
 }
 
 void read_map_line(const MissionDocument& doc, int i, MapPropertiesForm& form) {
+    // Each field is cut from the text outside comments, and shown from the line itself.
+    std::string map_scratch, settings_scratch;
+    const std::string_view map_text = cut_comments(doc.line(i), false, map_scratch).text;
+    const std::string_view settings_text = cut_comments(doc.line(i + 1), false, settings_scratch).text;
     const std::string_view map = doc.line(i);
     const std::string_view settings = doc.line(i + 1);
     form.map_line = i;
-    form.description = std::string(text_of(map, description_span(map)));
-    if (auto span = map_file_span(map)) form.map_file = std::string(text_of(map, *span));
-    form.cars_to_track = std::string(text_of(settings, cars_span(settings)));
-    form.cops = cops_of(settings);
+    form.description = std::string(text_of(map, description_span(map_text)));
+    if (auto span = map_file_span(map_text)) form.map_file = std::string(text_of(map, *span));
+    form.cars_to_track = std::string(text_of(settings, cars_span(settings_text)));
+    form.cops = cops_of(settings_text);
 }
 
-// Replaces one field of line `i`, cut afresh from the line as it stands now.
+// Replaces one field of line `i`, cut afresh from the line as it stands now,
+// from its text outside comments: a comma or space inside a comment is no
+// field's edge, and the comment stays as it is.
 template <typename Cut>
 void rewrite_field(MissionDocument& doc, int i, Cut cut, std::string_view text) {
     const std::string_view line = doc.line(i);
-    std::optional<Span> span = cut(line);
+    std::string scratch;
+    std::optional<Span> span = cut(cut_comments(line, false, scratch).text);
     if (span) replace_line(doc, i, replaced(line, *span, text));
 }
 
@@ -210,18 +217,25 @@ MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelSta
     form.mission_id = mission_id_of(level.current_level.get());
     // The game's header is never entry 0, and the scan reads one line past the
     // map line, which the table's spare room always holds.
+    bool open = false;
+    std::string scratch;
     for (int i = std::max(level.level_line.get(), 1); i <= line_limit; ++i) {
-        const std::string_view entry = doc.line(i);
+        // Only the text outside comments counts; a field's value is taken
+        // from the line at the same place.
+        const bool marker = !open && is_end_marker(doc.line(i));
+        const CommentCut cut = cut_comments(doc.line(i), open, scratch);
+        open = cut.open_after;
+        const std::string_view entry = cut.text;
         if (!form.map_line && contains(entry, ",")) read_map_line(doc, i, form);
         for (int c = 0; c < counter_count; ++c) {
             std::string_view keyword = keywords[static_cast<size_t>(c)];
             if (auto span = counter_span(entry, keyword)) {
                 CounterBox& box = form.counters[static_cast<size_t>(c)];
                 box.line = i;
-                box.value = std::string(text_of(entry, *span));
+                box.value = std::string(text_of(doc.line(i), *span));
             }
         }
-        if (is_end_marker(entry)) break;
+        if (marker) break;
     }
     return form;
 }

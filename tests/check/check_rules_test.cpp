@@ -143,12 +143,28 @@ INSTANTIATE_TEST_SUITE_P(
                  3, "two spaces"},
         RuleCase{"SettingsLeadingSpace", with_line(3, " 100 1 1 1 1 0"), clean_level(),
                  CheckCode::bad_settings_line, 3, "begins with a space"},
-        // The map line followed straight by the end marker: that marker is the settings line.
+        // The map line followed straight by the end marker: the level has no settings line.
         RuleCase{"SettingsLineIsTheMarker", {"[1]", "a, 22, nyc.cmp, 0,", "-1", "-1"},
-                 {"[1]", "a, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "-1", "-1"}, CheckCode::bad_settings_line, 3,
-                 "\"-1\""},
-        RuleCase{"DuplicateObjectAndStatement", with_line(12, "4 DONOWT 0 0 0 0 0"), clean_level(),
-                 CheckCode::duplicate_number, 12, "line 7"},
+                 {"[1]", "a, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "-1", "-1"}, CheckCode::bad_settings_line, 2,
+                 "no level settings line"},
+        RuleCase{"DuplicateStatementsNamedByATrigger", with_line(12, "10 DONOWT 0 0 0 0 0"), clean_level(),
+                 CheckCode::duplicate_number, 13, "line 8 refers to it: the reference may mean line 12 and 13"},
+        RuleCase{"JumpToAMissingStatement", with_line(14, "11 DONOWT 0 99 0 0 0"), with_line(14, "11 DONOWT 0 -1 0 0 0"),
+                 CheckCode::missing_statement, 14, "DONOWT's second value 99"},
+        RuleCase{"ObjectNamesALaterObject", with_line(7, "4 (5,5,4) PLAYER 6 256"), with_line(7, "4 (5,5,4) PLAYER 2 256"),
+                 CheckCode::forward_reference, 7, "names line 9, which comes later"},
+        RuleCase{"UnknownKeyword", with_line(14, "11 DONOTHING 0 0 0 0 0"), clean_level(), CheckCode::unknown_keyword,
+                 14, "\"DONOTHING\""},
+        RuleCase{"ValueCount", with_line(5, "2 1 (10,20,4) PARKED 22 90 5"), clean_level(), CheckCode::value_count, 5,
+                 "PARKED takes 2 values and the line has 3"},
+        RuleCase{"UnclosedComment", with_line(12, "{ notes"), with_line(12, "{ notes }"), CheckCode::unclosed_comment, 12,
+                 "never closed"},
+        RuleCase{"TagHeadsASecondSection", [] {
+                     Lines lines = clean_level();
+                     lines.insert(lines.end(), {"[1]", "Again, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "-1", "-1"});
+                     return lines;
+                 }(),
+                 clean_level(), CheckCode::tag_twice, 16, "use the first, on line 1"},
         RuleCase{"DuplicateObjects", with_line(6, "2 1 (30,40,4) POWERUP 2 120"), clean_level(),
                  CheckCode::duplicate_number, 6, "number 2 is also on line 5"},
         RuleCase{"DuplicateWithLeadingZero", with_line(12, "010 DONOWT 0 0 0 0 0"), clean_level(),
@@ -175,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A statement's number is no object.
         RuleCase{"CarTriggerNamesAStatement", with_line(10, "7 1 (0,0,0) CARTRIGGER 11 10"),
                  with_line(10, "7 1 (0,0,0) CARTRIGGER 11 6"), CheckCode::missing_object, 10, "10"},
-        RuleCase{"PowerupOnNamesAParkedCar", with_line(13, "10 POWERUP_ON 2 0 0 0"), clean_level(),
-                 CheckCode::missing_object, 13, "POWERUP line"},
+        RuleCase{"PowerupOnNamesNoObject", with_line(13, "10 POWERUP_ON 99 0 0 0"), clean_level(),
+                 CheckCode::missing_object, 13, "POWERUP_ON's first value 99 names no object line"},
         RuleCase{"OffMapX", with_line(5, "2 1 (256,20,4) PARKED 22 90"), with_line(5, "2 1 (255,20,4) PARKED 22 90"),
                  CheckCode::off_map, 5, "x 256"},
         RuleCase{"OffMapY", with_line(7, "4 (5,-1,4) PLAYER 0 256"), with_line(7, "4 (5,0,4) PLAYER 0 256"),
@@ -286,14 +302,23 @@ TEST(CheckRulesTest, MessagesQuoteOnlyTheStartOfALongLine) {
 }
 
 TEST(CheckRulesTest, EveryCodeHasItsStableNameAndItsHelp) {
-    const std::vector<std::string> names = {"no-objects-end", "no-program-end", "no-map-line", "bad-settings-line",
-                                            "duplicate-number", "bad-coordinates", "missing-statement",
-                                            "missing-object", "off-map", "tag-repeated", "unknown-map", "odd-number",
-                                            "lone-lf"};
-    ASSERT_EQ(names.size(), static_cast<size_t>(check_code_count));
+    struct Code {
+        std::string name;
+        Severity severity;
+    };
+    const Severity e = Severity::error, w = Severity::warning;
+    const std::vector<Code> codes = {
+        {"no-objects-end", e}, {"no-program-end", e},  {"no-map-line", e},       {"bad-settings-line", e},
+        {"duplicate-number", e}, {"bad-coordinates", e}, {"missing-statement", e}, {"missing-object", e},
+        {"off-map", w},        {"tag-repeated", w},    {"unknown-map", w},       {"odd-number", w},
+        {"lone-lf", w},        {"forward-reference", w}, {"unknown-keyword", w}, {"value-count", e},
+        {"unclosed-comment", e}, {"tag-twice", e}};
+    ASSERT_EQ(codes.size(), static_cast<size_t>(check_code_count));
+    std::vector<std::string> names;
     for (int c = 0; c < check_code_count; ++c) {
-        EXPECT_EQ(code_name(static_cast<CheckCode>(c)), names[static_cast<size_t>(c)]);
-        EXPECT_EQ(code_severity(static_cast<CheckCode>(c)), c < 8 ? Severity::error : Severity::warning);
+        EXPECT_EQ(code_name(static_cast<CheckCode>(c)), codes[static_cast<size_t>(c)].name);
+        EXPECT_EQ(code_severity(static_cast<CheckCode>(c)), codes[static_cast<size_t>(c)].severity);
+        names.push_back(codes[static_cast<size_t>(c)].name);
     }
     // The help page explains every code.
     const std::string help = test::read_bytes(std::string(MORVEX_SOURCE_DIR) + "/resources/help/morvex2_help.html");

@@ -21,7 +21,7 @@ protected:
 
 // Level [1] with an error and a warning, level [2] with a warning only.
 std::string two_levels() {
-    return test::crlf({"[1]", "a, 22, nyc.cmp, 0,", "1 1 1 1 1 1", "40 (300,1,4) PLAYER 0 0",
+    return test::crlf({"[1]", "a, 22, nyc.cmp, 0,", "1 1 1 1 1 1", "40 (300,1,4) PLAYER 40 0",
                        "40 1 (1,1,4) PARKED 0 0", "-1", "-1", "[2]", "b, 22, nyc.cmp, 0,", "1 1 1 1 1 1",
                        "x (1,1,4) PLAYER 0 0", "-1", "-1"});
 }
@@ -31,7 +31,8 @@ TEST_F(CheckCliTest, TextFormIsOneFindingALineSortedAndCounted) {
     test::CliRun run = test::run_cli("check " + quoted(path), dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, path + ":4: warning: [off-map] PLAYER at x 300 lies off the map (blocks 0 to 255) (level [1])\n" +
-                           path + ":5: error: [duplicate-number] number 40 is also on line 4 (level [1])\n" + path +
+                           path + ":5: error: [duplicate-number] object number 40 is also on line 4, and line 4 refers to it: the "
+                           "reference may mean line 4 and 5 (level [1])\n" + path +
                            ":11: warning: [odd-number] the line's number \"x\" is not a whole number from 0 to 32767 "
                            "(level [2])\n"
                            "1 errors, 2 warnings\n");
@@ -62,7 +63,8 @@ TEST_F(CheckCliTest, JsonIsOneArrayWithEveryStringEscaped) {
               " {\"severity\": \"warning\", \"code\": \"off-map\", \"level\": \"[1]\", \"line\": 4, \"message\": "
               "\"PLAYER at x 300 lies off the map (blocks 0 to 255)\"},\n"
               " {\"severity\": \"error\", \"code\": \"duplicate-number\", \"level\": \"[1]\", \"line\": 5, "
-              "\"message\": \"number 40 is also on line 4\"}\n"
+              "\"message\": \"object number 40 is also on line 4, and line 4 refers to it: the reference may mean line 4 "
+              "and 5\"}\n"
               "]\n");
 
     // Quotes, backslashes, control characters and bytes that are no UTF-8 in a

@@ -19,11 +19,11 @@ using test::WindowTest;
 
 // Level [1] with a parked car off the map (line 5), a powerup far in the
 // bottom-right corner (line 7) whose number the player's line took first
-// (line 6), a map file nobody knows (line 2), and a TRIGGER naming no
-// statement (line 8).
+// (line 6) and names as its car, a map file nobody knows (line 2), and a
+// TRIGGER naming no statement (line 8).
 std::string level_with_findings() {
     return test::crlf({"[1]", "Checked Run, 22, nowhere.cmp, 0,", "100 1 1 1 1 0", "1 (0,0,0) TARGET_SCORE 5000 0",
-                       "5 1 (300,20,4) PARKED 3 0", "6 (40,40,4) PLAYER 0 0", "6 1 (250,250,4) POWERUP 3 1",
+                       "5 1 (300,20,4) PARKED 3 0", "6 (40,40,4) PLAYER 6 0", "6 1 (250,250,4) POWERUP 3 1",
                        "8 (128,100,4) TRIGGER 44 2", "-1", "20 DONOWT 0 0 0 0 0", "-1"});
 }
 
@@ -67,7 +67,7 @@ TEST_F(CheckLevelWindowTest, ListsTheLoadedLevelsFindingsWithACountInTheCaption)
     ASSERT_EQ(list->topLevelItemCount(), 4);
     EXPECT_EQ(row(list, 0), (QStringList{"2", "unknown-map", "the map file \"nowhere.cmp\" is not nyc.cmp, sanb.cmp or miami.cmp"}));
     EXPECT_EQ(row(list, 1), (QStringList{"5", "off-map", "PARKED at x 300 lies off the map (blocks 0 to 255)"}));
-    EXPECT_EQ(row(list, 2), (QStringList{"7", "duplicate-number", "number 6 is also on line 6"}));
+    EXPECT_EQ(row(list, 2), (QStringList{"7", "duplicate-number", "object number 6 is also on line 6, and line 6 refers to it: the reference may mean line 6 and 7"}));
     EXPECT_EQ(row(list, 3), (QStringList{"8", "missing-statement", "TRIGGER's first value 44 names no statement of the level's program"}));
     // Errors and warnings carry different icons.
     EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
@@ -133,7 +133,7 @@ TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
     ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 0);
     EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 2 errors, 1 warnings"));
     ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(row(list, 1), (QStringList{"6", "duplicate-number", "number 6 is also on line 5"}));
+    EXPECT_EQ(row(list, 1), (QStringList{"6", "duplicate-number", "object number 6 is also on line 5, and line 5 refers to it: the reference may mean line 5 and 6"}));
     double_click(list, 1);
     EXPECT_EQ(level.selection.kind, ObjectKind::powerup);
     EXPECT_EQ(line_text(checker)->text(), QStringLiteral("6: 6 1 (250,250,4) POWERUP 3 1"));
@@ -141,7 +141,7 @@ TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
     // Undo brings the car back on line 5 and the powerup back to line 7.
     window->undo_command();
     ASSERT_EQ(list->topLevelItemCount(), 4);
-    EXPECT_EQ(row(list, 2), (QStringList{"7", "duplicate-number", "number 6 is also on line 6"}));
+    EXPECT_EQ(row(list, 2), (QStringList{"7", "duplicate-number", "object number 6 is also on line 6, and line 6 refers to it: the reference may mean line 6 and 7"}));
     double_click(list, 2);
     EXPECT_EQ(level.selection.kind, ObjectKind::powerup);
     EXPECT_EQ(level.selection.index, 1);

@@ -16,14 +16,27 @@
 namespace morvex {
 
 // The walk of one part of a level as find_highest_number makes it: lines
-// first..line_limit-1, each line's number (NaN for a line without one) handed
-// to `seen`, until the next line is an end marker, whose index is returned.
+// first..line_limit-1, each line's number outside comments (NaN for a line
+// without one) handed to `seen`, until the next line is an end marker outside
+// comments, whose index is returned. `commented` is set when a line of the
+// part holds a comment.
 template <class Seen>
-std::optional<int> walk_part(const MissionDocument& doc, int first, Seen&& seen) {
+std::optional<int> walk_part(const MissionDocument& doc, int first, Seen&& seen, bool* commented = nullptr) {
+    bool open = false;
+    std::string scratch;
     for (int i = first; i <= line_limit - 1; ++i) {
         const std::string_view entry = doc.line(i);
-        seen(i, is_numbered_line(entry) ? object_number(entry) : std::numeric_limits<double>::quiet_NaN());
-        if (is_end_marker(doc.line(i + 1))) return i + 1;
+        double number = std::numeric_limits<double>::quiet_NaN();
+        if (open || entry.find('{') != std::string_view::npos) {
+            if (commented) *commented = true;
+            const CommentCut cut = cut_comments(entry, open, scratch);
+            open = cut.open_after;
+            if (is_numbered_line(cut.text)) number = object_number(cut.text);
+        } else if (is_numbered_line(entry)) {
+            number = object_number(entry);
+        }
+        seen(i, number);
+        if (!open && is_end_marker(doc.line(i + 1))) return i + 1;
     }
     return std::nullopt;
 }
@@ -47,6 +60,9 @@ struct LevelNumberIndex {
     // Both end markers lie within the document, so an edit can say how the
     // numbers change. Otherwise the index holds only until the next edit.
     bool whole = false;
+    // A line of the level holds a comment: what an edit changes then depends
+    // on the lines around it, so every edit builds the index anew.
+    bool commented = false;
 
     static std::unique_ptr<LevelNumberIndex> build(const MissionDocument& doc, int level_line);
 
