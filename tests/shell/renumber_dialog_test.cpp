@@ -121,7 +121,7 @@ TEST_F(RenumberWindowTest, IsOneStepThatUndoTakesBackByteForByte) {
     EXPECT_FALSE(doc.document_modified);
     item("redo_edit_menu")->trigger();
     EXPECT_EQ(serialize_mission(doc), renumbered);
-    EXPECT_EQ(window->canvas()->icon_count(1), 1);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 1);
 }
 
 TEST_F(RenumberWindowTest, CancelChangesNothing) {
