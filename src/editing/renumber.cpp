@@ -71,8 +71,8 @@ std::vector<std::string> plan_report(const RenumberPlan& plan) {
                       " references are rewritten.");
     }
     if (!plan.kept_zero.empty())
-        out.push_back(std::to_string(plan.kept_zero.size()) +
-                      " lines numbered 0 keep their number (the game runs statement 0 every time).");
+        out.push_back("Numbered 0, and keeping it (the game runs statement 0 every time): " +
+                      holders_text(plan.kept_zero) + ".");
     if (!plan.ambiguous.empty()) {
         out.push_back("References whose number two or more lines hold:");
         for (const ListedField& field : plan.ambiguous) out.push_back("  " + describe(field));

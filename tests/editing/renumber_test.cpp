@@ -68,6 +68,7 @@ struct WholeCase {
     std::vector<std::pair<int, std::string>> changed; // line -> new text
     int renumbered;
     int references;
+    std::vector<int> kept_zero; // lines of the range numbered 0
 };
 
 class RenumberTown : public testing::TestWithParam<WholeCase> {};
@@ -82,6 +83,7 @@ TEST_P(RenumberTown, RewritesTheNumbersAndEveryReferenceAndNothingElse) {
     EXPECT_EQ(plan->lines_renumbered, c.renumbered);
     EXPECT_EQ(plan->references_rewritten, c.references);
     EXPECT_EQ(plan->lines_changed, static_cast<int>(c.changed.size()));
+    EXPECT_EQ(plan->kept_zero, c.kept_zero);
     ASSERT_TRUE(apply_renumber(doc, *plan));
 
     std::vector<std::string> expected = town;
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {14, "30 LOCATE 5 40 20 300 0"},
                    {15, "40 MESSAGE_BRIEF 0 0 0 0 1001"}},
                   4,
-                  5},
+                  5,
+                  {9}},
         WholeCase{"objects",
                   {RenumberPart::objects, std::nullopt, 1, 1, false},
                   {{5, "1 (10,10,4) PARKED 3 0  "},
@@ -113,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {11, "STARTUP 2 0 -1 0 0"},
                    {14, "60 LOCATE 1 70 45 300 0"}},
                   3,
-                  4},
+                  4,
+                  {}},
         // Without a start each part starts at its first number: 5 and 40.
         WholeCase{"all",
                   {RenumberPart::all, std::nullopt, std::nullopt, 2, false},
@@ -122,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {14, "44 LOCATE 5 46 42 300 0"},
                    {15, "46 MESSAGE_BRIEF 0 0 0 0 1001"}},
                   3,
-                  4},
+                  4,
+                  {9}},
         // Lines 12 to 15 only: 45, 60, 70 become 100, 101, 102; 40 stays.
         WholeCase{"range",
                   {RenumberPart::statements, std::pair{12, 15}, 100, 1, false},
@@ -131,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {14, "101 LOCATE 5 102 100 300 0"},
                    {15, "102 MESSAGE_BRIEF 0 0 0 0 1001"}},
                   3,
-                  4}),
+                  4,
+                  {}}),
     [](const testing::TestParamInfo<WholeCase>& param) { return std::string(param.param.name); });
 
 TEST(Renumber, AnEmptyRangeOrAMissingLevelChangesNothing) {
