@@ -102,7 +102,7 @@ struct Planner {
     std::vector<std::int32_t> renumbered;
     Part parts[2];
     std::vector<std::string> odd[2], past[2];
-    size_t text_bytes = 0; // of the lines renumbered, with room for longer numbers
+    size_t text_bytes = 0; // of the lines renumbered, with room for longer numbers: the room to keep
 
     long long new_number(int line) const { return renumbered[static_cast<size_t>(line - first)]; }
 
@@ -278,6 +278,9 @@ struct Planner {
 
     void run() {
         if (request.step < 1) plan.refusals.push_back("The step must be 1 or more");
+        if (request.step > highest_number) plan.refusals.push_back("The step must be 32767 or less");
+        if (request.start && *request.start > highest_number)
+            plan.refusals.push_back("The start must be 32767 or less, the highest number the game holds");
         if (request.start && *request.start < 1)
             plan.refusals.push_back("The start must be 1 or more: a 0 in a field means \"none\" or \"the next "
                                     "line\", so no line is given the number 0");

@@ -38,11 +38,11 @@ void MainWindow::check_level_command() {
 // tables and the icons stay as they are; the step's end tells Check Level.
 void MainWindow::renumber_level_command() {
     if (!action(QStringLiteral("tools_menu"))->isEnabled() || !level_.level_line) return;
-    const auto part = show_renumber_level(this, doc_, level_.current_level.get());
-    if (!part) return;
+    const auto choice = ask_renumber_level(this, doc_, level_.current_level.get());
+    if (!choice || !apply_renumber(doc_, choice->plan)) return;
     const Selection selected = level_.selection;
     const std::optional<StepObject> object = object_at(selected.kind, selected.index);
-    end_step({QString::fromLatin1(renumber_step_name(*part)), object, object, std::nullopt});
+    end_step({QString::fromLatin1(renumber_step_name(choice->part)), object, object, std::nullopt});
 }
 
 } // namespace morvex

@@ -142,11 +142,10 @@ void RenumberDialog::update_preview() {
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(!plan_.refused() && plan_.lines_changed > 0);
 }
 
-std::optional<RenumberPart> show_renumber_level(QWidget* parent, MissionDocument& doc, const std::string& tag) {
+std::optional<RenumberChoice> ask_renumber_level(QWidget* parent, const MissionDocument& doc, const std::string& tag) {
     RenumberDialog dialog(parent, doc, tag);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    if (!apply_renumber(doc, dialog.plan())) return std::nullopt;
-    return dialog.request().part;
+    return RenumberChoice{dialog.request().part, dialog.plan()};
 }
 
 } // namespace morvex

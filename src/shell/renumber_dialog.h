@@ -51,8 +51,13 @@ private:
     QDialogButtonBox* buttons_ = nullptr;
 };
 
-// The dialog, modal; on OK the level is renumbered through the document's edit
-// path. Returns the part renumbered, nothing when nothing changed.
-std::optional<RenumberPart> show_renumber_level(QWidget* parent, MissionDocument& doc, const std::string& tag);
+struct RenumberChoice {
+    RenumberPart part;
+    RenumberPlan plan;
+};
+
+// The dialog, modal. On OK, the renumbering the user chose, ready to apply to
+// the document as it stands; nothing after Cancel.
+std::optional<RenumberChoice> ask_renumber_level(QWidget* parent, const MissionDocument& doc, const std::string& tag);
 
 } // namespace morvex
