@@ -29,11 +29,15 @@ RenumberRequest random_request(std::mt19937& rng, int lines) {
 
 // Over a few thousand generated levels: whatever a renumbering does, every
 // reference leads where it led, the checker says what it said, and a refused
-// renumbering changes nothing.
-TEST(RenumberProperty, KeepsTheMeaningOfGeneratedLevels) {
-    constexpr int levels = 3000;
+// renumbering changes nothing. The seeds come in six runs of 500, which the
+// test driver runs side by side (the sanitizer build copies and rebuilds the
+// line table at every write, and takes minutes over all of them in one run).
+class RenumberProperty : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RenumberProperty, KeepsTheMeaningOfGeneratedLevels) {
+    constexpr unsigned levels = 500;
     int applied = 0, changed = 0;
-    for (unsigned seed = 0; seed < levels; ++seed) {
+    for (unsigned seed = GetParam(); seed < GetParam() + levels; ++seed) {
         std::mt19937 rng(seed);
         test::RandomLevelShape shape;
         shape.objects = 1 + static_cast<int>(rng() % 40);
@@ -58,9 +62,11 @@ TEST(RenumberProperty, KeepsTheMeaningOfGeneratedLevels) {
         EXPECT_EQ(again->lines_changed, 0) << "seed " << seed;
     }
     // Most generated levels must really be renumbered, or the test proves little.
-    EXPECT_GT(applied, levels / 3);
-    EXPECT_GT(changed, levels / 4);
+    EXPECT_GT(applied, static_cast<int>(levels / 3));
+    EXPECT_GT(changed, static_cast<int>(levels / 4));
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RenumberProperty, testing::Values(0u, 500u, 1000u, 1500u, 2000u, 2500u));
 
 } // namespace
 } // namespace morvex
