@@ -1,95 +1,122 @@
-// Undo and redo of a kill frenzy written into the first level (200 parked cars
-// and 300 statements) of a file near the line limit. Each takes back or does
-// again the run's three openings, so its cost is set against one pass over the
-// line table measured in the same run (each line moved one place), and against
-// that pass plus the rescan of the level the window does after it.
+// Undo and redo of one step on the 30000-object level of a file near the line
+// limit, each set against the table pass measured in the same run (one memmove
+// of the line table's own entries, the least a step that shifts the lines can
+// cost):
+//  - in the document: the step's record taken back and done again, as the
+//    history does it (target: 2 x the table pass);
+//  - in the window: Edit > Undo and Edit > Redo from the menu item to the
+//    painted canvas, with everything the window does after the document's part
+//    (object tables, icons, selection; target: 1 ms).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "change_record.h"
 #include "document_bench.h"
 #include "kill_frenzy.h"
 #include "level.h"
+#include "object_edits.h"
+#include "window_bench.h"
+
+using namespace morvex;
+using namespace morvex::bench;
 
 namespace {
 
-using morvex::bench::Clock;
-using morvex::bench::file_lines;
-using morvex::bench::seconds_since;
+constexpr double document_target_ratio = 2.0;
+constexpr double window_target_ms = 1.0;
 
-// The fastest of a few passes, each moving every line of the file one place.
-double line_table_pass(const morvex::MissionDocument& doc) {
-    std::vector<std::string> table = doc.mission_lines.get().texts(0, morvex::table_size);
-    const int n = doc.line_count;
-    double best = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        const auto start = Clock::now();
-        std::string last = std::move(table[static_cast<size_t>(n)]);
-        for (int i = n; i > 1; --i) table[static_cast<size_t>(i)] = std::move(table[static_cast<size_t>(i - 1)]);
-        table[1] = std::move(last);
-        benchmark::DoNotOptimize(table.data());
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
-}
+// A step of the document: what it does, recorded as a command records it.
+struct DocumentStepCase {
+    const char* name;
+    std::function<bool(MissionDocument&, LevelState&)> edit;
+};
 
-double level_rescan(const morvex::MissionDocument& doc) {
-    double best = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(morvex::scan_level(doc, "[1]"));
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
-}
+const DocumentStepCase document_steps[] = {
+    {"insert parked car", [](MissionDocument& doc, LevelState& level) {
+         return insert_object(doc, level, InsertKind::parked).inserted;
+     }},
+    {"delete the first parked car", [](MissionDocument& doc, LevelState& level) {
+         delete_object(doc, level, ObjectKind::parked_car, 1);
+         return true;
+     }},
+    {"kill frenzy, powerup", [](MissionDocument& doc, LevelState& level) {
+         KillFrenzyRequest request;
+         request.kf_type = 1;
+         return generate_kill_frenzy(doc, level, request).ok();
+     }},
+};
 
-void run(benchmark::State& state, std::uint8_t style) {
-    morvex::MissionDocument doc = morvex::bench::big_file(201, 300);
-    morvex::LevelState level = morvex::loaded_level("[1]", morvex::scan_level(doc, "[1]"));
-    morvex::KillFrenzyRequest request;
-    request.kf_type = style;
-    morvex::ChangeRecord step;
+void BM_DocumentUndoRedo(benchmark::State& state) {
+    const DocumentStepCase& step_case = document_steps[state.range(0)];
+    MissionDocument doc = big_file();
+    LevelState level = bench_level(doc);
+    ChangeRecord step;
     {
-        morvex::ChangeRecording recording(doc);
-        if (!morvex::generate_kill_frenzy(doc, level, request).ok()) state.SkipWithError("refused");
+        ChangeRecording recording(doc);
+        if (!step_case.edit(doc, level)) state.SkipWithError("the step changed nothing");
         step = recording.finish();
     }
-    const double pass = line_table_pass(doc);
-    const double rescan = level_rescan(doc);
-
-    double undo_total = 0, redo_total = 0;
+    const double pass_before = table_pass_seconds();
+    Runs undo, redo;
     for (auto _ : state) {
-        auto start = Clock::now();
-        step.undo(doc, level);
-        undo_total += seconds_since(start);
-        start = Clock::now();
-        step.redo(doc, level);
-        redo_total += seconds_since(start);
+        undo.time([&] { step.undo(doc, level); });
+        redo.time([&] { step.redo(doc, level); });
         benchmark::DoNotOptimize(doc.line(1).data());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["lines"] = file_lines;
+    const double pass = std::min(pass_before, table_pass_seconds());
+    state.SetLabel(step_case.name);
     state.counters["step_bytes"] = static_cast<double>(step.memory_bytes());
-    state.counters["pass_ms"] = pass * 1e3;
-    state.counters["rescan_ms"] = rescan * 1e3;
-    state.counters["undo_ms"] = undo_total / n * 1e3;
-    state.counters["redo_ms"] = redo_total / n * 1e3;
-    state.counters["undo_over_pass"] = undo_total / n / pass;
-    state.counters["redo_over_pass"] = redo_total / n / pass;
-    // The target: undo (or redo) and the rescan within three passes and the rescan.
-    state.counters["undo_rescan_over_target"] = (undo_total / n + rescan) / (3 * pass + rescan);
-    state.counters["redo_rescan_over_target"] = (redo_total / n + rescan) / (3 * pass + rescan);
+    state.counters["undo_us"] = undo.fastest() * 1e6;
+    state.counters["redo_us"] = redo.fastest() * 1e6;
+    state.counters["undo_median_us"] = undo.median() * 1e6;
+    state.counters["redo_median_us"] = redo.median() * 1e6;
+    state.counters["table_pass_us"] = pass * 1e6;
+    state.counters["undo_ratio"] = undo.fastest() / pass;
+    state.counters["redo_ratio"] = redo.fastest() / pass;
+    state.counters["target"] = document_target_ratio;
+}
+BENCHMARK(BM_DocumentUndoRedo)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The command a window step makes, from the menu: Insert > Parked Car, or
+// Delete with the level's first parked car selected.
+void make_window_step(EditorWindow& editor, int which) {
+    if (which == 0) {
+        editor.trigger("parked_insert_edit_menu");
+    } else {
+        editor.canvas().select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
+        editor.trigger("delete_edit_menu");
+    }
 }
 
-void BM_KillFrenzyUndoRedoPowerup(benchmark::State& state) { run(state, 1); }
-void BM_KillFrenzyUndoRedoTank(benchmark::State& state) { run(state, 2); }
+void BM_WindowUndoRedo(benchmark::State& state) {
+    EditorWindow editor;
+    const int icons = editor.icons();
+    make_window_step(editor, static_cast<int>(state.range(0)));
+    if (editor.icons() == icons) state.SkipWithError("the command changed nothing");
+    const double pass_before = table_pass_seconds();
+    Runs undo, redo;
+    for (auto _ : state) {
+        undo.time([&] { editor.trigger("undo_edit_menu"); });
+        redo.time([&] { editor.trigger("redo_edit_menu"); });
+    }
+    if (editor.icons() == icons || editor.messages() > 0) state.SkipWithError("redo did not bring the step back");
+    const double pass = std::min(pass_before, table_pass_seconds());
+    state.SetLabel(state.range(0) == 0 ? "insert parked car" : "delete a parked car");
+    state.counters["undo_ms"] = undo.fastest() * 1e3;
+    state.counters["redo_ms"] = redo.fastest() * 1e3;
+    state.counters["undo_median_ms"] = undo.median() * 1e3;
+    state.counters["redo_median_ms"] = redo.median() * 1e3;
+    state.counters["undo_max_ms"] = undo.slowest() * 1e3;
+    state.counters["redo_max_ms"] = redo.slowest() * 1e3;
+    state.counters["table_pass_us"] = pass * 1e6;
+    state.counters["undo_ratio"] = undo.fastest() / pass;
+    state.counters["redo_ratio"] = redo.fastest() / pass;
+    state.counters["target_ms"] = window_target_ms;
+}
+BENCHMARK(BM_WindowUndoRedo)->DenseRange(0, 1)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK(BM_KillFrenzyUndoRedoPowerup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KillFrenzyUndoRedoTank)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return run_window_benches(argc, argv); }

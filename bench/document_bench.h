@@ -2,7 +2,7 @@
 
 // What the edit benches share: a file near the line limit whose first level
 // holds 30000 objects, and the in-run floor every edit is measured against,
-// one memmove of the whole line table.
+// one memmove of the whole line table's entries.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "baseline.h"
 #include "level.h"
+#include "line_table.h"
 #include "mission_document.h"
 
 namespace morvex::bench {
@@ -51,80 +52,58 @@ inline MissionDocument big_file(int objects = level_objects, int statements = pr
 inline LevelState bench_level(const MissionDocument& doc) { return loaded_level("[1]", scan_level(doc, "[1]")); }
 
 
-// Mean time of one memmove of 61001 entries of `entry` bytes by one entry, in
-// seconds. With entries the size of a std::string (32 bytes) it is the floor
-// the edits have always been set against, a table of one string per line; with
-// the line table's own entries (8 bytes) it is the least any edit that shifts
-// the table can cost now.
-inline double table_memmove_seconds(size_t entry = sizeof(std::string)) {
+// The fastest of `runs` memmoves of the whole line table (61001 entries of the
+// table's own size) by one entry, in seconds: the least any edit that shifts the
+// lines can cost, the table pass every edit is set against.
+inline double table_pass_seconds(int runs = 200) {
+    constexpr size_t entry = LineTable::entry_bytes;
     std::vector<unsigned char> table(entry * table_size, 1);
-    constexpr int rounds = 400;
-    for (int i = 0; i < 20; ++i) std::memmove(table.data() + entry, table.data(), table.size() - entry);
-    const auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        // Alternate the direction so that every round moves the same bytes.
-        if (i % 2) std::memmove(table.data(), table.data() + entry, table.size() - entry);
-        else std::memmove(table.data() + entry, table.data(), table.size() - entry);
-        benchmark::ClobberMemory();
-    }
-    return seconds_since(start) / rounds;
+    int round = 0;
+    return fastest_seconds(
+        [&] {
+            // Alternate the direction so that every round moves the same bytes.
+            if (++round % 2) std::memmove(table.data() + entry, table.data(), table.size() - entry);
+            else std::memmove(table.data(), table.data() + entry, table.size() - entry);
+            benchmark::ClobberMemory();
+        },
+        runs);
 }
 
-// Mean time of one pass of std::string moves over the same table filled with
-// the bench file's lines, each line one entry up: what any edit that shifts
-// the lines pays at the least, for comparison with the memmove.
-inline double string_pass_seconds() {
-    const MissionDocument doc = big_file();
-    std::vector<std::string> table = doc.mission_lines.get().texts(0, table_size);
-    constexpr int rounds = 100;
-    const auto first = table.begin() + 1, last = table.begin() + doc.line_count + 1;
-    const auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        if (i % 2) std::move_backward(first, last - 1, last);
-        else std::move(first + 1, last, first);
-        benchmark::ClobberMemory();
-    }
-    return seconds_since(start) / rounds;
-}
-
-// Times the edit by hand (the bench uses UseManualTime) and reports the mean
-// next to the baseline measured in the same run, with their ratio.
+// Times the edit by hand (the bench uses UseManualTime) and reports its fastest
+// and median runs next to the table pass measured in the same run, with
+// `ratio` = fastest edit / table pass and the `target` ratio beside it.
 class EditTimer {
 public:
-    explicit EditTimer(benchmark::State& state) : state_(state), baseline_(table_memmove_seconds()) {}
+    static constexpr double target_ratio = 2.0;
+
+    explicit EditTimer(benchmark::State& state) : state_(state), pass_(table_pass_seconds()) {}
 
     template <class Edit>
     void time(Edit&& edit) {
         const auto start = Clock::now();
         edit();
         const double took = seconds_since(start);
-        total_ += took;
-        ++runs_;
+        runs_.push_back(took);
         state_.SetIterationTime(took);
     }
 
     void report() {
-        if (runs_ == 0) return;
-        const double mean = total_ / runs_;
-        // Re-measured after the runs too, and the smaller taken, so that a busy
+        if (runs_.empty()) return;
+        std::sort(runs_.begin(), runs_.end());
+        // Measured after the runs too, and the faster taken, so that a busy
         // moment on a shared machine does not flatter the ratio.
-        const double baseline = std::min(baseline_, table_memmove_seconds());
-        state_.counters["edit_us"] = mean * 1e6;
-        state_.counters["memmove_us"] = baseline * 1e6;
-        state_.counters["ratio"] = mean / baseline;
-        const double entries = table_memmove_seconds(2 * sizeof(std::uint32_t));
-        state_.counters["entries_memmove_us"] = entries * 1e6;
-        state_.counters["ratio_to_entries_memmove"] = mean / entries;
-        const double string_pass = string_pass_seconds();
-        state_.counters["string_pass_us"] = string_pass * 1e6;
-        state_.counters["ratio_to_string_pass"] = mean / string_pass;
+        const double pass = std::min(pass_, table_pass_seconds());
+        state_.counters["edit_us"] = runs_.front() * 1e6;
+        state_.counters["edit_median_us"] = runs_[runs_.size() / 2] * 1e6;
+        state_.counters["table_pass_us"] = pass * 1e6;
+        state_.counters["ratio"] = runs_.front() / pass;
+        state_.counters["target"] = target_ratio;
     }
 
 private:
     benchmark::State& state_;
-    double baseline_;
-    double total_ = 0;
-    long runs_ = 0;
+    double pass_;
+    std::vector<double> runs_;
 };
 
 } // namespace morvex::bench

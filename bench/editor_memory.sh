@@ -4,9 +4,10 @@
 # Usage: bench/editor_memory.sh BUILD_DIR   (a build with MORVEX_BENCH on, e.g. build/release)
 #
 # Three runs of BUILD_DIR/bench/editor_memory: a bare Qt main window, the
-# editor on the small sample file (its fixed cost: menus, pictures, frames),
-# and the editor on a generated full file (59900 lines, a 30000-object level).
-# What the full file adds over the sample is set against the file's size.
+# editor on the small sample file, and the editor on a generated full file
+# (59900 lines, a 30000-object level), each at 400 % after zooming back and
+# forth. What the editor holds over the bare window is set against the file's
+# size, with nothing taken off: the target is 3 x the file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
@@ -32,13 +33,6 @@ echo "full file:                    $file_kb kB ($(field objects 2 <<<"$full") o
 echo "bare Qt window:               $bare_kb kB resident"
 echo "editor, sample file, 400 %:   $small_kb kB resident"
 echo "editor, full file, 400 %:     $full_kb kB resident, $full_peak_kb kB at the peak"
-echo "full file over the sample:    $(( full_kb - small_kb )) kB = $(awk -v a=$((full_kb - small_kb)) -v f=$file_kb 'BEGIN { printf "%.2f", a / f }') x the file"
-echo "full file over a bare window: $(( full_kb - bare_kb )) kB = $(awk -v a=$((full_kb - bare_kb)) -v f=$file_kb 'BEGIN { printf "%.2f", a / f }') x the file"
-# Qt's fixed cost: what the editor's windows, menus, pictures, fonts and code
-# take, measured as the editor on the small sample less the line table it holds
-# (the document's own data, charged to the file's side).
-table_kb=$(field line_table_kb 2 <<<"$small")
-fixed_kb=$(( small_kb - bare_kb - table_kb ))
-echo "Qt's fixed cost over a bare window (sample run less its line table, $table_kb kB): $fixed_kb kB"
-echo "full file over a bare window and Qt's fixed cost: $(( full_kb - bare_kb - fixed_kb )) kB = $(awk -v a=$((full_kb - bare_kb - fixed_kb)) -v f=$file_kb 'BEGIN { printf "%.2f", a / f }') x the file"
-echo "zoom to 400 %, command to painted (ms): $(grep zoom_to_400_ms <<<"$full" | cut -d' ' -f2-)"
+echo "full file over a bare window: $(( full_kb - bare_kb )) kB = $(awk -v a=$((full_kb - bare_kb)) -v f=$file_kb 'BEGIN { printf "%.2f", a / f }') x the file (target 3)"
+echo "sample over a bare window:    $(( small_kb - bare_kb )) kB"
+echo "zoom to 400 %, command to painted (ms): $(grep zoom_to_400_ms <<<"$full" | cut -d' ' -f2-) (target: 8 at the most)"

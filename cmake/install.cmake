@@ -22,9 +22,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Morvex2 developers <morvex2@users.noreply.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The platform plugins are loaded at run time, so shlibdeps cannot see them.
-# The windows are laid out for Arial's metrics, which Liberation Sans has.
+# The platform plugins and libpng are loaded at run time, so shlibdeps cannot
+# see them. The windows are laid out for Arial's metrics, which Liberation Sans
+# has.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+if(MORVEX_PNG_SONAME)
+    if(NOT MORVEX_PNG_PACKAGE)
+        set(MORVEX_PNG_PACKAGE libpng16-16)
+    endif()
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${MORVEX_PNG_PACKAGE}")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)

@@ -1,5 +1,7 @@
 #include "picture_file.h"
 
+#include "png_library.h"
+
 #include <cctype>
 #include <csetjmp>
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <system_error>
 #include <vector>
 
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,20 +40,22 @@ bool write_bmp(const PixelBuffer& picture, std::FILE* file) {
 // libpng reports a fault by calling the error function, which must not return:
 // it jumps back to the setjmp in encode_png. It prints nothing; the caller
 // says what failed.
-[[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void png_failed(png_structp png, png_const_charp) {
+    png_library()->longjmp(png, 1);
+    std::abort(); // libpng's longjmp does not come back
+}
 void png_warned(png_structp, png_const_charp) {}
 
 // The jump back from png_failed skips this frame's destructors, so it holds
 // none: the row buffer belongs to the caller.
-bool encode_png(png_structp png, png_infop info, const PixelBuffer& picture, png_bytep row,
+bool encode_png(const PngLibrary& lib, png_structp png, png_infop info, const PixelBuffer& picture, png_bytep row,
                 std::FILE* file) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, picture_dots_per_metre, picture_dots_per_metre, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
+    if (setjmp(*lib.set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
+    lib.init_io(png, file);
+    lib.set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    lib.set_pHYs(png, info, picture_dots_per_metre, picture_dots_per_metre, PNG_RESOLUTION_METER);
+    lib.write_info(png, info);
     for (int y = 0; y < picture.height; ++y) {
         const Colour* pixels = picture.row(y);
         png_bytep out = row;
@@ -61,19 +64,21 @@ bool encode_png(png_structp png, png_infop info, const PixelBuffer& picture, png
             *out++ = png_byte(green_of(pixels[x]));
             *out++ = png_byte(blue_of(pixels[x]));
         }
-        png_write_row(png, row);
+        lib.write_row(png, row);
     }
-    png_write_end(png, info);
+    lib.write_end(png, info);
     return true;
 }
 
 bool write_png(const PixelBuffer& picture, std::FILE* file) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
+    const PngLibrary* lib = png_library();
+    if (!lib) return false;
+    png_structp png = lib->create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
     if (!png) return false;
-    png_infop info = png_create_info_struct(png);
+    png_infop info = lib->create_info_struct(png);
     std::vector<png_byte> row(std::size_t(picture.width) * 3);
-    const bool ok = info && encode_png(png, info, picture, row.data(), file);
-    png_destroy_write_struct(&png, &info);
+    const bool ok = info && encode_png(*lib, png, info, picture, row.data(), file);
+    lib->destroy_write_struct(&png, &info);
     return ok;
 }
 
@@ -129,6 +134,8 @@ bool is_png_path(const std::string& path) {
 }
 
 bool write_picture_file(const PixelBuffer& picture, const std::string& path) {
+    // Without libpng no PNG can be written: nothing is touched.
+    if (is_png_path(path) && !png_library()) return false;
     // A picture file that is already there is written beside itself first and
     // put in its place only when every byte is out, so that a full disk never
     // costs the user the picture they had. Anything else (a new name, or a

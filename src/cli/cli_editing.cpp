@@ -1,5 +1,4 @@
 #include <charconv>
-#include <iostream>
 
 #include "cli_support.h"
 #include "level.h"
@@ -59,7 +58,7 @@ int cmd_insert(Args args) {
     if (!level) return exit_failure;
     InsertOutcome outcome = insert_object(doc, *level, *kind);
     if (!outcome.inserted) return fail(outcome.message.value_or("Nothing was inserted."));
-    if (outcome.message) std::cerr << *outcome.message << "\n";
+    if (outcome.message) print_error(*outcome.message);
     return emit_document(doc, out);
 }
 

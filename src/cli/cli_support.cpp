@@ -1,19 +1,23 @@
 #include "cli_support.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "file_system.h"
 
 namespace morvex::cli {
 
+void print_error(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
 int usage_error(const std::string& usage) {
-    std::cerr << "usage: morvex2-cli " << usage << "\n";
+    print_error("usage: morvex2-cli " + usage);
     return exit_usage;
 }
 
 int fail(const std::string& message) {
-    std::cerr << message << "\n";
+    print_error(message);
     return exit_failure;
 }
 

@@ -16,6 +16,10 @@ constexpr int exit_ok = 0;
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
 
+// Prints the text and a line end to standard error. The tool writes through
+// stdio, not iostreams: the streams' set-up alone took a quarter of its
+// page faults at start (bench/bench_cli_startup).
+void print_error(std::string_view text);
 // Prints "usage: morvex2-cli <usage>" to standard error and returns exit_usage.
 int usage_error(const std::string& usage);
 // Prints the message and a line end to standard error and returns exit_failure.

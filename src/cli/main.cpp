@@ -1,5 +1,4 @@
 // morvex2-cli: the editor's document operations for scripts and tests.
-#include <iostream>
 #include <string_view>
 
 #include "cli_support.h"
@@ -26,6 +25,7 @@ constexpr Command commands[] = {
 };
 
 int usage() {
+<<<<<<< HEAD
     std::cerr << "usage: morvex2-cli COMMAND ARGS...\n"
                  "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
                  "          insert FILE TAG parked|powerup|player [-o OUT]\n"
@@ -34,6 +34,14 @@ int usage() {
                  "          check FILE [TAG] [--json]\n"
                  "          renumber FILE TAG --statements|--objects|--all [--lines A-B] [--start N]\n"
                  "                   [--step K] [--leave-unknown] [-o OUT]\n";
+=======
+    morvex::cli::print_error("usage: morvex2-cli COMMAND ARGS...\n"
+                             "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
+                             "          insert FILE TAG parked|powerup|player [-o OUT]\n"
+                             "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
+                             "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
+                             "          check FILE [TAG] [--json]");
+>>>>>>> main
     return morvex::cli::exit_usage;
 }
 

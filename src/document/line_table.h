@@ -49,6 +49,9 @@ class LineTable {
     };
 
 public:
+    // The size of one entry: what moving a line costs in the table.
+    static constexpr std::size_t entry_bytes = sizeof(Entry);
+
     explicit LineTable(int size = 0);
     LineTable(const LineTable& other);
     LineTable& operator=(const LineTable& other);

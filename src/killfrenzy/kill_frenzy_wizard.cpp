@@ -17,8 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "delayed_status.h"
 #include "prompts.h"
-#include "status_window.h"
 
 // The side picture is built into the wizard's library; a static library's
 // resources must be registered by hand.
@@ -120,7 +120,8 @@ QLabel* picture(QWidget* parent, const char* name, QRect geometry) {
 // No system menu and so no close box: only Cancel and Finish end the wizard.
 KillFrenzyWizard::KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelState& level,
                                    QString install_dir, Prompts& prompts)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       doc_(doc), level_(level), install_dir_(std::move(install_dir)), prompts_(prompts) {
     register_wizard_pictures();
     setObjectName("Form12");
@@ -307,6 +308,7 @@ void KillFrenzyWizard::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    emit closed();
 }
 
 void KillFrenzyWizard::finish_wizard() {
@@ -321,34 +323,27 @@ void KillFrenzyWizard::finish_wizard() {
         return;
     }
     hide();
-    // The status window is modal to the whole application while lines move, so
-    // no other command can change the document in the middle of the run.
-    auto* status = new StatusWindow(parentWidget());
-    status->setWindowModality(Qt::ApplicationModal);
-    status->show();
-    status->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-
-    FrenzyProgress progress;
-    progress.stage = [this, status](const std::string& caption) {
-        status->set_status_text(QString::fromStdString(caption));
-        status->show();
-        status->repaint();
-        emit statusUpdated();
-        QCoreApplication::processEvents();
-    };
-    progress.moved = [this, status](int done, int total, bool to_front) {
-        status->set_maximum(total);
-        status->set_value(done);
-        if (to_front) status->bring_to_front();
-        emit statusUpdated();
-        QCoreApplication::processEvents();
-    };
-    KillFrenzyResult result = generate_kill_frenzy(doc_, level_, request_, progress);
-
+    KillFrenzyResult result;
+    {
+        // The run moves the table in one go and runs no events meanwhile: no
+        // other command, timer or close request can reach a half-moved
+        // document. It is over long before a frame is drawn, so the status
+        // window shows only when a run takes longer than that.
+        DelayedStatus status(parentWidget(), status_delay_);
+        FrenzyProgress progress;
+        progress.stage = [this, &status](const std::string& caption) {
+            status.set_status_text(QString::fromStdString(caption));
+            if (status.window()) emit statusUpdated();
+        };
+        progress.moved = [this, &status](int done, int total, bool to_front) {
+            status.set_progress(done, total);
+            if (to_front) status.bring_to_front();
+            if (status.window()) emit statusUpdated();
+        };
+        result = generate_kill_frenzy(doc_, level_, request_, progress);
+    }
     QApplication::restoreOverrideCursor();
-    status->close();
-    delete status;
     if (!result.ok()) {
         // Not reached: the same checks ran above. Kept so a refusal is never silent.
         MessageRequest message;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
 #include <QDialog>
 #include <QString>
 
+#include "delayed_status.h"
 #include "kill_frenzy.h"
 #include "level.h"
 
@@ -42,11 +44,17 @@ public:
     // Esc: the same as Cancel.
     void reject() override;
 
+    // How long Finish works before it shows the status window (a frame).
+    void set_status_delay(std::chrono::milliseconds delay) { status_delay_ = delay; }
+
 signals:
     // Emitted after Finish wrote the frenzy: the objects to place icons for.
     void objectsAdded(const std::vector<morvex::ScannedObject>& objects);
-    // Emitted each time the status window was updated during Finish.
+    // Emitted each time the status window was updated during Finish, once
+    // the run has taken long enough to show it.
     void statusUpdated();
+    // Emitted when the wizard has closed, whichever way it ended.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +93,7 @@ private:
     std::optional<int> combo1_selected_;
     bool value_box_valid_ = true;
     bool closing_ = false;
+    std::chrono::milliseconds status_delay_ = one_frame;
     KillFrenzyRequest request_;
 
     QLabel* label1_ = nullptr;

@@ -33,7 +33,8 @@ QLabel* centred_line(QWidget* parent, const QString& text, const char* name, int
 QString version_line() { return QStringLiteral("Version: ") + QStringLiteral(MORVEX_VERSION); }
 
 AboutBox::AboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
     register_dialog_resources();
     setObjectName("Form4");
     setWindowTitle("About Morvex");

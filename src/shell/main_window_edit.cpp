@@ -56,7 +56,7 @@ void MainWindow::properties_command() {
     const auto block = view_prop(this, doc_, level_, selected.index, selected.kind);
     if (block) canvas_->move_icon_to_block(selected.kind, selected.index, block->first, block->second);
     const std::optional<StepObject> edited = object_at(selected.kind, selected.index);
-    end_step({QStringLiteral("Properties"), edited, edited, std::nullopt});
+    end_step({step_kind_name(selected.kind) + QStringLiteral(" Properties"), edited, edited, std::nullopt});
     app_.pending_level.clear();
 }
 
@@ -101,6 +101,12 @@ void MainWindow::kill_frenzy_command() {
         std::optional<StepObject> first;
         if (!objects.empty()) first = StepObject{objects.front().kind, objects.front().line};
         end_step({QStringLiteral("Kill Frenzy"), std::nullopt, first, std::nullopt});
+    });
+    // However the wizard ends, the keys go to the map again at once: the
+    // window system need not hand the focus back to this window by itself.
+    connect(wizard_, &KillFrenzyWizard::closed, this, [this] {
+        activateWindow();
+        canvas_->setFocus(Qt::ActiveWindowFocusReason);
     });
     wizard_->show();
 }
@@ -151,9 +157,8 @@ void MainWindow::start_history(bool saved) {
     ++key_run_;
 }
 
-// A change still being made (a kill frenzy that lets the window work while
-// it moves lines) is not a step yet; taking steps back under it would undo
-// the wrong lines.
+// A change still being made is not a step yet; taking steps back under it
+// would undo the wrong lines.
 void MainWindow::undo_command() {
     if (!edit_menu_usable() || recording_->pending()) return;
     ++key_run_;

@@ -5,6 +5,7 @@
 
 #include "check_level_window.h"
 #include "renumber_dialog.h"
+#include "side_window.h"
 
 namespace morvex {
 
@@ -29,7 +30,8 @@ void MainWindow::check_level_command() {
         // that index may hold another object's line, so the list is made anew.
         connect(history_, &QUndoStack::indexChanged, check_, &CheckLevelWindow::check_again);
     }
-    check_->show();
+    // Beside the map, not over it.
+    show_beside(*check_, *this, QStringLiteral("CheckLevel"));
     check_->raise();
     check_->activateWindow();
 }

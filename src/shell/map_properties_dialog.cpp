@@ -66,7 +66,8 @@ constexpr std::array<CounterPlace, counter_count> counter_places = {{
 } // namespace
 
 MapPropertiesDialog::MapPropertiesDialog(QWidget* parent, const MapPropertiesForm& form)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), shown_(form) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint), shown_(form) {
     setObjectName("Form6");
     setWindowTitle("Map Properties");
     setFixedSize(px(6015), px(4335));

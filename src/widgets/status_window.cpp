@@ -16,7 +16,8 @@ namespace {
 // A tool window stays out of the task bar; without a system menu it has no
 // close button, so only the insertion that opened it closes it.
 StatusWindow::StatusWindow(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("Form10");
     setWindowTitle("Processing Status");
     setFixedSize(px(3255), px(855));

@@ -1,5 +1,7 @@
 // morvex2-cli starts without the windowing libraries: it links no Qt module at
-// all, so a script that runs it many times pays no GUI start-up.
+// all, so a script that runs it many times pays no GUI start-up. Nor does it
+// load libpng (and zlib under it) at start: only render-map writes a PNG, and
+// it loads the library then.
 #include <array>
 #include <cstdio>
 
@@ -24,6 +26,10 @@ TEST(CliLinks, NoQtLibrary) {
     const std::string libraries = dynamic_libraries(MORVEX_CLI);
     ASSERT_THAT(libraries, testing::HasSubstr("libc.so")) << "ldd did not list the libraries";
     EXPECT_THAT(libraries, testing::Not(testing::HasSubstr("libQt"))) << libraries;
+#ifdef MORVEX_PNG_AT_RUN_TIME
+    EXPECT_THAT(libraries, testing::Not(testing::HasSubstr("libpng"))) << libraries;
+    EXPECT_THAT(libraries, testing::Not(testing::HasSubstr("libz."))) << libraries;
+#endif
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -82,6 +83,17 @@ TEST_F(CheckLevelWindowTest, ListsTheLoadedLevelsFindingsWithACountInTheCaption)
     EXPECT_EQ(list->topLevelItemCount(), 3);
     window->check_level_command();
     EXPECT_EQ(window->check_level_window(), checker);
+}
+
+// The window stands beside the map, on the screen, so that both can be seen.
+TEST_F(CheckLevelWindowTest, OpensBesideTheMapOnTheScreen) {
+    make_window();
+    open_level(write_file("m.ini", level_with_findings()));
+    window->move(0, 0);
+    CheckLevelWindow* checker = open_checker();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->frameGeometry().left(), window->frameGeometry().right() + 1);
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(checker->frameGeometry()));
 }
 
 TEST_F(CheckLevelWindowTest, DoubleClickSelectsTheObjectAndScrollsItIntoView) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include "check_level_window.h"
 #include "help_window.h"
 #include "kill_frenzy_wizard.h"
 #include "main_window_fixture.h"
@@ -160,6 +161,60 @@ TEST_F(EditMenuTest, AnOpenWizardGoesWithTheDocumentItWasOpenedFor) {
         // Leave a saved, freshly loaded document for the next round.
         doc.document_modified = false;
         if (std::string(then) != "open") open_level(path, 1);
+    }
+}
+
+// However the wizard ends, the map's window is the active window again with
+// the canvas focused, so its shortcuts work at once: a user who takes a frenzy
+// back with Ctrl+Z must not find the key dead until a click in the window.
+TEST_F(EditMenuTest, AfterTheWizardTheWindowsShortcutsReachTheirActions) {
+    using Ending = std::function<void(KillFrenzyWizard&)>;
+    const auto press_four_times = [](KillFrenzyWizard& w) {
+        for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+    };
+    const auto click_four_times = [](KillFrenzyWizard& w) {
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    };
+    const auto cancel = [](KillFrenzyWizard& w) {
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    };
+    const auto escape = [](KillFrenzyWizard& w) { QTest::keyClick(&w, Qt::Key_Escape); };
+    struct Case {
+        const char* name;
+        Ending end;
+        bool finished;
+    };
+    const std::vector<Case> cases = {
+        {"Finish by keys", press_four_times, true},
+        {"Finish by mouse", click_four_times, true},
+        {"Cancel", cancel, false},
+        {"Escape", escape, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int lines = doc.line_count;
+        item("kf_insert_edit_menu")->trigger();
+        QPointer<KillFrenzyWizard> wizard = window->kill_frenzy_wizard();
+        ASSERT_TRUE(wizard);
+        QApplication::setActiveWindow(wizard);
+        c.end(*wizard);
+        ASSERT_EQ(doc.line_count > lines, c.finished);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), window.get());
+        EXPECT_EQ(QApplication::focusWidget(), window->canvas());
+        // The key goes where the window system sends it: the focused control,
+        // or the window when nothing has the focus.
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        if (c.finished) {
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(doc.line_count, lines) << "Ctrl+Z took the frenzy back";
+        } else {
+            QTest::keyClick(target, Qt::Key_F8);
+            ASSERT_NE(window->check_level_window(), nullptr) << "F8 opened Check Level";
+            window->check_level_window()->close();
+            QApplication::processEvents();
+        }
     }
 }
 

@@ -280,7 +280,7 @@ TEST_F(HistoryTest, PropertiesOkIsOneStepAndCancelNone) {
     item("prop_edit_menu")->trigger();
     ASSERT_EQ(doc.line(8), "8 1 (30,40,2) PARKED 7 270");
     back_to_the_window();
-    expect_undo_and_redo(QStringLiteral("Properties"));
+    expect_undo_and_redo(QStringLiteral("Parked Car Properties"));
     EXPECT_EQ(window->canvas()->icon_position(ObjectKind::parked_car, car), QPointF(30 * 2 * 15, 40 * 2 * 15));
 }
 

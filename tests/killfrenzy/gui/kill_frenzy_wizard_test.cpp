@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "kill_frenzy_wizard.h"
 #include "scripted_prompts.h"
@@ -514,41 +515,59 @@ TEST_F(WizardTest, CancelAtEveryStepLeavesTheDocumentAlone) {
     }
 }
 
-TEST_F(WizardTest, StatusWindowIsModalToTheApplicationDuringTheRun) {
+// Finish moves the table in one go. A run that lasts longer than the delay
+// shows its progress in the status window, painted on the spot: no event runs
+// while the document is half moved (not even a timer that was already due).
+// A run that ends sooner shows no window at all.
+TEST_F(WizardTest, FinishShowsItsProgressOnlyWhenTheRunOutlastsTheDelayAndRunsNoEvents) {
     struct Seen {
         bool wizard_visible;
         bool status_visible;
         Qt::WindowModality modality;
+        bool timer_ran;
         QString caption;
         int value, maximum;
     };
-    std::vector<Seen> seen;
-    QObject::connect(wizard.get(), &KillFrenzyWizard::statusUpdated, [&] {
-        StatusWindow* status = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<StatusWindow*>(w)) status = s;
-        ASSERT_NE(status, nullptr);
-        // Every other window, the main window included, takes no input meanwhile.
-        EXPECT_EQ(QApplication::activeModalWidget(), status);
-        seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality(),
-                        status->status_text(), status->value(), status->maximum()});
-        EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    });
-    for (int i = 0; i < 4; ++i) next();
-    ASSERT_FALSE(seen.empty());
-    QStringList captions;
-    for (const Seen& s : seen) {
-        EXPECT_FALSE(s.wizard_visible);
-        EXPECT_TRUE(s.status_visible);
-        EXPECT_EQ(s.modality, Qt::ApplicationModal);
-        EXPECT_LE(s.value, s.maximum);
-        if (captions.isEmpty() || captions.back() != s.caption) captions << s.caption;
+    for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(std::chrono::hours(1))}) {
+        const bool shown = delay.count() == 0;
+        SCOPED_TRACE(shown ? "no delay" : "an hour's delay");
+        open(MORVEX_SOURCE_DIR);
+        wizard->set_status_delay(delay);
+        std::vector<Seen> seen;
+        bool timer_ran = false;
+        QObject::connect(wizard.get(), &KillFrenzyWizard::statusUpdated, [&] {
+            StatusWindow* status = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* s = qobject_cast<StatusWindow*>(w)) status = s;
+            ASSERT_NE(status, nullptr);
+            seen.push_back({wizard->isVisible(), status->isVisible(), status->windowModality(), timer_ran,
+                            status->status_text(), status->value(), status->maximum()});
+            EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        });
+        for (int i = 0; i < 3; ++i) next();
+        QTimer::singleShot(0, [&] { timer_ran = true; });
+        next(); // Finish
+        EXPECT_EQ(doc.line_count, 25 + frenzy_line_count(FrenzyStyle::powerup));
+        for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<StatusWindow*>(w), nullptr);
+        if (!shown) {
+            EXPECT_TRUE(seen.empty());
+            continue;
+        }
+        ASSERT_FALSE(seen.empty());
+        QStringList captions;
+        for (const Seen& s : seen) {
+            EXPECT_FALSE(s.wizard_visible);
+            EXPECT_TRUE(s.status_visible);
+            EXPECT_EQ(s.modality, Qt::NonModal);
+            EXPECT_FALSE(s.timer_ran);
+            EXPECT_LE(s.value, s.maximum);
+            if (captions.isEmpty() || captions.back() != s.caption) captions << s.caption;
+        }
+        EXPECT_EQ(captions, QStringList({"Inserting Objects", "Inserting Program Statements"}));
+        // The statements' opening runs from the program part's end marker to the file's end.
+        EXPECT_EQ(seen.back().maximum, doc.line_count - 18 + 1); // e = 18
+        EXPECT_EQ(seen.back().value, seen.back().maximum);
     }
-    EXPECT_EQ(captions, QStringList({"Inserting Objects", "Inserting Program Statements"}));
-    // The statements' opening runs from the program part's end marker to the file's end.
-    EXPECT_EQ(seen.back().maximum, doc.line_count - 18 + 1); // e = 18
-    EXPECT_EQ(seen.back().value, seen.back().maximum);
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<StatusWindow*>(w), nullptr);
 }
 
 TEST_F(WizardTest, ClosedWizardDeletesItselfWhenAskedTo) {
