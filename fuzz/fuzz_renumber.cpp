@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view tag = level_tags[static_cast<size_t>(t)];
         const auto plan = plan_renumber(doc, tag, request);
         if (!plan) continue;
-        MissionDocument after = doc;
-        const bool applied = apply_renumber(after, *plan);
-        check(applied != plan->refused());
-        if (!applied) {
-            check(plan->rewrites.empty());
+        if (plan->refused()) {
+            check(plan->rewrites.empty() && plan->text.empty());
             continue;
         }
+        if (plan->rewrites.empty()) continue;
+        MissionDocument after = doc;
+        check(apply_renumber(after, *plan));
         check(test::meaning_changes(doc, after, tag).empty());
     }
     return 0;

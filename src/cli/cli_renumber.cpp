@@ -1,5 +1,4 @@
 #include <charconv>
-#include <iostream>
 
 #include "cli_support.h"
 #include "renumber.h"
@@ -75,10 +74,10 @@ int cmd_renumber(Args args) {
     const auto plan = plan_renumber(doc, args[1], *request);
     if (!plan) return fail("Level " + args[1] + " not found");
     // The report goes to standard error: standard output may carry the file.
-    for (const std::string& line : plan_report(*plan)) std::cerr << line << "\n";
+    for (const std::string& line : plan_report(*plan)) print_error(line);
     if (plan->refused()) {
         if (!plan->unknown.empty() && !request->leave_unknown)
-            std::cerr << "(--leave-unknown goes ahead and leaves those fields as they are)\n";
+            print_error("(--leave-unknown goes ahead and leaves those fields as they are)");
         return exit_failure;
     }
     apply_renumber(doc, *plan);

@@ -25,23 +25,14 @@ constexpr Command commands[] = {
 };
 
 int usage() {
-<<<<<<< HEAD
-    std::cerr << "usage: morvex2-cli COMMAND ARGS...\n"
-                 "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
-                 "          insert FILE TAG parked|powerup|player [-o OUT]\n"
-                 "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
-                 "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
-                 "          check FILE [TAG] [--json]\n"
-                 "          renumber FILE TAG --statements|--objects|--all [--lines A-B] [--start N]\n"
-                 "                   [--step K] [--leave-unknown] [-o OUT]\n";
-=======
     morvex::cli::print_error("usage: morvex2-cli COMMAND ARGS...\n"
                              "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
                              "          insert FILE TAG parked|powerup|player [-o OUT]\n"
                              "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
                              "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
-                             "          check FILE [TAG] [--json]");
->>>>>>> main
+                             "          check FILE [TAG] [--json]\n"
+                             "          renumber FILE TAG --statements|--objects|--all [--lines A-B] [--start N]\n"
+                             "                   [--step K] [--leave-unknown] [-o OUT]");
     return morvex::cli::exit_usage;
 }
 
