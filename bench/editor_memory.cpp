@@ -92,13 +92,12 @@ int bare_window() {
 }
 
 int editor(const char* path) {
-    morvex::MissionDocument doc;
-    morvex::LevelState level;
+    morvex::DocumentSession session;
     morvex::QtPrompts prompts;
     morvex::AppState app;
     app.prompts = &prompts;
     morvex::start_program(app, QString::fromLocal8Bit(path));
-    morvex::MainWindow window(doc, level, app);
+    morvex::MainWindow window(session, app);
     print_memory("window");
     // The level chooser opens over the window as the file is read: level [1], Edit.
     QTimer::singleShot(0, [] {
@@ -121,7 +120,7 @@ int editor(const char* path) {
     std::printf("objects %d background %d\n", objects, window.canvas()->has_background() ? 1 : 0);
     print_memory("loaded");
     // What the document itself holds: the editor's data, not Qt's.
-    std::printf("line_table_kb %zu\n", doc.mission_lines.get().memory_bytes() / 1024);
+    std::printf("line_table_kb %zu\n", session.document().mission_lines.get().memory_bytes() / 1024);
 
     QAction* four = window.action(QStringLiteral("four_zoom_view_menu"));
     QAction* one = window.action(QStringLiteral("one_zoom_view_menu"));

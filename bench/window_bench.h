@@ -95,7 +95,7 @@ public:
     EditorWindow() {
         app_.prompts = &prompts_;
         start_program(app_, QString::fromStdString(full_file_path()));
-        window_ = std::make_unique<MainWindow>(doc_, level_, app_);
+        window_ = std::make_unique<MainWindow>(session_, app_);
         QTimer::singleShot(0, [] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* chooser = qobject_cast<LevelChooser*>(top)) {
@@ -113,8 +113,8 @@ public:
     MainWindow& window() { return *window_; }
     int messages() const { return prompts_.messages; }
     MapCanvas& canvas() { return *window_->canvas(); }
-    MissionDocument& doc() { return doc_; }
-    LevelState& level() { return level_; }
+    const MissionDocument& doc() const { return session_.document(); }
+    const LevelState& level() const { return session_.level(); }
     int icons() const {
         int n = 0;
         for (ObjectKind kind : object_kinds) n += window_->canvas()->icon_count(kind);
@@ -127,8 +127,7 @@ public:
     }
 
 private:
-    MissionDocument doc_;
-    LevelState level_;
+    DocumentSession session_;
     BenchPrompts prompts_;
     AppState app_;
     std::unique_ptr<MainWindow> window_;

@@ -95,9 +95,8 @@ int cmd_move(Args args) {
     if (!level) return exit_failure;
     if (auto missing = missing_object(*level, *kind, *index)) return fail(*missing);
     const int line = level->object_tables.line_of(*kind, static_cast<int>(*index));
-    if (!rewrite_coordinates(doc, line, *x, *y))
+    if (move_object(doc, *level, *kind, static_cast<int>(*index), *x, *y) != MoveResult::moved)
         return fail("Line " + std::to_string(line) + " has no co-ordinates to rewrite");
-    doc.document_modified = true;
     return emit_document(doc, out);
 }
 

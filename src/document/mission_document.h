@@ -96,7 +96,6 @@ struct MissionDocument {
     ReadOnly<LineTable> mission_lines;
     ReadOnly<int> line_count;
     std::string mission_path;
-    bool document_modified = false;
     RecordSlot recording;
     mutable NumberSlot numbers;
 

@@ -165,7 +165,6 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     const ObjectKind object_kind = insert_kind_object_kind(kind);
     auto& table = level.object_tables.of(object_kind);
     table.push_back(position);
-    doc.document_modified = true;
     outcome.inserted = true;
     outcome.kind = object_kind;
     outcome.index = static_cast<int>(table.size());
@@ -173,6 +172,13 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
         outcome.message = "The level has no end marker (a line starting with -1) after its objects, "
                           "so the powerup's POWERUP_ON statement was not written.";
     return outcome;
+}
+
+MoveResult move_object(MissionDocument& doc, const LevelState& level, ObjectKind kind, int index, long long x,
+                       long long y) {
+    if (!level.object_tables.has(kind, index)) return MoveResult::no_such_object;
+    return rewrite_coordinates(doc, level.object_tables.line_of(kind, index), x, y) ? MoveResult::moved
+                                                                                    : MoveResult::no_coordinates;
 }
 
 void delete_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int index) {
@@ -183,7 +189,7 @@ void delete_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int
     level.selection.clear();
     // An object scanned from a line left above line_count has no line in the
     // document to remove: only its entry goes, and the file stays as it was.
-    if (remove_line_at(doc, level.object_tables, line)) doc.document_modified = true;
+    (void)remove_line_at(doc, level.object_tables, line);
 }
 
 } // namespace morvex

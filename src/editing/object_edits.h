@@ -37,4 +37,16 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
 // line_count (left by an earlier file) loses only its entry.
 void delete_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int index);
 
+enum class MoveResult {
+    moved,          // the line holds the new co-ordinates (also when it held them already)
+    no_such_object, // the level has no object `index` of the kind
+    no_coordinates, // the line has no " (" ... ")" to rewrite: it stays as it was
+};
+
+// Object `index` of `kind` goes to block (x, y): the text between its line's
+// first " (" and first ")" becomes x,y,4. A drop on the map, an arrow press and
+// the command line's `move` all write through here.
+[[nodiscard]] MoveResult move_object(MissionDocument& doc, const LevelState& level, ObjectKind kind, int index,
+                                     long long x, long long y);
+
 } // namespace morvex

@@ -216,13 +216,19 @@ bool PropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<std::pair<double, double>> view_prop(QWidget* parent, MissionDocument& doc,
-                                                   const LevelState& level, int index, ObjectKind kind) {
-    auto fields = read_properties(doc, level, index, kind);
+std::optional<std::pair<double, double>> view_prop(QWidget* parent, DocumentSession& session, int index,
+                                                   ObjectKind kind) {
+    auto fields = read_properties(session.document(), session.level(), index, kind);
     if (!fields) return std::nullopt;
     PropertiesDialog dialog(*fields, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return apply_properties(doc, *fields, dialog.edited());
+    const std::optional<StepObject> object = session.object_at(kind, index);
+    EditStep step(session, step_kind_name(kind) + QStringLiteral(" Properties"), object);
+    step.set_after(object);
+    const auto block = apply_properties(step.document(), *fields, dialog.edited());
+    if (block) step.object_moved(kind, index);
+    step.commit();
+    return block;
 }
 
 } // namespace morvex

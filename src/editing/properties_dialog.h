@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "document_session.h"
 #include "level.h"
 #include "properties_model.h"
 
@@ -14,10 +15,11 @@ class QPushButton;
 
 namespace morvex {
 
-// Opens the Properties dialog (modal) for object `index` of `kind`. When OK
-// rebuilt the line, returns the block (x, y) the object's icon moves to.
-std::optional<std::pair<double, double>> view_prop(QWidget* parent, MissionDocument& doc,
-                                                   const LevelState& level, int index, ObjectKind kind);
+// Opens the Properties dialog (modal) for object `index` of `kind` of the
+// session's level. OK writes the rebuilt line as one step; returns the block
+// (x, y) the object then stands on.
+std::optional<std::pair<double, double>> view_prop(QWidget* parent, DocumentSession& session, int index,
+                                                   ObjectKind kind);
 
 // The Properties dialog (`Form2`): shows one object's fields and hands back what
 // the user left in its boxes. OK accepts, Cancel rejects; the caller applies.

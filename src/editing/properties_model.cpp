@@ -106,11 +106,9 @@ std::optional<std::pair<double, double>> apply_properties(MissionDocument& doc,
         std::string rebuilt = rebuilt_line(fields, edit);
         if (rebuilt == doc.line(at)) return std::nullopt;
         replace_line(doc, at, std::move(rebuilt));
-        doc.document_modified = true;
         return object_block(doc.line(at));
     }
     replace_line(doc, at, rebuilt_line(fields, edit));
-    doc.document_modified = true;
     return std::make_pair(numeric_value(edit.x), numeric_value(edit.y));
 }
 

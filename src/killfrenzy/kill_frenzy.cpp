@@ -242,7 +242,6 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     const bool tank = request.style() == FrenzyStyle::tank;
     const int s = n.s, e = n.e;
     ObjectTables& tables = level.object_tables;
-    doc.document_modified = true;
 
     const int statement_lines = tank ? tank_statement_lines : powerup_statement_lines;
     const int before = doc.line_count;

@@ -118,11 +118,11 @@ QLabel* picture(QWidget* parent, const char* name, QRect geometry) {
 } // namespace
 
 // No system menu and so no close box: only Cancel and Finish end the wizard.
-KillFrenzyWizard::KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelState& level,
+KillFrenzyWizard::KillFrenzyWizard(QWidget* parent, DocumentSession& session,
                                    QString install_dir, Prompts& prompts)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      doc_(doc), level_(level), install_dir_(std::move(install_dir)), prompts_(prompts) {
+      session_(session), install_dir_(std::move(install_dir)), prompts_(prompts) {
     register_wizard_pictures();
     setObjectName("Form12");
     setModal(false);
@@ -315,7 +315,7 @@ void KillFrenzyWizard::finish_wizard() {
     // A level the frenzy cannot go into is reported before anything is shown or
     // written; the wizard stays open on its last step so the user can correct the
     // time limit or cancel.
-    if (auto refusal = kill_frenzy_refusal(doc_, level_, request_)) {
+    if (auto refusal = kill_frenzy_refusal(session_.document(), session_.level(), request_)) {
         MessageRequest message;
         message.text = QString::fromStdString(*refusal);
         message.icon = MessageIcon::exclamation;
@@ -325,6 +325,8 @@ void KillFrenzyWizard::finish_wizard() {
     hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     KillFrenzyResult result;
+    // The whole frenzy is one step of the history; a refusal leaves nothing.
+    EditStep step(session_, QStringLiteral("Kill Frenzy"));
     {
         // The run moves the table in one go and runs no events meanwhile: no
         // other command, timer or close request can reach a half-moved
@@ -341,7 +343,7 @@ void KillFrenzyWizard::finish_wizard() {
             if (to_front) status.bring_to_front();
             if (status.window()) emit statusUpdated();
         };
-        result = generate_kill_frenzy(doc_, level_, request_, progress);
+        result = generate_kill_frenzy(step.document(), step.level(), request_, progress);
     }
     QApplication::restoreOverrideCursor();
     if (!result.ok()) {
@@ -353,7 +355,9 @@ void KillFrenzyWizard::finish_wizard() {
         show();
         return;
     }
-    emit objectsAdded(result.objects);
+    for (const ScannedObject& object : result.objects) step.object_added(object.kind, object.index);
+    if (!result.objects.empty()) step.set_after(StepObject{result.objects.front().kind, result.objects.front().line});
+    step.commit();
     closing_ = true;
     close();
 }

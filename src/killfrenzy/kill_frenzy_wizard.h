@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "delayed_status.h"
+#include "document_session.h"
 #include "kill_frenzy.h"
 #include "level.h"
 
@@ -23,13 +24,12 @@ namespace morvex {
 class Prompts;
 
 // The four-step Kill Frenzy wizard (modeless). Finish writes the kill frenzy
-// into the attached document and level, then reports the new objects so the
-// window can show their icons.
+// into the session's level as one step; the map hears of the new objects from
+// the session.
 class KillFrenzyWizard : public QDialog {
     Q_OBJECT
 public:
-    KillFrenzyWizard(QWidget* parent, MissionDocument& doc, LevelState& level, QString install_dir,
-                     Prompts& prompts);
+    KillFrenzyWizard(QWidget* parent, DocumentSession& session, QString install_dir, Prompts& prompts);
 
     int step() const { return step_; }
     const KillFrenzyRequest& request() const { return request_; }
@@ -48,8 +48,6 @@ public:
     void set_status_delay(std::chrono::milliseconds delay) { status_delay_ = delay; }
 
 signals:
-    // Emitted after Finish wrote the frenzy: the objects to place icons for.
-    void objectsAdded(const std::vector<morvex::ScannedObject>& objects);
     // Emitted each time the status window was updated during Finish, once
     // the run has taken long enough to show it.
     void statusUpdated();
@@ -84,8 +82,7 @@ private:
     bool refuse_unstored_value();
     void show_style_picture(bool tank);
 
-    MissionDocument& doc_;
-    LevelState& level_;
+    DocumentSession& session_;
     QString install_dir_;
     Prompts& prompts_;
 

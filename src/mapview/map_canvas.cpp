@@ -328,9 +328,10 @@ QString move_refusal(std::string_view line, int line_index) {
 
 struct MapCanvas::Impl {
     MapCanvas* q;
-    MissionDocument* doc = nullptr;
-    LevelState* level = nullptr;
-    Selection own_selection; // used until a level is attached
+    DocumentSession* session = nullptr;
+    const MissionDocument* doc = nullptr;
+    const LevelState* level = nullptr;
+    Selection own_selection; // used until a session is attached
     ViewState view;
     QScrollBar* h = nullptr;
     QScrollBar* v = nullptr;
@@ -378,7 +379,7 @@ struct MapCanvas::Impl {
         label_font.setStyleStrategy(QFont::NoAntialias);
     }
 
-    Selection& selection() { return level ? level->selection : own_selection; }
+    Selection& selection() { return session ? session->selection() : own_selection; }
     int zoom() const { return view.zoom_factor; }
     double origin_x() const { return view.last_hscroll_value * zoom() * twips_per_pixel_x; }
     double origin_y() const { return view.last_vscroll_value * zoom() * twips_per_pixel_y; }
@@ -639,16 +640,27 @@ struct MapCanvas::Impl {
         return false;
     }
 
-    // Rewrites the object's line from the icon's present position. Only a line
-    // that was really rewritten marks the document changed.
-    void write_line(ObjectKind kind, int index) {
+    // Asks the session to give the object's line the block under the icon's
+    // present position. The canvas writes no line itself.
+    void ask_to_move(ObjectKind kind, int index, MoveInput input) {
         const Icon* ic = icon(kind, index);
+        if (!ic || !session || !line_of(kind, index)) return;
+        (void)session->move_object(kind, index, twips_to_block_x(ic->x, zoom()), twips_to_block_y(ic->y, zoom()),
+                                   input);
+    }
+
+    // The session moved an object: its icon goes to the line's block unless it
+    // lies on that block already (a drop or an arrow press put it there, to the
+    // pixel the user chose).
+    void follow_move(ObjectKind kind, int index) {
+        Icon* ic = icon(kind, index);
         const auto line = line_of(kind, index);
         if (!ic || !line) return;
-        if (!rewrite_coordinates(*doc, *line, twips_to_block_x(ic->x, zoom()), twips_to_block_y(ic->y, zoom())))
+        const auto [x, y] = object_block(doc->line(*line));
+        if (twips_to_block_x(ic->x, zoom()) == static_cast<long long>(x) &&
+            twips_to_block_y(ic->y, zoom()) == static_cast<long long>(y))
             return;
-        doc->document_modified = true;
-        emit q->objectMoved(kind, index);
+        q->move_icon_to_block(kind, index, x, y);
     }
 
     bool arrow_move(int key) {
@@ -672,7 +684,7 @@ struct MapCanvas::Impl {
         ic->put(ic->x + dx * step * twips_per_pixel_x, ic->y + dy * step * twips_per_pixel_y);
         moved(slot_of(s.kind, s.index));
         touch(s.kind, s.index);
-        write_line(s.kind, s.index);
+        ask_to_move(s.kind, s.index, MoveInput::key);
         return true;
     }
 
@@ -886,10 +898,67 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent), d(new Impl(this)) {
 
 MapCanvas::~MapCanvas() { delete d; }
 
-void MapCanvas::attach(MissionDocument* doc, LevelState* level) {
-    d->doc = doc;
-    d->level = level;
+void MapCanvas::attach(DocumentSession* session) {
+    if (d->session) disconnect(d->session, nullptr, this, nullptr);
+    d->session = session;
+    d->doc = session ? &session->document() : nullptr;
+    d->level = session ? &session->level() : nullptr;
+    if (session) {
+        connect(session, &DocumentSession::levelChanged, this, &MapCanvas::place_icons_from_level);
+        connect(session, &DocumentSession::objectMoved, this,
+                [this](ObjectKind kind, int index) { d->follow_move(kind, index); });
+        connect(session, &DocumentSession::objectAdded, this, [this](ObjectKind kind, int index) {
+            const auto [x, y] = object_block(d->doc->line(d->level->object_tables.line_of(kind, index)));
+            place_icon(kind, index, x, y);
+        });
+        connect(session, &DocumentSession::objectRemoved, this, [this](ObjectKind kind, int index) {
+            remove_icon(kind, index);
+            d->selection().clear();
+        });
+        connect(session, &DocumentSession::showObject, this, [this](ObjectKind kind, int index) {
+            select_object(kind, index, Qt::LeftButton);
+            scroll_to_icon(kind, index);
+        });
+    }
     update();
+}
+
+// The view stays as it is: zoom, scroll position, grid and background are the
+// canvas's own, and a hidden kind stays hidden. The icons are placed in the
+// order of their lines, as loading the level places them, so that where
+// objects share a block the one whose line comes later lies on top.
+void MapCanvas::place_icons_from_level() {
+    clear_icons();
+    if (!d->level) return;
+    const ObjectTables& tables = d->level->object_tables;
+    reserve_icons(tables);
+    struct Placing {
+        int line;
+        ObjectKind kind;
+        int index;
+    };
+    std::vector<Placing> order;
+    for (ObjectKind kind : object_kinds) {
+        const std::vector<int>& lines = tables.of(kind);
+        for (size_t i = 0; i < lines.size(); ++i) order.push_back({lines[i], kind, static_cast<int>(i) + 1});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Placing& a, const Placing& b) { return a.line < b.line; });
+    for (const Placing& p : order) {
+        const auto [x, y] = object_block(d->doc->line(p.line));
+        place_icon(p.kind, p.index, x, y);
+    }
+    for (ObjectKind kind : object_kinds)
+        if (!kind_visible(kind)) set_kind_visible(kind, false);
+}
+
+void MapCanvas::reset_view() {
+    apply_zoom(1);
+    set_grid_shown(true);
+    clear_background();
+    for (ObjectKind kind : object_kinds) d->kind_shown[kind_slot(kind)] = true;
+    clear_icons();
+    d->selection().clear();
+    d->wheel_rest = 0;
 }
 
 ViewState& MapCanvas::view() { return d->view; }
@@ -1070,7 +1139,7 @@ void MapCanvas::drop_object(ObjectKind kind, int index, QPointF map_twips) {
     d->moved(slot);
     d->bring_to_front(slot);
     d->touch(kind, index);
-    d->write_line(kind, index);
+    d->ask_to_move(kind, index, MoveInput::drop);
 }
 
 void MapCanvas::set_kind_visible(ObjectKind kind, bool visible) {

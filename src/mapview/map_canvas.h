@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "document_session.h"
 #include "level.h"
 #include "map_geometry.h"
 
@@ -20,8 +21,8 @@ namespace morvex {
 // one icon per object, all painted by this one widget. It is 512 x 512 pixels.
 //
 // The canvas also carries what the user does on the map with the mouse and the
-// arrow keys: selecting an icon, dragging it, moving it with the keys. Those
-// rewrite the object's line through rewrite_coordinates on the attached document.
+// arrow keys: selecting an icon, dragging it, moving it with the keys. For those
+// it asks the attached session to move the object; it writes no line itself.
 // A drag starts only once the pointer has gone QApplication::startDragDistance()
 // from the press; less is a click that only selects. Resting the pointer shows
 // what lies under it in a tooltip: the object and its line, or the block.
@@ -31,9 +32,16 @@ public:
     explicit MapCanvas(QWidget* parent = nullptr);
     ~MapCanvas() override;
 
-    // The document and level the icons stand for; a drop or an arrow move
-    // rewrites lines there and sets document_modified.
-    void attach(MissionDocument* doc, LevelState* level);
+    // The session whose level the icons stand for. The canvas follows it: a
+    // level made anew gets new icons, an object added, removed or moved gets
+    // its icon added, removed or moved, and showObject selects the object and
+    // scrolls to it. A drop or an arrow move asks it to move the object.
+    void attach(DocumentSession* session);
+    // Icons for every object of the attached level, in the order of their lines.
+    void place_icons_from_level();
+    // The canvas as a fresh one starts: 100 %, the grid on, no background,
+    // every kind shown, no icons, nothing selected.
+    void reset_view();
 
     ViewState& view();
     const ViewState& view() const;
@@ -71,8 +79,8 @@ public:
     void select_object(ObjectKind kind, int index, Qt::MouseButton button);
     void select_none();
     // The end of a drag over the map picture: the icon's top-left corner goes to
-    // `map_twips` unsnapped, comes to the front, and the selected object's line
-    // gets the block there. Sets document_modified. An object whose line has no
+    // `map_twips` unsnapped, comes to the front, and the session is asked to
+    // give the object's line the block there. An object whose line has no
     // co-ordinates to rewrite stays where it is (see moveRefused).
     void drop_object(ObjectKind kind, int index, QPointF map_twips);
 
@@ -105,8 +113,6 @@ signals:
     void objectSelected(ObjectKind kind, int index, Qt::MouseButton button, QPoint global_pos);
     // After select_none: Delete and Properties become unavailable.
     void selectionCleared();
-    // A drop or an arrow key rewrote the object's line.
-    void objectMoved(ObjectKind kind, int index);
     // A drop or an arrow key would have moved an object whose line has no
     // " (" ... ")" to write the co-ordinates into; the object stayed where it
     // was. `reason` is the message for the user: it comes once per object

@@ -12,7 +12,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "map_canvas.h"
 
 namespace morvex {
 
@@ -35,9 +34,8 @@ std::optional<std::pair<ObjectKind, int>> object_on_line(const LevelState& level
 
 } // namespace
 
-CheckLevelWindow::CheckLevelWindow(QWidget* parent, const MissionDocument& doc, const LevelState& level,
-                                   std::function<MapCanvas*()> canvas)
-    : QDialog(parent), doc_(doc), level_(level), canvas_(std::move(canvas)) {
+CheckLevelWindow::CheckLevelWindow(QWidget* parent, DocumentSession& session)
+    : QDialog(parent), session_(session), doc_(session.document()), level_(session.level()) {
     setObjectName(QStringLiteral("check_level_window"));
     setModal(false);
 
@@ -80,6 +78,7 @@ CheckLevelWindow::CheckLevelWindow(QWidget* parent, const MissionDocument& doc, 
     layout->addWidget(line_text_);
     layout->addLayout(buttons);
     resize(760, 320);
+    connect(&session_, &DocumentSession::stepDone, this, &CheckLevelWindow::check_again);
     check_again();
 }
 
@@ -116,11 +115,7 @@ void CheckLevelWindow::open_finding(int row) {
     const std::string text(line >= 1 && line <= doc_.line_count ? doc_.line(line) : std::string_view());
     line_text_->setText(QStringLiteral("%1: %2").arg(line).arg(shown(text)));
     line_text_->setCursorPosition(0);
-    const auto object = object_on_line(level_, line);
-    MapCanvas* canvas = canvas_ ? canvas_() : nullptr;
-    if (!object || !canvas) return;
-    canvas->select_object(object->first, object->second, Qt::LeftButton);
-    canvas->scroll_to_icon(object->first, object->second);
+    if (const auto object = object_on_line(level_, line)) session_.show(object->first, object->second);
 }
 
 } // namespace morvex

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include <QDialog>
 
+#include "document_session.h"
 #include "level.h"
 #include "mission_check.h"
 
@@ -16,20 +16,17 @@ class QTreeWidgetItem;
 
 namespace morvex {
 
-class MapCanvas;
-
 // Tools > Check Level...: the loaded level's findings, one a row (severity
 // icon, line, code, message). Modeless; Check Again checks the level as it is
-// now, and the main window has it check again after every step of the
-// history (an edit, Undo or Redo). Double-clicking a finding about an object line selects that object on
-// the map and scrolls it into view; every finding shows its line's text below
-// the list.
+// now, and the window checks again by itself after every step of the session's
+// history (an edit, Undo or Redo): a finding names its line by index, which may
+// hold another line after a step. Double-clicking a finding about an object
+// line asks the session to show that object (the map selects it and scrolls it
+// into view); every finding shows its line's text below the list.
 class CheckLevelWindow : public QDialog {
     Q_OBJECT
 public:
-    // `canvas` gives the main window's current map (Close builds a new one).
-    CheckLevelWindow(QWidget* parent, const MissionDocument& doc, const LevelState& level,
-                     std::function<MapCanvas*()> canvas);
+    CheckLevelWindow(QWidget* parent, DocumentSession& session);
 
     // Checks the level named by level.current_level and lists what it finds.
     void check_again();
@@ -40,9 +37,9 @@ public:
     QTreeWidget* list() const { return list_; }
 
 private:
+    DocumentSession& session_;
     const MissionDocument& doc_;
     const LevelState& level_;
-    std::function<MapCanvas*()> canvas_;
     std::vector<Finding> findings_;
     QTreeWidget* list_ = nullptr;
     QLabel* clean_ = nullptr;

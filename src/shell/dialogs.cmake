@@ -9,5 +9,5 @@ add_library(morvex_shell_dialogs STATIC
     ${CMAKE_CURRENT_LIST_DIR}/dialogs.qrc
 )
 target_include_directories(morvex_shell_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(morvex_shell_dialogs PUBLIC morvex_shell_core morvex_widgets Qt6::Widgets)
+target_link_libraries(morvex_shell_dialogs PUBLIC morvex_shell_core morvex_session morvex_widgets Qt6::Widgets)
 target_compile_definitions(morvex_shell_dialogs PUBLIC MORVEX_VERSION="${PROJECT_VERSION}")

@@ -18,14 +18,13 @@ int main(int argc, char** argv) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 
-    morvex::MissionDocument doc;
-    morvex::LevelState level;
+    morvex::DocumentSession session;
     morvex::QtPrompts prompts;
     morvex::AppState app;
     app.prompts = &prompts;
     morvex::start_program(app, arguments.join(QLatin1Char(' ')));
 
-    morvex::MainWindow window(doc, level, app);
+    morvex::MainWindow window(session, app);
     window.start_up();
     return application.exec();
 }

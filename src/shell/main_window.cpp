@@ -64,11 +64,11 @@ void start_program(AppState& app, const QString& command_line) {
     app.command_line = command_line.isEmpty() ? command_line : QFileInfo(command_line).absoluteFilePath();
 }
 
-MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
+MainWindow::MainWindow(DocumentSession& session, AppState& app)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      doc_(doc), level_(level), app_(app) {
+      session_(session), doc_(session.document()), level_(session.level()), app_(app) {
     init_shell_resources();
     setObjectName(QStringLiteral("Form1"));
     // The same picture as the desktop entry's icon.
@@ -88,8 +88,9 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
     menuBar()->setPalette(menu_colours);
     menuBar()->setAutoFillBackground(true);
 
-    build_history();
     build_menus();
+    build_canvas();
+    follow_session();
     build_window();
     place_window();
     qApp->installEventFilter(this);
@@ -100,10 +101,7 @@ MainWindow::MainWindow(MissionDocument& doc, LevelState& level, AppState& app)
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
-    // The stack clears itself as it goes, and must not tell a window that is
-    // half gone, nor mark the document.
-    disconnect(history_, nullptr, this, nullptr);
-    recording_.reset();
+    disconnect(&session_, nullptr, this, nullptr);
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
@@ -141,14 +139,14 @@ void MainWindow::build_menus() {
     QMenu* edit = add_menu(this, nullptr, bar, "edit_menu", QStringLiteral("&Edit"));
     // The stack keeps the items' captions ("&Undo Move Parked Car") and states;
     // the window's own commands run them.
-    QAction* undo = history_->createUndoAction(edit, QStringLiteral("&Undo"));
+    QAction* undo = session_.history()->createUndoAction(edit, QStringLiteral("&Undo"));
     undo->setObjectName(QStringLiteral("undo_edit_menu"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = history_->createRedoAction(edit, QStringLiteral("R&edo"));
+    QAction* redo = session_.history()->createRedoAction(edit, QStringLiteral("R&edo"));
     redo->setObjectName(QStringLiteral("redo_edit_menu"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction* item : {undo, redo}) {
-        disconnect(item, &QAction::triggered, history_, nullptr);
+        disconnect(item, &QAction::triggered, session_.history(), nullptr);
         edit->addAction(item);
     }
     connect(undo, &QAction::triggered, this, &MainWindow::undo_command);
@@ -243,7 +241,7 @@ void MainWindow::build_menus() {
 
     // Any command ends a run of arrow presses.
     for (QMenu* menu : findChildren<QMenu*>())
-        connect(menu, &QMenu::triggered, this, [this] { ++key_run_; });
+        connect(menu, &QMenu::triggered, this, [this] { session_.end_key_run(); });
 
     // Opened by a right-button press on an icon; never in the menu bar.
     car_popup_ = new QMenu(QStringLiteral("Car Popup"), this);
@@ -254,29 +252,36 @@ void MainWindow::build_menus() {
             &MainWindow::delete_command);
 }
 
-// Everything a fresh window starts with; Close runs it again in place.
-void MainWindow::build_window() {
-    // Replacing the central widget deletes the old canvas with its icons.
+void MainWindow::build_canvas() {
     canvas_ = new MapCanvas(this);
     canvas_->setObjectName(QStringLiteral("map_canvas"));
-    canvas_->attach(&doc_, &level_);
+    canvas_->attach(&session_);
     setCentralWidget(canvas_);
     connect(canvas_, &MapCanvas::objectSelected, this,
             [this](ObjectKind, int, Qt::MouseButton button, QPoint global_pos) {
-                ++key_run_;
+                session_.end_key_run();
                 set_selection_items(true);
                 if (button == Qt::RightButton) car_popup_->popup(global_pos);
             });
-    connect(canvas_, &MapCanvas::objectMoved, this, &MainWindow::moved_step);
     connect(canvas_, &MapCanvas::selectionCleared, this, [this] {
-        ++key_run_;
+        session_.end_key_run();
         action(QStringLiteral("delete_edit_menu"))->setEnabled(false);
         action(QStringLiteral("prop_edit_menu"))->setEnabled(false);
     });
     connect(canvas_, &MapCanvas::objectDoubleClicked, this, &MainWindow::properties_command);
     // An object whose line cannot take a move stays put; the canvas says why once.
     connect(canvas_, &MapCanvas::moveRefused, this, [this](ObjectKind, int, const QString& reason) { inform(reason); });
+}
 
+void MainWindow::follow_session() {
+    connect(&session_, &DocumentSession::stepShown, this, &MainWindow::show_history_state);
+    connect(&session_, &DocumentSession::objectRemoved, this, [this] { set_selection_items(false); });
+    connect(&session_, &DocumentSession::levelChanged, this, [this] { set_selection_items(false); });
+}
+
+// Everything a fresh window starts with; Close runs it again.
+void MainWindow::build_window() {
+    canvas_->reset_view();
     setWindowTitle(app_.app_title);
     app_.install_dir = stored_install_dir();
     if (app_.install_dir.isEmpty()) app_.install_dir = find_install_dir();
@@ -356,25 +361,15 @@ void MainWindow::window_deactivated() { app_.pending_level.clear(); }
 
 void MainWindow::load_level(const QString& tag) {
     BusyPointer busy(Qt::WaitCursor);
-    const std::string level_tag = tag.toStdString();
-    LevelScan scan = scan_level(doc_, level_tag);
-    level_.object_tables = std::move(scan.object_tables);
     canvas_->view().last_hscroll_value = 0;
     canvas_->view().last_vscroll_value = 0;
-    level_.selection.clear();
-
     enable_document_menus(true);
     action(QStringLiteral("save_file_menu"))->setEnabled(true);
     set_selection_items(false);
-
-    set_level_header(doc_, level_, level_tag, scan.level_line.value_or(level_.level_line));
     // Choosing the level to edit changes nothing in the file: the history
-    // starts from the level as loaded.
-    start_history(true);
+    // starts from the level as loaded, and the map places its icons.
+    session_.load_level(tag.toStdString());
     setWindowTitle(app_.app_title + QStringLiteral(" - ") + from_path(doc_.mission_path));
-    canvas_->reserve_icons(level_.object_tables);
-    for (const ScannedObject& object : scan.objects)
-        canvas_->place_icon(object.kind, object.index, object.x, object.y);
     app_.pending_level.clear();
 }
 
@@ -401,10 +396,6 @@ bool MainWindow::event(QEvent* event) {
 // Keys reach the window before its controls: the canvas gets every key first,
 // and the key then goes on to the control that has the focus.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A move on the map made by a key merges with the moves before it; one
-    // made by a drop never does.
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
-        last_input_was_key_ = false;
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
@@ -416,7 +407,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!first) first = focusWidget();
     if (!first) first = this;
     if (widget != first) return false;
-    last_input_was_key_ = true;
     canvas_->handle_window_key(static_cast<QKeyEvent*>(event)->key());
     return false;
 }

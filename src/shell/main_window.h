@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "app_state.h"
+#include "document_session.h"
 #include "edit_history.h"
 #include "level.h"
 #include "object_edits.h"
@@ -19,7 +20,6 @@ class QUndoStack;
 
 namespace morvex {
 
-class ChangeRecording;
 class CheckLevelWindow;
 class HelpWindow;
 class KillFrenzyWizard;
@@ -39,12 +39,12 @@ enum class SaveAsResult { saved, cancelled, failed };
 void start_program(AppState& app, const QString& command_line);
 
 // "Morvex2" (Form1): the map canvas under the menu bar, and every command of
-// the menus. The window is built once and rebuilt in place by Close, which
-// brings icons, zoom, scrolling, check marks and caption back to their start.
+// the menus, over the document session it is given. Close brings the icons,
+// zoom, scrolling, check marks and caption back to their start.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(MissionDocument& doc, LevelState& level, AppState& app);
+    MainWindow(DocumentSession& session, AppState& app);
     ~MainWindow() override;
 
     // Shows the window and reads the command-line file, once per run.
@@ -71,8 +71,8 @@ public:
     SaveQuestion ask_to_save();
     // Runs before the window closes for any reason; false keeps it open.
     bool closing_step();
-    // The desktop session is ending: keep the position and go, asking nothing.
-    // The desktop session ends. False when the user chose to stay.
+    // The desktop session ends: the window keeps its position and, while the
+    // desktop lets it ask, asks to save. False when the user chose to stay.
     bool end_session(bool may_ask);
 
     // View menu.
@@ -89,7 +89,8 @@ public:
     // Edit and Help menus.
     void undo_command();
     void redo_command();
-    QUndoStack* history() const { return history_; }
+    QUndoStack* history() const { return session_.history(); }
+    DocumentSession& session() const { return session_; }
     void delete_command();
     void select_none_command();
     void properties_command();
@@ -115,6 +116,7 @@ protected:
 
 private:
     void build_menus();
+    void build_canvas();
     void build_window();
     void place_window();
     void reset_menus();
@@ -133,24 +135,14 @@ private:
     bool view_menu_usable() const;
     void inform(const QString& text);
 
-    // The history. A record is open on the document at all times; each command
-    // that changes the document ends its step, and whatever the command
-    // changed becomes one step of the stack.
-    void build_history();
-    void end_step(StepInfo info);
-    void moved_step(ObjectKind kind, int index);
-    // New, Open, Close: an empty history. `saved` says whether the document
-    // now is what a file holds.
-    void start_history(bool saved);
-    // After Undo or Redo: the level scanned again, its icons rebuilt in the
-    // same view, and `object` selected when it still exists.
-    void place_icons_from_tables();
-    void keep_icons_with_tables();
+    // The session's signals the window follows: the menus and the selection.
+    void follow_session();
+    // After Undo or Redo: `object` selected when it still exists.
     void show_history_state(std::optional<StepObject> object);
-    std::optional<StepObject> object_at(ObjectKind kind, int index) const;
 
-    MissionDocument& doc_;
-    LevelState& level_;
+    DocumentSession& session_;
+    const MissionDocument& doc_;
+    const LevelState& level_;
     AppState& app_;
     MapCanvas* canvas_ = nullptr;
     QMenu* car_popup_ = nullptr;
@@ -162,10 +154,6 @@ private:
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
     QPointer<CheckLevelWindow> check_;
-    QUndoStack* history_ = nullptr;
-    std::unique_ptr<ChangeRecording> recording_;
-    bool last_input_was_key_ = false;
-    int key_run_ = 0; // a new run of arrow presses starts whenever it changes
 };
 
 } // namespace morvex

@@ -45,7 +45,7 @@ void MainWindow::read_command_line() {
         inform(QStringLiteral("No such file!"));
         return;
     }
-    doc_.mission_path = to_path(path);
+    session_.set_path(to_path(path));
     read_and_choose(path, "Morvex2");
 }
 
@@ -53,10 +53,8 @@ void MainWindow::read_and_choose(const QString& path, const char* program) {
     ReadOutcome outcome;
     {
         BusyPointer busy(Qt::WaitCursor);
-        outcome = read_mission_file(doc_, to_path(path));
+        outcome = session_.read_file(to_path(path));
     }
-    // The file's lines replace the table: the history starts again from them.
-    start_history(true);
     if (!outcome.ok()) {
         if (outcome.failure->kind == FailureKind::too_large) {
             // Both messages, and then the editor goes on with no document: nothing
@@ -68,7 +66,6 @@ void MainWindow::read_and_choose(const QString& path, const char* program) {
         } else {
             inform(QString::fromStdString(error_message(*outcome.failure)));
         }
-        close_document(doc_);
         return;
     }
     show_level_chooser(outcome.levels);
@@ -93,7 +90,7 @@ void MainWindow::show_level_chooser(const LevelPresence& levels) {
 // -- File commands -------------------------------------------------------------
 
 SaveQuestion MainWindow::ask_to_save() {
-    if (!doc_.document_modified) return SaveQuestion::go_on;
+    if (!session_.modified()) return SaveQuestion::go_on;
     MessageRequest question;
     question.text = QStringLiteral("Save changes?");
     question.title = QStringLiteral("Morvex Exit Warning");
@@ -116,7 +113,6 @@ SaveQuestion MainWindow::ask_to_save() {
         app_.save_as_pending = false;
         if (cancelled || result != SaveAsResult::saved) return SaveQuestion::save_abandoned;
     }
-    doc_.document_modified = false;
     return SaveQuestion::go_on;
 }
 
@@ -163,8 +159,6 @@ void MainWindow::close_document_windows() {
 void MainWindow::new_file() {
     if (ask_to_save() != SaveQuestion::go_on) return;
     close_document_windows();
-    canvas_->clear_icons();
-    level_.object_tables.clear();
     // The view stays at its zoom; the bars go back to 0 so that the remembered
     // values the next scroll works from are the bars' own.
     canvas_->vscroll()->setValue(0);
@@ -176,14 +170,8 @@ void MainWindow::new_file() {
     set_selection_items(false);
     set_city_background(nyc_picture);
 
-    level_.selection.clear();
     app_.pending_level.clear();
-    doc_.document_modified = true;
-    start_document(doc_, new_document);
-    doc_.mission_path.clear();
-    // The scans of the edit commands start at the level's header, entry 1.
-    set_level_header(doc_, level_, "[1]", 1);
-    start_history(false);
+    session_.start_new(new_document);
 }
 
 void MainWindow::open_file() {
@@ -201,7 +189,7 @@ void MainWindow::open_file() {
         return;
     }
     if (doc_.line_count != 0 && !close_file()) return;
-    doc_.mission_path = to_path(*chosen);
+    session_.set_path(to_path(*chosen));
     store_recent(add_opened_file(app_.recent_files, recent_menu_, *chosen));
     refresh_recent_menu();
     read_and_choose(*chosen, "Morvex");
@@ -214,7 +202,7 @@ void MainWindow::open_recent(int n) {
         return;
     }
     if (doc_.line_count != 0 && !close_file()) return;
-    doc_.mission_path = to_path(path);
+    session_.set_path(to_path(path));
     store_recent(move_entry_to_top(app_.recent_files, recent_menu_, n));
     refresh_recent_menu();
     read_and_choose(path, "Morvex");
@@ -229,9 +217,7 @@ bool MainWindow::close_file() {
     close_document_windows();
     build_window();
     repaint();
-    close_document(doc_);
-    start_history(true);
-    doc_.document_modified = false;
+    session_.close();
     return true;
 }
 
@@ -252,14 +238,12 @@ bool MainWindow::save_file() {
     std::optional<FileFailure> failure;
     {
         BusyPointer busy(Qt::BusyCursor);
-        failure = write_mission_file(doc_, doc_.mission_path);
+        failure = session_.save(doc_.mission_path);
     }
     if (failure) {
         report_save_failure(*failure);
         return false;
     }
-    history_->setClean();
-    doc_.document_modified = false;
     return true;
 }
 
@@ -278,22 +262,20 @@ SaveAsResult MainWindow::save_as() {
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".ini");
     // The caption keeps the path the level was loaded from.
     const std::string previous_path = doc_.mission_path;
-    doc_.mission_path = to_path(path);
+    session_.set_path(to_path(path));
     std::optional<FileFailure> failure;
     {
         BusyPointer busy(Qt::BusyCursor);
-        failure = write_mission_file(doc_, doc_.mission_path);
+        failure = session_.save(doc_.mission_path);
     }
     if (failure) {
         // The document stays open and unsaved, under its old name.
-        doc_.mission_path = previous_path;
+        session_.set_path(previous_path);
         // The two-line message about a file already open belongs to Save; Save As
         // reports every failure by its number.
         inform(QString::fromStdString(error_message(*failure)));
         return SaveAsResult::failed;
     }
-    history_->setClean();
-    doc_.document_modified = false;
     return SaveAsResult::saved;
 }
 

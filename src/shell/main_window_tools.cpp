@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <QAction>
-#include <QUndoStack>
 
 #include "check_level_window.h"
 #include "renumber_dialog.h"
@@ -19,16 +18,13 @@ void MainWindow::check_level_command() {
     if (check_) {
         check_->check_again();
     } else {
-        check_ = new CheckLevelWindow(this, doc_, level_, [this] { return canvas_; });
+        check_ = new CheckLevelWindow(this, session_);
         check_->setAttribute(Qt::WA_DeleteOnClose);
         // The findings name lines of the loaded level; once no level is loaded
         // (Close, or Open reading another file) they name nothing.
         connect(tools, &QAction::changed, check_, [this, tools] {
             if (!tools->isEnabled() && check_) check_->close();
         });
-        // A finding names its line by index; after an edit, an undo or a redo
-        // that index may hold another object's line, so the list is made anew.
-        connect(history_, &QUndoStack::indexChanged, check_, &CheckLevelWindow::check_again);
     }
     // Beside the map, not over it.
     show_beside(*check_, *this, QStringLiteral("CheckLevel"));

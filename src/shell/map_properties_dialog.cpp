@@ -144,10 +144,12 @@ MapPropertiesForm MapPropertiesDialog::form() const {
     return edited;
 }
 
-bool show_map_properties(QWidget* parent, MissionDocument& doc, LevelState& level) {
-    MapPropertiesDialog dialog(parent, read_map_properties(doc, level));
+bool show_map_properties(QWidget* parent, DocumentSession& session) {
+    MapPropertiesDialog dialog(parent, read_map_properties(session.document(), session.level()));
     if (dialog.exec() != QDialog::Accepted) return false;
-    apply_map_properties(doc, level, dialog.form());
+    EditStep step(session, QStringLiteral("Map Properties"));
+    apply_map_properties(step.document(), step.level(), dialog.form());
+    step.commit();
     return true;
 }
 

@@ -242,7 +242,6 @@ MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelSta
 
 void apply_map_properties(MissionDocument& doc, LevelState& level, const MapPropertiesForm& edited) {
     const MapPropertiesForm found = read_map_properties(doc, level);
-    doc.document_modified = true;
     write_counters(doc, found, edited);
     write_map_and_settings(doc, found, edited);
     write_header(doc, level, found, edited);

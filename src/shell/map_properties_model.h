@@ -61,7 +61,7 @@ MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelSta
 // the map line's first and third fields, the level settings line's first and
 // fifth numbers, each found counter's value); every other character of those
 // lines stays as it was, and a box left unchanged leaves its field untouched.
-// Sets document_modified and, when a Mission ID is chosen, current_level.
+// When a Mission ID is chosen, current_level changes too.
 void apply_map_properties(MissionDocument& doc, LevelState& level, const MapPropertiesForm& edited);
 
 } // namespace morvex

@@ -72,7 +72,6 @@ TEST_P(InsertGoldenTest, WritesTheExpectedFile) {
 
     ASSERT_TRUE(outcome.inserted);
     EXPECT_FALSE(outcome.message);
-    EXPECT_TRUE(golden.doc.document_modified);
     EXPECT_EQ(golden.doc.line_count, lines_before + c.added_lines);
     EXPECT_EQ(outcome.kind, insert_kind_object_kind(c.kind));
     EXPECT_EQ(outcome.index, count_before + 1);
@@ -107,7 +106,6 @@ TEST(DeleteObject, KeepsEveryOtherObjectOnItsOwnLine) {
     golden.level.selection = {ObjectKind::parked_car, 1};
 
     delete_object(golden.doc, golden.level, ObjectKind::parked_car, 1);
-    EXPECT_TRUE(golden.doc.document_modified);
     EXPECT_FALSE(golden.level.selection.has());
     ASSERT_EQ(tables.count(ObjectKind::parked_car), 2);
     // The two remaining parked cars are now 1 and 2, and moving them rewrites their own lines.
@@ -130,7 +128,6 @@ TEST(DeleteObject, OfAnObjectThatDoesNotExistChangesNothing) {
                                {ObjectKind::future_car, 2}})
         delete_object(golden.doc, golden.level, kind, index);
     EXPECT_EQ(golden.doc.mission_lines, before);
-    EXPECT_FALSE(golden.doc.document_modified);
 }
 
 TEST(InsertThenDelete, KeepTheTablesTogether) {
@@ -257,7 +254,6 @@ TEST(InsertObject, RefusesWhenTheHighestNumberIsTooLarge) {
                   "The level's highest number is too large to number a new line. Nothing was inserted.");
         EXPECT_EQ(doc.mission_lines, before);
         EXPECT_EQ(doc.line_count, static_cast<int>(c.lines.size()));
-        EXPECT_FALSE(doc.document_modified);
         EXPECT_EQ(level.object_tables.lines, tables_before.lines);
     }
 }
@@ -292,7 +288,6 @@ TEST_F(LeftoverLines, DeletingAnObjectAboveTheDocumentOnlyDropsItsEntry) {
     delete_object(doc, level, ObjectKind::parked_car, 2);
     EXPECT_EQ(doc.mission_lines, before);
     EXPECT_EQ(doc.line_count, 4);
-    EXPECT_FALSE(doc.document_modified);
     EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{4}));
     EXPECT_EQ(level.object_tables.of(ObjectKind::powerup), (std::vector<int>{6}));
 }
@@ -300,7 +295,6 @@ TEST_F(LeftoverLines, DeletingAnObjectAboveTheDocumentOnlyDropsItsEntry) {
 TEST_F(LeftoverLines, DeletingADocumentObjectKeepsEntriesAboveTheDocument) {
     delete_object(doc, level, ObjectKind::parked_car, 1);
     EXPECT_EQ(doc.line_count, 3);
-    EXPECT_TRUE(doc.document_modified);
     EXPECT_EQ(doc.line(4), "");
     for (int i = 5; i <= 9; ++i) EXPECT_EQ(doc.line(i), before[static_cast<size_t>(i)]);
     EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{5}));
@@ -356,7 +350,6 @@ TEST_P(FullFileTest, RefusesAnInsertThatWouldPushTheLastLineOut) {
     EXPECT_NE(outcome.message->find("Nothing was inserted"), std::string::npos);
     EXPECT_EQ(doc.mission_lines, before);
     EXPECT_EQ(doc.line_count, c.lines);
-    EXPECT_FALSE(doc.document_modified);
     EXPECT_EQ(level.object_tables.lines, tables_before.lines);
 }
 

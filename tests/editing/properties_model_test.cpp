@@ -83,7 +83,6 @@ TEST(PropertiesModel, OkWithoutAChangeLeavesTheLineAndTheDocumentAlone) {
     edit.selected_item.reset();
     EXPECT_FALSE(object.ok(edit));
     EXPECT_EQ(object.doc.line(3), "12 1 (5,6,2) PARKED 14 90");
-    EXPECT_FALSE(object.doc.document_modified);
 }
 
 // The loader cuts a line's co-ordinates at its first "(", but they can only be
@@ -111,7 +110,6 @@ TEST(PropertiesModel, CoordinatesThatCannotBeWrittenBackKeepTheIconOnTheLine) {
         edit.props_changed = true;
         EXPECT_EQ(object.ok(edit), c.block);
         EXPECT_EQ(object.doc.line(3), c.expected);
-        EXPECT_EQ(object.doc.document_modified, c.block.has_value());
         EXPECT_EQ(object_block(object.doc.line(3)), std::make_pair(1.0, 2.0));
     }
 }
@@ -137,7 +135,6 @@ TEST_P(PropertiesApplyTest, RebuildsTheLine) {
     edit.props_changed = true;
     auto block = object.ok(edit);
     EXPECT_EQ(object.doc.line(3), c.expected);
-    EXPECT_TRUE(object.doc.document_modified);
     // The icon follows the X and Y boxes, edited or not.
     EXPECT_EQ(block, c.block);
 }

@@ -84,7 +84,6 @@ TEST(KillFrenzyGolden, BothStylesWriteTheExpectedFile) {
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, c.request);
         ASSERT_TRUE(result.ok()) << *result.refusal;
         EXPECT_EQ(loaded.doc.line_count, before + c.added);
-        EXPECT_TRUE(loaded.doc.document_modified);
         test::TempDir dir;
         ASSERT_FALSE(write_mission_file(loaded.doc, dir.file("out.ini")));
         EXPECT_EQ(test::read_bytes(dir.file("out.ini")), test::read_bytes(data_dir + c.expected));
@@ -352,7 +351,6 @@ TEST(KillFrenzyRefusal, NothingIsWrittenWhenAPreconditionFails) {
         EXPECT_TRUE(result.objects.empty());
         EXPECT_EQ(loaded.doc.mission_lines, old_lines);
         EXPECT_EQ(loaded.doc.line_count, static_cast<int>(c.lines.size()));
-        EXPECT_FALSE(loaded.doc.document_modified);
         EXPECT_EQ(loaded.level.object_tables.lines, old_tables);
     }
 }
@@ -368,7 +366,6 @@ TEST(KillFrenzyRefusal, TooLittleRoomBelowTheLineLimit) {
         ASSERT_FALSE(result.ok());
         EXPECT_THAT(*result.refusal, HasSubstr(std::to_string(needed) + " more lines"));
         EXPECT_EQ(loaded.doc.mission_lines, old_lines);
-        EXPECT_FALSE(loaded.doc.document_modified);
         // One line fewer and it fits exactly.
         ASSERT_TRUE(remove_line_at(loaded.doc, loaded.level.object_tables, loaded.doc.line_count));
         ASSERT_TRUE(generate_kill_frenzy(loaded.doc, loaded.level, request).ok());

@@ -55,13 +55,13 @@ TEST_F(CanvasDrag, TheIconsTopLeftGoesToTheDropPointAndTheLineToItsBlock) {
     add_object(ObjectKind::parked_car, 50, 50, "12 1 (50,50,2) PARKED 22 90");
     // Something near the drop point that the dropped icon will lie above.
     add_object(ObjectKind::powerup, 151, 101, "13 1 (151,101,4) POWERUP 1 0");
-    QSignalSpy moved(&canvas, &MapCanvas::objectMoved);
+    QSignalSpy moved(&session, &DocumentSession::objectMoved);
     // Grabbed near its bottom-right corner; it is the top-left that lands.
     drag(QPoint(104, 104), QPoint(301, 200));
     EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(301 * 15, 200 * 15));
     EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(301, 200));
     EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (150,100,4) PARKED 22 90");
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_EQ(moved.count(), 1);
     EXPECT_EQ(canvas.icon_at(QPoint(303, 203)), std::make_pair(ObjectKind::parked_car, 1));
     EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
@@ -74,7 +74,7 @@ TEST_F(CanvasDrag, ADropInTheSameBlockStillRewritesTheLineWithZFour) {
     drag(QPoint(401, 401), QPoint(407, 406));
     EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (50,50,4) PARKED 22 90");
     EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(407, 406));
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
 }
 
 TEST_F(CanvasDrag, TheDropPointIsOnTheMapPlaneWhenScrolled) {
@@ -109,11 +109,11 @@ TEST_P(CanvasMissedDrop, ChangesNothing) {
     const QPoint grab = canvas.icon_rect(ObjectKind::parked_car, 1).topLeft() + QPoint(2, 2);
     ASSERT_EQ(canvas.icon_at(grab), std::make_pair(ObjectKind::parked_car, 1));
     const QPointF before = canvas.icon_position(ObjectKind::parked_car, 1);
-    QSignalSpy moved(&canvas, &MapCanvas::objectMoved);
+    QSignalSpy moved(&session, &DocumentSession::objectMoved);
     drag(grab, c.release);
     EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), before);
     EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (50,50,2) PARKED 22 90");
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_EQ(moved.count(), 0);
     // The press still selected it.
     EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
@@ -155,7 +155,7 @@ TEST_F(CanvasDrag, AMoveShortOfTheDragDistanceIsAClickThatOnlySelects) {
         EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
         EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(100, 100));
         EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (50,50,2) PARKED 22 90");
-        EXPECT_FALSE(doc.document_modified);
+        EXPECT_FALSE(session.modified());
     }
     // At the drag distance the drag starts, and its drop follows the rule:
     // the icon's top-left corner goes to the release point.
@@ -166,7 +166,7 @@ TEST_F(CanvasDrag, AMoveShortOfTheDragDistanceIsAClickThatOnlySelects) {
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(300, 300));
     EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "12 1 (150,150,4) PARKED 22 90");
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
 }
 
 TEST_F(CanvasDrag, ADoubleClickOnAnIconSelectsItAndAsksForItsProperties) {
@@ -197,7 +197,7 @@ TEST_F(CanvasDrag, ADoubleClickOnAnIconSelectsItAndAsksForItsProperties) {
     QTest::mouseMove(&canvas, QPoint(300, 300));
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(100, 100));
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 
     // Beside every icon, or with another button, a double click asks for nothing.
     QTest::mouseDClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
@@ -212,7 +212,7 @@ TEST_F(CanvasDrag, ARightPressDoesNotDrag) {
     QTest::mouseRelease(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(100, 100));
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 TEST_F(CanvasDrag, AZoomDuringADragEndsIt) {
@@ -222,7 +222,7 @@ TEST_F(CanvasDrag, AZoomDuringADragEndsIt) {
     canvas.apply_zoom(2);
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(200, 200));
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 TEST_F(CanvasDrag, TheCrossHairShowsOverIcons) {

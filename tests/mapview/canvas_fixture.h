@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QUndoStack>
 
 #include "level.h"
 #include "map_canvas.h"
@@ -20,20 +21,29 @@ inline int number(ObjectKind kind) { return static_cast<int>(kind); }
 inline ObjectKind kind_in_turn(unsigned long n) { return object_kinds[n % kind_count]; }
 
 // A canvas over a small document, with objects added the way the level loader
-// adds them: line, table entry and icon together.
+// adds them: line, table entry and icon together. The document as set up is
+// the saved one: nothing is modified until the canvas changes it.
 class CanvasFixture : public testing::Test {
 protected:
-    MissionDocument doc;
-    LevelState level;
+    DocumentSession session;
+    const MissionDocument& doc = session.document();
+    const LevelState& level = session.level();
     MapCanvas canvas;
 
-    CanvasFixture() { canvas.attach(&doc, &level); }
+    CanvasFixture() { canvas.attach(&session); }
 
     int add_object(ObjectKind kind, double x, double y, const std::string& text) {
-        EXPECT_TRUE(append_line(doc, text));
-        const int line = doc.line_count;
-        level.object_tables.of(kind).push_back(line);
-        const int index = level.object_tables.count(kind);
+        int index = 0;
+        {
+            EditStep step(session, QStringLiteral("set up"));
+            EXPECT_TRUE(append_line(step.document(), text));
+            const int line = doc.line_count;
+            step.level().object_tables.of(kind).push_back(line);
+            index = level.object_tables.count(kind);
+            step.commit();
+        }
+        session.history()->clear();
+        session.history()->setClean();
         canvas.place_icon(kind, index, x, y);
         return index;
     }

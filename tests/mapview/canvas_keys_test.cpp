@@ -31,13 +31,13 @@ using CanvasKeys = CanvasFixture;
 TEST_F(CanvasKeys, LeftAtFullSizeMovesOneBlockAndRewritesOnlyTheCoordinates) {
     add_object(ObjectKind::parked_car, 100, 20, "11 1 (100,20,3) PARKED 22 90");
     canvas.select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
-    QSignalSpy moved(&canvas, &MapCanvas::objectMoved);
+    QSignalSpy moved(&session, &DocumentSession::objectMoved);
     EXPECT_TRUE(canvas.handle_window_key(Qt::Key_Left));
     EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(198, 40));
     EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "11 1 (99,20,4) PARKED 22 90");
     EXPECT_EQ(moved.count(), 1);
     // Every move that rewrites the line is a change the user may want to save.
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
 }
 
 struct StepCase {
@@ -86,7 +86,7 @@ TEST_F(CanvasKeys, WithNothingSelectedNoKeyChangesAnything) {
     EXPECT_FALSE(canvas.handle_window_key(Qt::Key_Left));
     EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "11 1 (100,20,3) PARKED 22 90");
     EXPECT_EQ(pixel_of(ObjectKind::parked_car, 1), QPoint(200, 40));
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 TEST_F(CanvasKeys, OtherKeysAreNotTheCanvassBusiness) {
@@ -95,7 +95,7 @@ TEST_F(CanvasKeys, OtherKeysAreNotTheCanvassBusiness) {
     for (int key : {Qt::Key_Delete, Qt::Key_F4, Qt::Key_F5, Qt::Key_A, Qt::Key_PageUp})
         EXPECT_FALSE(canvas.handle_window_key(key));
     EXPECT_EQ(line_of(ObjectKind::parked_car, 1), "11 1 (100,20,3) PARKED 22 90");
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 TEST_F(CanvasKeys, BlanksAfterTheCommasAreNotWrittenBack) {
@@ -148,7 +148,7 @@ TEST_F(CanvasFocusedBar, OnePressMovesAWholeBlockAndWritesTheLineTwice) {
     h->setFocus();
     ASSERT_TRUE(h->hasFocus());
     std::vector<std::string> written;
-    QObject::connect(&canvas, &MapCanvas::objectMoved, [&](ObjectKind kind, int index) { written.push_back(coords(kind, index)); });
+    QObject::connect(&session, &DocumentSession::objectMoved, [&](ObjectKind kind, int index) { written.push_back(coords(kind, index)); });
     KeyPreview preview(canvas);
     QTest::keyClick(h, Qt::Key_Right);
     EXPECT_EQ(canvas.icon_position(ObjectKind::parked_car, 1), QPointF(404 * 15, 80 * 15));
@@ -172,7 +172,7 @@ TEST_F(CanvasFocusedBar, ArrowsAcrossABarHandTheFocusToTheOtherBarEvenWithNothin
     EXPECT_TRUE(v->hasFocus());
     QTest::keyClick(v, Qt::Key_Up);
     EXPECT_TRUE(v->hasFocus());
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 TEST_F(CanvasFocusedBar, ABarScrollsTowardsItsStartWithLeftAndUpAndTowardsItsEndWithRightAndDown) {

@@ -24,7 +24,7 @@ protected:
     void expect_unmoved() {
         EXPECT_EQ(pixel_of(ObjectKind::parked_car, index), QPoint(20, 20));
         EXPECT_EQ(line_of(ObjectKind::parked_car, index), GetParam().line);
-        EXPECT_FALSE(doc.document_modified);
+        EXPECT_FALSE(session.modified());
     }
     void drag_to(QPoint to) {
         const QPoint from = pixel_of(ObjectKind::parked_car, index) + QPoint(2, 2);
@@ -38,7 +38,7 @@ protected:
 
 TEST_P(CanvasRefusedMove, ArrowKeysLeaveIconAndLineTogetherAndTellOnce) {
     QSignalSpy refused(&canvas, &MapCanvas::moveRefused);
-    QSignalSpy moved(&canvas, &MapCanvas::objectMoved);
+    QSignalSpy moved(&session, &DocumentSession::objectMoved);
     for (int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}) EXPECT_FALSE(canvas.handle_window_key(key));
     expect_unmoved();
     EXPECT_EQ(moved.count(), 0);

@@ -21,7 +21,7 @@ class CanvasStacking : public CanvasFixture {
 protected:
     void SetUp() override {
         // No document: drops and removals touch the icons alone.
-        canvas.attach(nullptr, nullptr);
+        canvas.attach(nullptr);
         canvas.set_grid_shown(false);
         pictures = icon_pictures();
     }

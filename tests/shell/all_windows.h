@@ -22,26 +22,25 @@
 
 namespace morvex::test {
 
-inline MissionDocument level_document() {
+inline std::vector<std::string> level_document() {
     const std::vector<std::string> lines = {
         "[1]", "Harbour Run, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "1 (0,0,0) TARGET_SCORE 50000 0",
         "2 (0,0,0) MISSION_TOTAL 6 0", "3 (0,0,0) MISSION_NORMAL 4 0", "4 (0,0,0) MISSION_SECRET 2 0",
         "10 (128,128,4) PLAYER 0 256", "11 1 (5,6,2) POWERUP 15 20", "-1", "40 DONOWT 0 0 0 0 0", "-1"};
-    MissionDocument doc;
-    start_document(doc, lines);
-    return doc;
+    return lines;
 }
 
 // One of each window, built as the program builds it.
 struct Windows {
-    MissionDocument doc = level_document();
-    LevelState level;
+    DocumentSession session;
+    const MissionDocument& doc = session.document();
+    const LevelState& level = session.level();
     test::ScriptedPrompts prompts;
     std::vector<std::unique_ptr<QWidget>> all;
 
     Windows() {
-        set_level_header(doc, level, "[1]", 1);
-        level.object_tables.of(ObjectKind::powerup).push_back(11);
+        session.start_new(level_document());
+        session.load_level("[1]");
         LevelPresence present{};
         present.fill(true);
         all.push_back(std::make_unique<LevelChooser>(nullptr, present, prompts));
@@ -50,9 +49,9 @@ struct Windows {
         all.push_back(std::make_unique<StatusWindow>());
         all.push_back(std::make_unique<ProgramCodeWindow>(nullptr, doc, 1));
         all.push_back(std::make_unique<PropertiesDialog>(*read_properties_line(doc.line(9), ObjectKind::powerup)));
-        all.push_back(std::make_unique<KillFrenzyWizard>(nullptr, doc, level, QString(), prompts));
+        all.push_back(std::make_unique<KillFrenzyWizard>(nullptr, session, QString(), prompts));
         all.push_back(std::make_unique<HelpWindow>());
-        all.push_back(std::make_unique<CheckLevelWindow>(nullptr, doc, level, [] { return nullptr; }));
+        all.push_back(std::make_unique<CheckLevelWindow>(nullptr, session));
     }
 };
 

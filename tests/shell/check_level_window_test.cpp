@@ -77,7 +77,7 @@ TEST_F(CheckLevelWindowTest, ListsTheLoadedLevelsFindingsWithACountInTheCaption)
 
     // The user mends a line; Check Again sees the level as it is now, and F8
     // again brings the same window back.
-    replace_line(doc, 8, "8 (128,100,4) TRIGGER 20 2");
+    edit_line(8, "8 (128,100,4) TRIGGER 20 2");
     checker->findChild<QPushButton*>(QStringLiteral("check_again_button"))->click();
     EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 1 errors, 2 warnings"));
     EXPECT_EQ(list->topLevelItemCount(), 3);

@@ -25,13 +25,14 @@ TEST_F(FileCommandsTest, NewWritesTheTemplateAndOpensItForEditing) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
     open_level(path, 12);
-    replace_line(doc, 40, "left over");
+    edit_line(40, "left over");
+    mark_modified(false);
     window->new_file();
     EXPECT_EQ(lines_of(doc), (std::vector<std::string>{"[1]", "Easy Liberty City NEW, 22, nyc.cmp, 0,", "100 1 1 1 1 0",
                                                        "", "", "", "", "-1", "", "0 DONOWT 0 0 0 0 0", "", "-1"}));
     EXPECT_TRUE(doc.line(40).empty());
     EXPECT_TRUE(doc.mission_path.empty());
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_EQ(level.current_level, "[1]");
     EXPECT_EQ(level.level_line, 1);
     EXPECT_EQ(level.object_tables.count(ObjectKind::powerup), 0);
@@ -167,8 +168,8 @@ TEST_P(OpenWithChangesTest, TheSaveQuestionDecides) {
     make_window();
     open_level(first, 1);
     const int choosers_before = choosers_seen;
-    replace_line(doc, 5, "5 1 (11,20,4) PARKED 3 0");
-    doc.document_modified = true;
+    edit_line(5, "5 1 (11,20,4) PARKED 3 0");
+    mark_modified(true);
 
     prompts.answers.push_back(c.answer);
     prompts.chosen_files.push_back(QString::fromStdString(second));
@@ -186,12 +187,12 @@ TEST_P(OpenWithChangesTest, TheSaveQuestionDecides) {
     if (c.second_read) {
         EXPECT_EQ(doc.mission_path, second);
         EXPECT_EQ(level.current_level, "[2]");
-        EXPECT_FALSE(doc.document_modified);
+        EXPECT_FALSE(session.modified());
     } else {
         EXPECT_EQ(doc.mission_path, first);
         EXPECT_EQ(level.current_level, "[1]");
         EXPECT_EQ(doc.line(5), "5 1 (11,20,4) PARKED 3 0");
-        EXPECT_TRUE(doc.document_modified);
+        EXPECT_TRUE(session.modified());
         EXPECT_EQ(choosers_seen, choosers_before);
     }
 }
@@ -206,7 +207,7 @@ TEST_F(FileCommandsTest, CloseAnsweredCancelKeepsDocumentIconsAndMenus) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
     open_level(path, 1);
-    doc.document_modified = true;
+    mark_modified(true);
     MapCanvas* canvas = window->canvas();
     const int icons = canvas->icon_count(ObjectKind::parked_car);
     prompts.answers.push_back(Button::cancel);
@@ -214,7 +215,7 @@ TEST_F(FileCommandsTest, CloseAnsweredCancelKeepsDocumentIconsAndMenus) {
     EXPECT_EQ(window->canvas(), canvas);
     EXPECT_EQ(canvas->icon_count(ObjectKind::parked_car), icons);
     EXPECT_EQ(doc.line_count, 19);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_TRUE(item("edit_menu")->isEnabled());
     EXPECT_TRUE(item("save_file_menu")->isEnabled());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(path));
@@ -232,14 +233,18 @@ TEST_F(FileCommandsTest, CloseBringsTheWindowBackToItsStartWhereItStands) {
     QPointer<MapCanvas> old_canvas = window->canvas();
     ASSERT_TRUE(window->close_file());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(old_canvas.isNull());
+    // The same map, brought back to its start.
+    EXPECT_EQ(window->canvas(), old_canvas.data());
     EXPECT_EQ(window->pos(), place);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2"));
     EXPECT_EQ(doc.line_count, 0);
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_EQ(doc.mission_path, path);
     EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 0);
     EXPECT_EQ(window->canvas()->view().zoom_factor, 1);
+    EXPECT_TRUE(window->canvas()->view().grid_shown);
+    EXPECT_FALSE(window->canvas()->has_background());
+    EXPECT_TRUE(window->canvas()->kind_visible(ObjectKind::parked_car));
     EXPECT_TRUE(item("one_zoom_view_menu")->isChecked());
     EXPECT_FALSE(item("four_zoom_view_menu")->isChecked());
     EXPECT_TRUE(item("grid_view_menu")->isChecked());
@@ -264,7 +269,7 @@ TEST_F(FileCommandsTest, ClosingAfterNewAsksForANameAndCancellingKeepsTheWindowO
     ASSERT_EQ(prompts.file_requests.size(), 1u);
     EXPECT_EQ(prompts.file_requests[0].title, QStringLiteral("Save File As"));
     EXPECT_EQ(prompts.file_requests[0].mode, FileRequest::Mode::save);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_FALSE(app.save_as_pending);
     EXPECT_FALSE(prompts.ended_with.has_value());
     // A cancelled Save As ends the closing step before the position is stored.
@@ -297,7 +302,7 @@ TEST_F(FileCommandsTest, TheSessionEndingAsksAboutUnsavedWorkWhileTheDesktopLets
     EXPECT_FALSE(window->end_session(true));
     EXPECT_EQ(prompts.texts(), QStringList{"Save changes?"});
     EXPECT_FALSE(prompts.ended_with.has_value());
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_TRUE(settings().contains(QStringLiteral("Startup/Left")));
 
     prompts.answers.push_back(Button::no);
@@ -336,11 +341,11 @@ TEST_F(FileCommandsTest, SaveWritesTheLinesAndClearsTheChangeMark) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
     open_level(path, 1);
-    replace_line(doc, 5, "5 1 (12,20,4) PARKED 3 0");
-    doc.document_modified = true;
+    edit_line(5, "5 1 (12,20,4) PARKED 3 0");
+    mark_modified(true);
     item("save_file_menu")->trigger();
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     std::string expected = two_level_file();
     expected.replace(expected.find("5 1 (10,20,4)"), 13, "5 1 (12,20,4)");
     EXPECT_EQ(read_bytes(path), expected);
@@ -372,8 +377,8 @@ TEST_F(FileCommandsTest, SaveToABusyFileSaysItIsAlreadyOpenAndKeepsTheChanges) {
     open_level(path, 1);
     RunningProgram busy(dir.file("busy.ini"));
     ASSERT_TRUE(busy.running());
-    doc.mission_path = dir.file("busy.ini");
-    doc.document_modified = true;
+    session.set_path(dir.file("busy.ini"));
+    mark_modified(true);
     EXPECT_FALSE(window->save_file());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
@@ -381,7 +386,7 @@ TEST_F(FileCommandsTest, SaveToABusyFileSaysItIsAlreadyOpenAndKeepsTheChanges) {
                              "Could not save changes, try closing the file first."));
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::exclamation);
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Morvex2"));
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
 }
 
 TEST_F(FileCommandsTest, SaveAsOntoABusyFileShowsTheErrorNumberAndKeepsTheChanges) {
@@ -390,7 +395,7 @@ TEST_F(FileCommandsTest, SaveAsOntoABusyFileShowsTheErrorNumberAndKeepsTheChange
     open_level(path, 1);
     RunningProgram busy(dir.file("busy.ini"));
     ASSERT_TRUE(busy.running());
-    doc.document_modified = true;
+    mark_modified(true);
     prompts.chosen_files.push_back(QString::fromStdString(dir.file("busy.ini")));
     EXPECT_EQ(window->save_as(), SaveAsResult::failed);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -398,18 +403,18 @@ TEST_F(FileCommandsTest, SaveAsOntoABusyFileShowsTheErrorNumberAndKeepsTheChange
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::none);
     EXPECT_FALSE(prompts.ended_with.has_value());
     EXPECT_EQ(doc.mission_path, path);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
 }
 
 TEST_F(FileCommandsTest, SaveThatFailsOtherwiseShowsTheErrorNumber) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
     open_level(path, 1);
-    doc.mission_path = dir.file("no folder/two.ini");
-    doc.document_modified = true;
+    session.set_path(dir.file("no folder/two.ini"));
+    mark_modified(true);
     EXPECT_FALSE(window->save_file());
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 76 has occured")});
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
 }
 
 // Save and Save As onto a FIFO, or (as root, in the test's own folder) a node
@@ -425,15 +430,15 @@ TEST_F(FileCommandsTest, SavingOntoAFifoOrADeviceSaysError75AndLeavesItAlone) {
     for (const std::string& node : nodes) {
         struct stat before {};
         ASSERT_EQ(::lstat(node.c_str(), &before), 0);
-        doc.document_modified = true;
-        doc.mission_path = node;
+        mark_modified(true);
+        session.set_path(node);
         EXPECT_FALSE(window->save_file()) << node;
-        doc.mission_path = path;
+        session.set_path(path);
         prompts.chosen_files.push_back(QString::fromStdString(node));
         EXPECT_EQ(window->save_as(), SaveAsResult::failed) << node;
         EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("Error 75 has occured"), QStringLiteral("Error 75 has occured")}));
         prompts.messages.clear();
-        EXPECT_TRUE(doc.document_modified);
+        EXPECT_TRUE(session.modified());
         EXPECT_EQ(doc.mission_path, path);
         struct stat after {};
         ASSERT_EQ(::lstat(node.c_str(), &after), 0);
@@ -451,7 +456,7 @@ TEST_F(FileCommandsTest, ANewDocumentCannotBeSavedWithoutAName) {
     EXPECT_FALSE(window->save_file());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Error ")));
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
 }
 
 TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheDocumentOpenUnchangedAndModified) {
@@ -463,7 +468,7 @@ TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheDocumentOpenUnchangedAndModified) 
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 76 has occured")});
     EXPECT_FALSE(prompts.ended_with.has_value());
     EXPECT_EQ(lines_of(doc), before);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_TRUE(doc.mission_path.empty());
     EXPECT_TRUE(item("edit_menu")->isEnabled());
 }
@@ -473,15 +478,15 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionAndLaterSavesGoToTheNewNameUnderT
     make_window();
     open_level(path, 1);
     prompts.chosen_files.push_back(QString::fromStdString(dir.file("copy")));
-    doc.document_modified = true;
+    mark_modified(true);
     EXPECT_EQ(window->save_as(), SaveAsResult::saved);
     EXPECT_EQ(prompts.file_requests.back().initial_path, QString::fromStdString(path));
     EXPECT_EQ(doc.mission_path, dir.file("copy.ini"));
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_EQ(read_bytes(dir.file("copy.ini")), two_level_file());
 
-    replace_line(doc, 5, "5 1 (99,20,4) PARKED 3 0");
-    doc.document_modified = true;
+    edit_line(5, "5 1 (99,20,4) PARKED 3 0");
+    mark_modified(true);
     EXPECT_TRUE(window->save_file());
     EXPECT_NE(read_bytes(dir.file("copy.ini")).find("(99,20,4)"), std::string::npos);
     EXPECT_EQ(read_bytes(path), two_level_file());
@@ -503,16 +508,16 @@ TEST_P(FailedSaveAbandonsTest, TheCommandStopsAndTheDocumentStaysModified) {
     make_window();
     open_level(other, 1);
     open_level(path, 1); // recent: path, other
-    doc.mission_path = dir.file("no folder/two.ini");
-    replace_line(doc, 5, "5 1 (50,50,4) PARKED 3 0");
-    doc.document_modified = true;
+    session.set_path(dir.file("no folder/two.ini"));
+    edit_line(5, "5 1 (50,50,4) PARKED 3 0");
+    mark_modified(true);
     prompts.messages.clear();
     prompts.answers.push_back(Button::yes);
     prompts.chosen_files.push_back(QString::fromStdString(other));
     GetParam().command(*window);
     QApplication::processEvents();
     EXPECT_EQ(prompts.texts(), (QStringList{QStringLiteral("Save changes?"), QStringLiteral("Error 76 has occured")}));
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_EQ(doc.line(5), "5 1 (50,50,4) PARKED 3 0");
     EXPECT_EQ(doc.line_count, 19);
     EXPECT_EQ(level.current_level, "[1]");
@@ -537,7 +542,7 @@ TEST_F(FileCommandsTest, YesWithAPathSavesAndTheCommandGoesOn) {
     window->new_file();
     EXPECT_EQ(read_bytes(dir.file("fresh.ini")).substr(0, 5), "[1]\r\n");
     EXPECT_TRUE(doc.mission_path.empty()); // the second New
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
 }
 
 } // namespace

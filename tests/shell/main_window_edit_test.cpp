@@ -25,8 +25,8 @@ protected:
     }
     // What the canvas reports after a press on icon (kind, index).
     void select(ObjectKind kind, int index, Qt::MouseButton button = Qt::LeftButton) {
-        level.selection.kind = kind;
-        level.selection.index = index;
+        session.selection().kind = kind;
+        session.selection().index = index;
         emit window->canvas()->objectSelected(kind, index, button, window->mapToGlobal(QPoint(100, 100)));
     }
     std::string path;
@@ -62,7 +62,7 @@ TEST_F(EditMenuTest, DeleteAsksFirstAndNoChangesNothing) {
     EXPECT_EQ(q.icon, MessageIcon::critical);
     EXPECT_EQ(q.default_button, Button::no);
     EXPECT_EQ(doc.line_count, lines);
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_TRUE(level.selection.has());
 }
 
@@ -73,7 +73,7 @@ TEST_F(EditMenuTest, DeleteFromThePopupRemovesTheObjectAndClearsTheSelection) {
     prompts.answers.push_back(Button::yes);
     item("car_delete")->trigger();
     EXPECT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_FALSE(level.selection.has());
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
@@ -91,7 +91,7 @@ TEST_F(EditMenuTest, InsertedObjectsGetTheirIconWithoutTouchingTheSelection) {
     EXPECT_EQ(level.object_tables.count(ObjectKind::powerup), 1);
     EXPECT_EQ(level.object_tables.count(ObjectKind::parked_car), 4);
     EXPECT_EQ(level.object_tables.count(ObjectKind::player), 2);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_EQ(level.selection.kind, ObjectKind::player);
     EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
     EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 4);
@@ -138,12 +138,16 @@ TEST_F(EditMenuTest, KillFrenzyOpensOneModelessWizardAndBringsItForward) {
     item("kf_insert_edit_menu")->trigger();
     EXPECT_EQ(window->kill_frenzy_wizard(), wizard);
     EXPECT_EQ(window->findChildren<KillFrenzyWizard*>().size(), 1);
-    // Icons for what Finish wrote: its entries are in the tables already.
-    level.object_tables.of(ObjectKind::parked_car).push_back(8);
-    std::vector<ScannedObject> added{{ObjectKind::parked_car, 4, 8, 30.0, 40.0}};
-    emit wizard->objectsAdded(added);
-    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 4);
-    wizard->close();
+    // Finish (Enter in each step) writes the frenzy; the map shows its powerup
+    // and its trigger, and the frenzy is one step.
+    const int powerups = window->canvas()->icon_count(ObjectKind::powerup);
+    const int triggers = window->canvas()->icon_count(ObjectKind::trigger);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(wizard, Qt::Key_Return);
+    ASSERT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::powerup), powerups + 1);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::trigger), triggers + 1);
+    EXPECT_EQ(window->history()->undoText(), QStringLiteral("Kill Frenzy"));
+    EXPECT_TRUE(session.modified());
 }
 
 TEST_F(EditMenuTest, AnOpenWizardGoesWithTheDocumentItWasOpenedFor) {
@@ -159,7 +163,7 @@ TEST_F(EditMenuTest, AnOpenWizardGoesWithTheDocumentItWasOpenedFor) {
         EXPECT_TRUE(!wizard || !wizard->isVisible());
         EXPECT_EQ(window->kill_frenzy_wizard(), nullptr);
         // Leave a saved, freshly loaded document for the next round.
-        doc.document_modified = false;
+        mark_modified(false);
         if (std::string(then) != "open") open_level(path, 1);
     }
 }
@@ -240,7 +244,7 @@ TEST_F(EditMenuTest, PropertiesOkMovesTheIconToTheTypedBlock) {
     item("prop_edit_menu")->trigger();
     EXPECT_EQ(seen, QStringLiteral("Form2"));
     EXPECT_EQ(doc.line(5), "5 1 (30,20,4) PARKED 3 0");
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_TRUE(app.pending_level.isEmpty());
     EXPECT_EQ(window->canvas()->icon_position(ObjectKind::parked_car, 1), QPointF(30 * 2 * 15, 20 * 2 * 15));
     EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
@@ -255,7 +259,7 @@ TEST_F(EditMenuTest, ADoubleClickOnAnIconOpensItsProperties) {
     EXPECT_EQ(seen, QStringLiteral("Form2"));
     EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
     EXPECT_EQ(level.selection.index, 2);
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 TEST_F(EditMenuTest, AMoveTheLineCannotTakeIsToldOnceAndChangesNothing) {
@@ -269,7 +273,7 @@ TEST_F(EditMenuTest, AMoveTheLineCannotTakeIsToldOnceAndChangesNothing) {
     QTest::keyClick(window->canvas(), Qt::Key_Right);
     EXPECT_EQ(doc.line(4), "5(10,10,4) PARKED 3 0");
     EXPECT_EQ(window->canvas()->icon_rect(ObjectKind::parked_car, 1).topLeft(), QPoint(20, 20));
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("line 4 cannot be rewritten")))
         << prompts.messages[0].text.toStdString();
@@ -284,7 +288,7 @@ TEST_F(EditMenuTest, MapPropertiesProgramCodeAndAboutOpenTheirWindows) {
         item(menu_item)->trigger();
         EXPECT_EQ(seen, QLatin1String(form)) << menu_item;
     }
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 TEST_F(EditMenuTest, HelpContentsShowsTheProgramsOwnHelpPage) {

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "level.h"
 #include "level_chooser.h"
@@ -67,7 +68,7 @@ protected:
     }
 
     MainWindow& make_window() {
-        window = std::make_unique<MainWindow>(doc, level, app);
+        window = std::make_unique<MainWindow>(session, app);
         return *window;
     }
     QAction* item(const char* name) const {
@@ -98,6 +99,18 @@ protected:
         window->open_file();
         activate();
     }
+    // Line `i` becomes `text` as an edit of the user would make it: one step.
+    void edit_line(int i, const std::string& text) {
+        EditStep step(session, QStringLiteral("Edit Line"));
+        replace_line(step.document(), i, text);
+        step.commit();
+    }
+    // The history says the document differs from its file (true) or matches it
+    // (false), whatever its lines hold: a change the tests need not spell out.
+    void mark_modified(bool modified) {
+        if (modified) session.history()->resetClean();
+        else session.history()->setClean();
+    }
     // The window becomes the active window again, as after a modal dialog.
     void activate() {
         window->show();
@@ -109,8 +122,9 @@ protected:
     std::vector<std::function<void(LevelChooser&)>> chooser_drivers;
     int choosers_seen = 0;
     TempDir dir;
-    MissionDocument doc;
-    LevelState level;
+    DocumentSession session;
+    const MissionDocument& doc = session.document();
+    const LevelState& level = session.level();
     AppState app;
     ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> window;

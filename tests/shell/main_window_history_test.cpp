@@ -49,22 +49,22 @@ protected:
     // The bytes a save writes now, through File > Save.
     std::string save() {
         item("save_file_menu")->trigger();
-        EXPECT_FALSE(doc.document_modified);
+        EXPECT_FALSE(session.modified());
         return read_bytes(path);
     }
     // A command's step: Ctrl+Z gives the opened file back, unmodified; Ctrl+Y
     // the edited one. Each state is saved and compared byte for byte.
     void expect_undo_and_redo(const QString& step) {
         EXPECT_EQ(undo_text(), QStringLiteral("&Undo ") + step);
-        EXPECT_TRUE(doc.document_modified);
+        EXPECT_TRUE(session.modified());
         const std::string edited = serialize_mission(doc);
         ASSERT_NE(edited, original);
         undo();
-        EXPECT_FALSE(doc.document_modified) << "back at the opened file";
+        EXPECT_FALSE(session.modified()) << "back at the opened file";
         EXPECT_EQ(redo_text(), QStringLiteral("R&edo ") + step);
         EXPECT_EQ(save(), original);
         redo();
-        EXPECT_TRUE(doc.document_modified);
+        EXPECT_TRUE(session.modified());
         EXPECT_EQ(save(), edited);
         expect_icons_match_the_level();
     }
@@ -133,7 +133,7 @@ TEST_F(HistoryTest, TheEditMenuStartsWithUndoAndRedo) {
     EXPECT_EQ(doc.line(8), "8 1 (199,40,4) PARKED 7 270");
 
     // Close leaves the Edit menu disabled, and with it both items.
-    doc.document_modified = false;
+    mark_modified(false);
     item("close_file_menu")->trigger();
     EXPECT_FALSE(window->action(QStringLiteral("edit_menu"))->isEnabled());
     EXPECT_FALSE(window->action(QStringLiteral("undo_edit_menu"))->isEnabled());
@@ -193,14 +193,14 @@ TEST_F(HistoryTest, ADropOntoTheBlockTheLineHoldsChangesNothing) {
     ASSERT_EQ(canvas->icon_rect(ObjectKind::parked_car, car).topLeft(), beside) << "the drop was taken";
     EXPECT_EQ(doc.line(8), moved);
     EXPECT_EQ(steps(), 1);
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_EQ(serialize_mission(doc), saved);
 
     // So does Map Properties' OK when nothing in the dialog was changed.
     on_next_modal([](QWidget& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("ok_button"))->click(); });
     item("map_prop_edit_menu")->trigger();
     EXPECT_EQ(steps(), 1);
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_EQ(serialize_mission(doc), saved);
 }
 
@@ -228,7 +228,7 @@ TEST_F(HistoryTest, ArrowPressesOnOneObjectInARowMergeIntoOneStep) {
     EXPECT_EQ(doc.line(7), "7 (128,128,4) PLAYER 0 256");
     undo();
     EXPECT_EQ(doc.line(8), "8 1 (200,40,2) PARKED 7 270");
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_EQ(save(), original);
     for (int i = 0; i < 4; ++i) redo();
     EXPECT_EQ(doc.line(8), "8 1 (195,41,4) PARKED 7 270");
@@ -332,13 +332,13 @@ TEST_F(HistoryTest, TheModifiedFlagFollowsTheSavedState) {
     save();
     click_icon(ObjectKind::player, 1);
     press(Qt::Key_Left);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     undo();
-    EXPECT_FALSE(doc.document_modified) << "back at the saved state";
+    EXPECT_FALSE(session.modified()) << "back at the saved state";
     undo();
-    EXPECT_TRUE(doc.document_modified) << "before the saved state";
+    EXPECT_TRUE(session.modified()) << "before the saved state";
     redo();
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     // Close asks nothing at the saved state.
     item("close_file_menu")->trigger();
     EXPECT_TRUE(prompts.messages.empty());
@@ -364,11 +364,11 @@ TEST_F(HistoryTest, NewOpenAndCloseStartAnEmptyHistory) {
         }
         EXPECT_EQ(steps(), 0);
         EXPECT_FALSE(item("undo_edit_menu")->isEnabled());
-        EXPECT_EQ(doc.document_modified, command == "new");
+        EXPECT_EQ(session.modified(), command == "new");
         if (command == "new") {
             // Nothing to undo, and the new document stays unsaved.
             undo();
-            EXPECT_TRUE(doc.document_modified);
+            EXPECT_TRUE(session.modified());
             prompts.answers.push_back(Button::no);
             item("close_file_menu")->trigger();
         }
@@ -382,13 +382,13 @@ TEST_F(HistoryTest, AFileReadAfterNewIsUnmodifiedWhenUndoneBackToIt) {
     prompts.answers.push_back(Button::no);
     open_level(path, 1);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_TRUE(window->history()->isClean());
     click_icon(ObjectKind::parked_car, car);
     press(Qt::Key_Left);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     undo();
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 // Two parked cars on the table's last lines, left by a longer file under an
@@ -439,9 +439,9 @@ TEST_F(WindowTest, AnUndoKeepsTheLaterLineOnTopWhereObjectsShareABlock) {
     QTest::mouseMove(canvas, from + QPoint(20, 20));
     QTest::mouseMove(canvas, from + QPoint(40, 40));
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(40, 40));
-    ASSERT_TRUE(doc.document_modified);
+    ASSERT_TRUE(session.modified());
     QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_FALSE(doc.document_modified);
+    ASSERT_FALSE(session.modified());
     EXPECT_EQ(top_at(ObjectKind::parked_car, 1), (Top{{ObjectKind::powerup, 1}}));
     EXPECT_EQ(top_at(ObjectKind::powerup, 2), (Top{{ObjectKind::parked_car, 2}})) << "the car on line 8 lies over the powerup on line 7";
 }

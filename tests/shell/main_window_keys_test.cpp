@@ -61,7 +61,7 @@ protected:
                                                "-1"})),
                    1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QObject::connect(window->canvas(), &MapCanvas::objectMoved,
+        QObject::connect(&session, &DocumentSession::objectMoved,
                          [this](ObjectKind, int) { written.emplace_back(doc.line(4)); });
     }
     void press(Qt::Key key) { QTest::keyClick(window->windowHandle(), key); }
@@ -155,7 +155,7 @@ TEST_F(SelectionThroughTheWindow, DelAsksAndYesDeletesTheClickedObject) {
     EXPECT_EQ(doc.line(4), "-1");
     EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 0);
     EXPECT_FALSE(level.selection.has());
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
 }
@@ -170,7 +170,7 @@ TEST_F(SelectionThroughTheWindow, TheCheckedZoomOnlyClearsTheSelection) {
     EXPECT_EQ(window->canvas()->view().zoom_factor, 1);
     EXPECT_TRUE(item("one_zoom_view_menu")->isChecked());
     EXPECT_EQ(car_line(), "5 1 (100,20,3) PARKED 3 0");
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
 }
 
 TEST_F(SelectionThroughTheWindow, SelectNoneFromTheMenuKeepsItsOwnItem) {

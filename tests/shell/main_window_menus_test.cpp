@@ -135,7 +135,7 @@ TEST_F(WindowTest, LoadingALevelPutsTheWindowIntoItsEditingState) {
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     for (const char* off : {"delete_edit_menu", "prop_edit_menu", "select_none_edit_menu"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_TRUE(item("nyc_back_view_menu")->isChecked());
 }
 
@@ -158,8 +158,8 @@ TEST_F(WindowTest, IconsStandOnTheirBlocksAndTheLaterLineLiesOnTop) {
 TEST_F(WindowTest, ThePendingLevelLoadsOnActivationOnceAndIsForgottenOnDeactivation) {
     const std::string path = write_file("two.ini", two_level_file());
     MainWindow& w = make_window();
-    ASSERT_TRUE(read_mission_file(doc, path).ok());
-    doc.mission_path = path;
+    ASSERT_TRUE(session.read_file(path).ok());
+    session.set_path(path);
 
     app.pending_level = QStringLiteral("[1104]");
     QEvent deactivate(QEvent::WindowDeactivate);

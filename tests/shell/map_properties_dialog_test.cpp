@@ -13,19 +13,23 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QUndoStack>
+
 #include "map_properties_dialog.h"
 #include "small_windows.h"
 
 namespace morvex {
 namespace {
 
+// Level [1] of a saved document in a session.
 struct OpenLevel {
-    MissionDocument doc;
-    LevelState level;
+    DocumentSession session;
+    const MissionDocument& doc = session.document();
+    const LevelState& level = session.level();
 
     explicit OpenLevel(const std::vector<std::string>& lines) {
-        start_document(doc, lines);
-        set_level_header(doc, level, "[1]", 1);
+        session.start_new(lines);
+        session.history()->setClean();
     }
     std::vector<std::string> lines() const {
         return doc.mission_lines.get().texts(1, doc.line_count + 1);
@@ -43,7 +47,7 @@ bool run_dialog(OpenLevel& open, std::function<void(QDialog*)> drive) {
         ASSERT_NE(dialog, nullptr);
         drive(dialog);
     });
-    return show_map_properties(nullptr, open.doc, open.level);
+    return show_map_properties(nullptr, open.session);
 }
 
 template <typename W> W* child(QWidget* parent, const char* name) {
@@ -127,7 +131,7 @@ TEST(MapPropertiesDialog, OkWritesTheEditedBoxesBack) {
         QTest::mouseClick(child<QPushButton>(dialog, "ok_button"), Qt::LeftButton);
     });
     EXPECT_TRUE(applied);
-    EXPECT_TRUE(open.doc.document_modified);
+    EXPECT_TRUE(open.session.modified());
     EXPECT_EQ(open.level.current_level, "[1104]");
     std::vector<std::string> expected = level_lines;
     expected[0] = "[1104]";
@@ -144,7 +148,7 @@ TEST(MapPropertiesDialog, EnterIsOkAndEscapeIsCancel) {
         QTest::keyClick(dialog, Qt::Key_Escape);
     }));
     EXPECT_EQ(open.lines(), level_lines);
-    EXPECT_FALSE(open.doc.document_modified);
+    EXPECT_FALSE(open.session.modified());
 
     EXPECT_TRUE(run_dialog(open, [](QDialog* dialog) {
         retype(dialog, "cars_to_track_box", "5");
@@ -168,7 +172,7 @@ TEST(MapPropertiesDialog, UntouchedBoxesKeepTheLinesByteForByte) {
 
 TEST(MapPropertiesDialog, LevelWithoutMapLineDisablesItsBoxes) {
     OpenLevel open({"[7]", "no comma", "-1", "-1"});
-    set_level_header(open.doc, open.level, "[7]", 1);
+    open.session.load_level("[7]");
     MapPropertiesDialog dialog(nullptr, read_map_properties(open.doc, open.level));
     auto* ids = child<QComboBox>(&dialog, "mission_id_list");
     EXPECT_EQ(ids->count(), 0);

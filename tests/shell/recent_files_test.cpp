@@ -103,13 +103,13 @@ TEST_F(RecentFilesTest, ADeletedRecentFileSaysSoAndStaysListed) {
     open_level(gone);
     open_level(open);
     std::filesystem::remove(gone);
-    doc.document_modified = true;
+    mark_modified(true);
     item("recent_file_menu2")->trigger();
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("No such file!")});
     EXPECT_EQ(app.recent_files[2], QString::fromStdString(gone));
     EXPECT_TRUE(item("recent_file_menu2")->isVisible());
     EXPECT_EQ(doc.mission_path, open);
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_EQ(level.current_level, "[1]");
 }
 

@@ -18,7 +18,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QUndoStack>
+
 #include "properties_dialog.h"
+#include "test_files.h"
 
 namespace morvex {
 namespace {
@@ -322,23 +325,26 @@ TEST(PropertiesDialog, PastedNegativeValueIsKept) {
 }
 
 // Runs view_prop and, once its dialog is up, lets `act` work on it.
-std::optional<std::pair<double, double>> run_view_prop(MissionDocument& doc, const LevelState& level,
+std::optional<std::pair<double, double>> run_view_prop(DocumentSession& session,
                                                        std::function<void(PropertiesDialog&)> act) {
     QTimer::singleShot(0, [act] {
         auto* dialog = dynamic_cast<PropertiesDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         act(*dialog);
     });
-    return view_prop(nullptr, doc, level, 1, ObjectKind::player);
+    return view_prop(nullptr, session, 1, ObjectKind::player);
 }
 
+// A saved one-player level in a session.
 struct PlayerLevel {
-    MissionDocument doc;
-    LevelState level;
+    test::TempDir dir;
+    DocumentSession session;
+    const MissionDocument& doc = session.document();
     PlayerLevel() {
-        start_document(doc, {"[1]", "3 (10,20,4) PLAYER 0 256", "-1"});
-        set_level_header(doc, level, "[1]", 1);
-        level.object_tables.of(ObjectKind::player).push_back(2);
+        const std::string path = dir.file("player.ini");
+        test::write_bytes(path, "[1]\r\n3 (10,20,4) PLAYER 0 256\r\n-1\r\n");
+        EXPECT_TRUE(session.read_file(path).ok());
+        session.load_level("[1]");
     }
 };
 
@@ -348,27 +354,28 @@ void click(PropertiesDialog& dialog, const char* button) {
 
 TEST(ViewProp, OkAfterAChangeRewritesTheLineAndMovesTheIcon) {
     PlayerLevel player;
-    auto block = run_view_prop(player.doc, player.level, [](PropertiesDialog& d) {
+    auto block = run_view_prop(player.session, [](PropertiesDialog& d) {
         auto* x = d.findChild<QLineEdit*>("Text2");
         x->selectAll();
         QTest::keyClicks(x, "11");
         click(d, "Command1");
     });
     EXPECT_EQ(player.doc.line(2), "3 (11,20,4) PLAYER 0 256");
-    EXPECT_TRUE(player.doc.document_modified);
+    EXPECT_TRUE(player.session.modified());
+    EXPECT_EQ(player.session.history()->count(), 1);
     EXPECT_EQ(block, std::make_pair(11.0, 20.0));
 }
 
 TEST(ViewProp, OkWithoutAChangeAndCancelTouchNothing) {
     for (const char* button : {"Command1", "Command2"}) {
         PlayerLevel player;
-        auto block = run_view_prop(player.doc, player.level, [button](PropertiesDialog& d) {
+        auto block = run_view_prop(player.session, [button](PropertiesDialog& d) {
             if (std::string(button) == "Command2") d.findChild<QLineEdit*>("Text2")->setText("99");
             click(d, button);
         });
         EXPECT_FALSE(block) << button;
         EXPECT_EQ(player.doc.line(2), "3 (10,20,4) PLAYER 0 256") << button;
-        EXPECT_FALSE(player.doc.document_modified) << button;
+        EXPECT_FALSE(player.session.modified()) << button;
     }
 }
 

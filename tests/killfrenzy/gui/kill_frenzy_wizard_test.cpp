@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QUndoStack>
 #include <QTest>
 #include <QTimer>
 
@@ -27,8 +28,9 @@ const std::string data_dir = MORVEX_TEST_DATA "/killfrenzy/";
 
 class WizardTest : public ::testing::Test {
 protected:
-    MissionDocument doc;
-    LevelState level;
+    DocumentSession session;
+    const MissionDocument& doc = session.document();
+    const LevelState& level = session.level();
     test::ScriptedPrompts prompts;
     std::unique_ptr<KillFrenzyWizard> wizard;
     LineTable original;
@@ -37,11 +39,10 @@ protected:
 
     void open(const QString& install_dir, const std::string& file = data_dir + "frenzy_level.ini") {
         wizard.reset();
-        doc = MissionDocument{};
-        ASSERT_TRUE(read_mission_file(doc, file).ok());
-        level = loaded_level("[1]", scan_level(doc, "[1]"));
+        ASSERT_TRUE(session.read_file(file).ok());
+        session.load_level("[1]");
         original = doc.mission_lines;
-        wizard = std::make_unique<KillFrenzyWizard>(nullptr, doc, level, install_dir, prompts);
+        wizard = std::make_unique<KillFrenzyWizard>(nullptr, session, install_dir, prompts);
         wizard->show();
     }
 
@@ -62,7 +63,7 @@ protected:
     }
     void expect_untouched() {
         EXPECT_EQ(doc.mission_lines, original);
-        EXPECT_FALSE(doc.document_modified);
+        EXPECT_FALSE(session.modified());
     }
     std::string saved() {
         test::TempDir dir;
@@ -201,19 +202,20 @@ TEST_F(WizardTest, EachStepShowsItsOwnControlsAndTexts) {
 }
 
 TEST_F(WizardTest, DefaultsWriteAMachineGunFrenzy) {
-    QSignalSpy added(wizard.get(), &KillFrenzyWizard::objectsAdded);
+    QSignalSpy added(&session, &DocumentSession::objectAdded);
     for (int i = 0; i < 3; ++i) next();
     next(); // Finish
     EXPECT_EQ(saved(), test::read_bytes(data_dir + "frenzy_level.powerup.ini"));
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
+    EXPECT_EQ(session.history()->count(), 1);
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_TRUE(prompts.messages.empty());
-    ASSERT_EQ(added.count(), 1);
-    auto objects = added.at(0).at(0).value<std::vector<ScannedObject>>();
-    ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[0].kind, ObjectKind::powerup);
-    EXPECT_EQ(objects[1].kind, ObjectKind::trigger);
-    EXPECT_EQ(level.object_tables.line_of(ObjectKind::powerup, level.object_tables.count(ObjectKind::powerup)), objects[0].line);
+    // The map hears of the two new objects, each the last of its kind.
+    ASSERT_EQ(added.count(), 2);
+    EXPECT_EQ(added.at(0).at(0).value<ObjectKind>(), ObjectKind::powerup);
+    EXPECT_EQ(added.at(0).at(1).toInt(), level.object_tables.count(ObjectKind::powerup));
+    EXPECT_EQ(added.at(1).at(0).value<ObjectKind>(), ObjectKind::trigger);
+    EXPECT_EQ(added.at(1).at(1).toInt(), level.object_tables.count(ObjectKind::trigger));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -389,7 +391,7 @@ TEST_F(WizardTest, NextBackAndFinishWaitForANumberTheFieldCanHold) {
             for (int i = c.step; i <= 4; ++i) next();
             ASSERT_TRUE(prompts.messages.empty());
             EXPECT_FALSE(wizard->isVisible());
-            EXPECT_TRUE(doc.document_modified);
+            EXPECT_TRUE(session.modified());
             continue;
         }
         // Next (Finish in step 4), Enter and Back are all refused with the same message.
@@ -503,7 +505,7 @@ TEST_F(WizardTest, CancelAtEveryStepLeavesTheDocumentAlone) {
     for (int step = 1; step <= 4; ++step) {
         SCOPED_TRACE(step);
         open(MORVEX_SOURCE_DIR);
-        QSignalSpy added(wizard.get(), &KillFrenzyWizard::objectsAdded);
+        QSignalSpy added(&session, &DocumentSession::objectAdded);
         for (int i = 1; i < step; ++i) next();
         if (step >= 3) type_value("7");
         ASSERT_EQ(wizard->step(), step);

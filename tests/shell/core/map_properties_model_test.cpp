@@ -59,7 +59,6 @@ TEST(MapPropertiesModel, NewTemplateIsShownAndOkWithoutChangeKeepsEveryLine) {
 
     t.ok(form);
     EXPECT_EQ(t.lines(), new_template);
-    EXPECT_TRUE(t.doc.document_modified);
     EXPECT_EQ(t.level.current_level, "[1]");
 }
 

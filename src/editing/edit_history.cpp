@@ -26,7 +26,7 @@ DocumentStep::DocumentStep(ChangeRecord record, StepInfo info, MissionDocument& 
 
 void DocumentStep::undo() {
     record_.undo(doc_, level_);
-    shown_(info_.before);
+    shown_(record_, true, info_.before);
 }
 
 void DocumentStep::redo() {
@@ -35,7 +35,7 @@ void DocumentStep::redo() {
         return;
     }
     record_.redo(doc_, level_);
-    shown_(info_.after);
+    shown_(record_, false, info_.after);
 }
 
 int DocumentStep::id() const { return info_.key_run ? key_move_id : -1; }

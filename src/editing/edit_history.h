@@ -34,8 +34,9 @@ struct StepInfo {
 
 class DocumentStep : public QUndoCommand {
 public:
-    // Called after the step was taken back or done again, with the object to select.
-    using Shown = std::function<void(std::optional<StepObject>)>;
+    // Called after the step was taken back (`undone`) or done again, with its
+    // record and the object to select.
+    using Shown = std::function<void(const ChangeRecord& record, bool undone, std::optional<StepObject>)>;
 
     // The record's changes are already in the document; the first redo, which
     // the stack runs on push, leaves it alone.
