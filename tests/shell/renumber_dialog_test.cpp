@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include "document_session.h"
 #include "main_window_fixture.h"
 #include "renumber_dialog.h"
 
@@ -107,18 +108,24 @@ TEST_F(RenumberWindowTest, IsOneStepThatUndoTakesBackByteForByte) {
         child<QCheckBox>(dialog, "renumber_leave_unknown")->setChecked(true);
         ok_button(dialog)->click();
     });
+    // The views (the script, Check Level) hear of every line rewritten in place.
+    std::vector<int> told;
+    QObject::connect(&session, &DocumentSession::linesChanged, [&told](int at, int removed, int added) {
+        if (removed == 1 && added == 1) told.push_back(at);
+    });
     item("renumber_level_tools_menu")->trigger();
     ASSERT_TRUE(seen);
+    EXPECT_EQ(told, (std::vector<int>{6, 9, 10, 11, 12}));
     EXPECT_EQ(std::string(doc.line(6)), "9 (11,21,4) TRIGGER 2 2");
     EXPECT_EQ(std::string(doc.line(9)), "1 KICKSTART 3 -1 0 0 0");
     EXPECT_EQ(std::string(doc.line(12)), "4 FROBNICATE 40 0 0");
-    EXPECT_TRUE(doc.document_modified);
+    EXPECT_TRUE(session.modified());
     EXPECT_EQ(item("undo_edit_menu")->text(), QStringLiteral("&Undo Renumber Statements"));
     const std::string renumbered = serialize_mission(doc);
 
     item("undo_edit_menu")->trigger();
     EXPECT_EQ(serialize_mission(doc), original);
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     item("redo_edit_menu")->trigger();
     EXPECT_EQ(serialize_mission(doc), renumbered);
     EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 1);
@@ -135,7 +142,7 @@ TEST_F(RenumberWindowTest, CancelChangesNothing) {
     });
     item("renumber_level_tools_menu")->trigger();
     EXPECT_EQ(serialize_mission(doc), renumber_file());
-    EXPECT_FALSE(doc.document_modified);
+    EXPECT_FALSE(session.modified());
     EXPECT_FALSE(item("undo_edit_menu")->isEnabled());
 }
 
