@@ -60,7 +60,7 @@ void report(benchmark::State& state, double seconds, double baseline, int change
     state.counters["ms"] = seconds * 1e3;
     state.counters["one_pass_ms"] = baseline * 1e3;
     state.counters["ratio_to_one_pass"] = seconds / baseline;
-    state.counters["target_ratio"] = target_ratio;
+    state.counters["target"] = target_ratio;
     state.counters["lines_changed"] = changed;
 }
 
