@@ -101,17 +101,6 @@ std::string line_list(std::span<const int> lines) {
     return text;
 }
 
-// z: the text between the second "," and the first ")" of the line.
-std::optional<std::string_view> z_text(std::string_view line) {
-    const size_t first = line.find(',');
-    if (first == std::string_view::npos) return std::nullopt;
-    const size_t second = line.find(',', first + 1);
-    const size_t close = line.find(')');
-    if (second == std::string_view::npos || close == std::string_view::npos || close < second)
-        return std::nullopt;
-    return line.substr(second + 1, close - second - 1);
-}
-
 // Why a level settings line is not six whole numbers separated by single
 // spaces (trailing spaces allowed); nothing when it is.
 std::optional<std::string> settings_fault(std::string_view line) {
@@ -290,33 +279,33 @@ private:
 
     void check_references(int i, const ScriptLine& l, std::string_view text) {
         if (!l.rule) return;
-        const std::string keyword(l.keyword_span.of(text));
+        auto head = [&](const Reference& ref) {
+            return std::string(l.keyword_span.of(text)) + "'s " + std::string(ordinal(ref.field)) + " value";
+        };
         for (const Reference& ref : l.references()) {
             if (!ref.names_line() || ref.computed) continue;
             const bool statement = ref.names == Names::statement;
             // Without a first end marker there is no program part to look in.
             if (statement && !model_.objects_end()) continue;
+            const auto targets = model_.targets(ref);
+            // The usual case: the line it names comes before it, or it names a statement.
+            if (!targets.empty() && (statement || !l.is_object() || targets.front() < i)) continue;
             const CheckCode code = statement ? CheckCode::missing_statement : CheckCode::missing_object;
-            const std::string head = keyword + "'s " + std::string(ordinal(ref.field)) + " value";
             const std::string what = statement ? "statement" : "object line";
             const std::string_view value = ref.span.of(text);
-            if (std::isnan(ref.number)) {
-                add(i, code, head + " " + quoted(value) + " is not a number, so it names no " + what);
-                continue;
-            }
-            const auto targets = model_.targets(ref);
-            if (targets.empty()) {
+            if (std::isnan(ref.number))
+                add(i, code, head(ref) + " " + quoted(value) + " is not a number, so it names no " + what);
+            else if (targets.empty())
                 add(i, code,
-                    head + " " + escaped(value) + " names no " + what +
+                    head(ref) + " " + escaped(value) + " names no " + what +
                         (statement ? " of the level's program" : " of the level"));
-                continue;
-            }
-            // An object line must come after every object line it names.
-            if (!statement && l.is_object() && std::all_of(targets.begin(), targets.end(), [i](int t) { return t > i; }))
+            else if (targets.front() > i)
+                // An object line must come after every object line it names.
                 add(i, CheckCode::forward_reference,
-                    head + " " + escaped(value) + " names line " + std::to_string(targets.front()) +
+                    head(ref) + " " + escaped(value) + " names line " + std::to_string(targets.front()) +
                         ", which comes later: the game wants a line declared before anything that names it");
         }
+        const std::string keyword(l.keyword_span.of(text));
         // A value the table names as a reference that the line lacks.
         const int wanted = l.rule->count_known() ? l.rule->fewest : 0;
         for (int f = l.field_count; f < std::min(wanted, most_fields); ++f) {
@@ -333,7 +322,8 @@ private:
 
     void check_coordinates(int i, std::string_view line, ObjectKind kind) {
         static constexpr std::array<std::string_view, 3> axes = {"x", "y", "z"};
-        const std::array<std::optional<std::string_view>, 3> texts = {x_text(line), y_text(line), z_text(line)};
+        const CoordinateTexts cut = coordinate_texts(line);
+        const std::array<std::optional<std::string_view>, 3> texts = {cut.x, cut.y, cut.z};
         // Messages are made only for a line that has something to report.
         std::string faults, off;
         auto append = [](std::string& to, std::string_view separator, const std::string& text) {
@@ -374,6 +364,8 @@ private:
     // counted apart. An error where a reference names the number, since it
     // cannot say which line it means; a warning otherwise.
     void check_duplicates(ScriptPart part) {
+        const auto numbers = model_.repeated_numbers(part);
+        if (numbers.empty()) return;
         const bool objects = part == ScriptPart::objects;
         // Two lines share a number only when both are plain digits the game
         // reads exactly; "7.0" or "x" get odd-number instead.
@@ -381,23 +373,15 @@ private:
             const ScriptLine& l = model_.line(h);
             return l.number <= largest_exact_number && all_digits(l.number_span.of(doc_.line(h)));
         };
-        std::vector<std::pair<int, std::vector<int>>> repeated; // a later holder, and every holder
-        std::vector<double> numbers;
-        for (int i = model_.header_line(); i <= model_.last_line(); ++i) {
-            const ScriptLine& l = model_.line(i);
-            if (l.part != part || !l.has_number || !(objects ? l.is_object() : l.is_statement()) || !counts(i)) continue;
-            const auto holders = model_.lines_holding(part, l.number);
-            if (holders.size() < 2 || holders.front() == i) continue;
-            std::vector<int> held;
-            std::copy_if(holders.begin(), holders.end(), std::back_inserter(held), counts);
-            if (held.size() < 2 || held.front() == i) continue;
-            repeated.emplace_back(i, std::move(held));
-            numbers.push_back(l.number);
+        std::vector<std::vector<int>> held(numbers.size());
+        bool any = false;
+        for (size_t n = 0; n < numbers.size(); ++n) {
+            const auto holders = model_.lines_holding(part, numbers[n]);
+            std::copy_if(holders.begin(), holders.end(), std::back_inserter(held[n]), counts);
+            any = any || held[n].size() >= 2;
         }
-        if (repeated.empty()) return;
+        if (!any) return;
         // The first line naming each repeated number, found in one walk of the references.
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
         std::vector<int> first_user(numbers.size(), 0);
         for (int i = model_.header_line(); i <= model_.last_line(); ++i)
             for (const Reference& ref : model_.line(i).references()) {
@@ -407,18 +391,19 @@ private:
                     first_user[static_cast<size_t>(at - numbers.begin())] = i;
             }
         const std::string kind = objects ? "object" : "statement";
-        for (const auto& [i, held] : repeated) {
-            const double n = model_.line(i).number;
-            const int user = first_user[static_cast<size_t>(std::lower_bound(numbers.begin(), numbers.end(), n) - numbers.begin())];
+        for (size_t n = 0; n < numbers.size(); ++n) {
+            if (held[n].size() < 2) continue;
             const std::string message =
-                kind + " number " + format_number(n) + " is also on line " + std::to_string(held.front());
-            if (user)
-                add(i, CheckCode::duplicate_number,
-                    message + ", and line " + std::to_string(user) + " refers to it: the reference may mean line " +
-                        line_list(held),
-                    Severity::error);
-            else
-                add(i, CheckCode::duplicate_number, message + " (no line refers to it)", Severity::warning);
+                kind + " number " + format_number(numbers[n]) + " is also on line " + std::to_string(held[n].front());
+            for (size_t h = 1; h < held[n].size(); ++h) {
+                if (first_user[n])
+                    add(held[n][h], CheckCode::duplicate_number,
+                        message + ", and line " + std::to_string(first_user[n]) +
+                            " refers to it: the reference may mean line " + line_list(held[n]),
+                        Severity::error);
+                else
+                    add(held[n][h], CheckCode::duplicate_number, message + " (no line refers to it)", Severity::warning);
+            }
         }
     }
 

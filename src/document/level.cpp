@@ -1,6 +1,7 @@
 #include "level.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <limits>
 
@@ -336,6 +337,41 @@ HighestNumber find_highest_number(const MissionDocument& doc, int first, double 
     HighestNumber result{start, std::nullopt, std::nullopt};
     result.marker = walk_part(doc, first, [&result](int i, double number) { keep_highest(result, i, number); });
     return result;
+}
+
+bool comment_open_at(const MissionDocument& doc, int from, int line) {
+    bool open = false;
+    for (int i = std::max(from, 1); i < line && i <= doc.line_count; ++i) open = comment_open_after(doc.line(i), open);
+    return open;
+}
+
+int outside_comments_from(const MissionDocument& doc, int from, int p) {
+    bool open = comment_open_at(doc, from, p);
+    for (int i = p; open && i <= doc.line_count; ++i) {
+        open = comment_open_after(doc.line(i), open);
+        if (!open) return i + 1;
+    }
+    return p;
+}
+
+std::optional<double> free_number_run(const MissionDocument& doc, int level_line, int count,
+                                      const std::vector<double>& taken) {
+    constexpr int top = static_cast<int>(highest_game_number);
+    if (count < 1 || count > top || level_line < 1) return std::nullopt;
+    std::vector<bool> used(static_cast<size_t>(top) + 1, false);
+    auto mark = [&used](double number) {
+        if (number >= 0 && number <= highest_game_number && number == std::floor(number))
+            used[static_cast<size_t>(number)] = true;
+    };
+    for (double number : taken) mark(number);
+    const auto marker = walk_part(doc, level_line, [&](int, double number) { mark(number); });
+    if (marker) walk_part(doc, *marker, [&](int, double number) { mark(number); });
+    int run = 0;
+    for (int n = 1; n <= top; ++n) {
+        run = used[static_cast<size_t>(n)] ? 0 : run + 1;
+        if (run == count) return static_cast<double>(n - count + 1);
+    }
+    return std::nullopt;
 }
 
 const LevelNumbers& level_numbers(const MissionDocument& doc, int level_line) {

@@ -162,6 +162,25 @@ void set_level_header(MissionDocument& doc, LevelState& level, std::string tag, 
 // one) and object tables, nothing selected.
 LevelState loaded_level(std::string tag, LevelScan scan);
 
+// Whether a comment is open where line `line` starts, counted from line
+// `from` (which starts outside comments) on.
+bool comment_open_at(const MissionDocument& doc, int from, int line);
+// Line `p`, or the first line after it that starts outside comments when a
+// comment is open where `p` starts (counted from `from`): where a new line can
+// go without falling inside a comment. `p` itself when the comment never closes.
+int outside_comments_from(const MissionDocument& doc, int from, int p);
+
+// The highest number the game can hold on a line: it numbers a level's lines
+// from 0 to 32767.
+constexpr double highest_game_number = 32767;
+
+// The first of `count` numbers in a row, each from 1 to 32767, that no line of
+// the level carries (objects and statements alike, the text outside comments)
+// and that are not among `taken`: for new lines where the level's highest + 1
+// would pass the game's range. Nothing when the level has no such run.
+std::optional<double> free_number_run(const MissionDocument& doc, int level_line, int count,
+                                      const std::vector<double>& taken = {});
+
 struct HighestNumber {
     double highest;
     std::optional<int> holder; // the first line carrying the highest number

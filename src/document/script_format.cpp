@@ -145,21 +145,25 @@ constexpr std::array<std::string_view, kind_count> search_texts = {" PARKED ", "
 
 std::optional<ObjectKind> object_kind_of(std::string_view line) {
     // A keyword standing as " WORD " is exactly the text between two
-    // neighbouring spaces, so one walk over the line's spaces finds every
+    // neighbouring spaces, so one walk over the line's bytes finds every
     // kind, where a search per kind would read the line five times. The
     // first kind in object_kinds' order wins.
     std::optional<ObjectKind> found;
-    size_t space = line.find(' ');
-    if (space == std::string_view::npos) return found;
-    for (size_t at = line.find(' ', space + 1); at != std::string_view::npos; at = line.find(' ', at + 1)) {
-        const size_t length = at - space - 1;
-        if (length >= 6 && length <= 9) {
-            const std::string_view word = line.substr(space + 1, length);
-            for (ObjectKind kind : object_kinds) {
-                if (found && kind_slot(kind) >= kind_slot(*found)) break;
-                if (word == keywords[kind_slot(kind)]) found = kind;
+    size_t space = std::string_view::npos;
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != ' ') continue;
+        if (space != std::string_view::npos) {
+            const size_t length = at - space - 1;
+            // PARKED, PLAYER (6), POWERUP, TRIGGER (7), FUTURECAR (9).
+            const char first = length ? line[space + 1] : 0;
+            if ((length == 6 || length == 7 || length == 9) && (first == 'P' || first == 'T' || first == 'F')) {
+                const std::string_view word = line.substr(space + 1, length);
+                for (ObjectKind kind : object_kinds) {
+                    if (found && kind_slot(kind) >= kind_slot(*found)) break;
+                    if (word == keywords[kind_slot(kind)]) found = kind;
+                }
+                if (found == object_kinds.front()) return found;
             }
-            if (found == object_kinds.front()) return found;
         }
         space = at;
     }
@@ -184,6 +188,26 @@ std::optional<std::string_view> y_text(std::string_view line) {
     size_t next = line.find(',', comma + 1);
     if (next == std::string_view::npos) return std::nullopt;
     return line.substr(comma + 1, next - comma - 1);
+}
+
+CoordinateTexts coordinate_texts(std::string_view line) {
+    constexpr size_t none = std::string_view::npos;
+    size_t open = none, first = none, second = none, close = none;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '(' && open == none) open = i;
+        else if (c == ')' && close == none) close = i;
+        else if (c == ',') {
+            if (first == none) first = i;
+            else if (second == none) second = i;
+        }
+        if (close != none && second != none && open != none) break;
+    }
+    CoordinateTexts texts;
+    if (open != none && first != none && first > open) texts.x = line.substr(open + 1, first - open - 1);
+    if (first != none && second != none) texts.y = line.substr(first + 1, second - first - 1);
+    if (second != none && close != none && close >= second) texts.z = line.substr(second + 1, close - second - 1);
+    return texts;
 }
 
 std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple, bool comment_open_before) {
@@ -327,10 +351,13 @@ bool reads_as_number(std::string_view text) {
 }
 
 double plain_number(std::string_view text) {
-    if (text.size() > 15 || !all_digits(text)) return numeric_value(text);
-    double value = 0;
-    for (char c : text) value = value * 10 + (c - '0');
-    return value;
+    if (text.empty() || text.size() > 15) return numeric_value(text);
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return numeric_value(text);
+        value = value * 10 + (c - '0');
+    }
+    return static_cast<double>(value);
 }
 
 } // namespace morvex

@@ -44,6 +44,13 @@ std::string_view kind_search_text(ObjectKind kind);    // " PARKED " ...
 std::optional<std::string_view> x_text(std::string_view line);
 std::optional<std::string_view> y_text(std::string_view line);
 
+// x_text and y_text, and z as the checker cuts it (between the second "," and
+// the first ")"), found in one walk of the line.
+struct CoordinateTexts {
+    std::optional<std::string_view> x, y, z;
+};
+CoordinateTexts coordinate_texts(std::string_view line);
+
 // The line with the text between its first " (" and the next ")" outside
 // comments replaced by `triple`; the comments stay as they are. Nothing when
 // the line lacks either. `comment_open_before`: the line starts inside a comment.

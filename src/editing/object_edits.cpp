@@ -74,8 +74,8 @@ bool level_uses(const MissionDocument& doc, const InsertNumbers& numbers, double
     return numbers.unwalked_from > 0 && number_in_use(doc, numbers.unwalked_from, line_limit - 1, number);
 }
 
-constexpr const char* too_large_message =
-    "The level's highest number is too large to number a new line. Nothing was inserted.";
+constexpr const char* no_free_number_message =
+    "Every number from 1 to 32767, the highest the game can hold, is taken in this level. Nothing was inserted.";
 
 std::string full_file_message(int line_count, int needed) {
     if (line_count >= line_limit)
@@ -137,8 +137,13 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     const bool with_statement = powerup && numbers.objects.marker;
     if (number && with_statement)
         statement = number_after(std::max(numbers.program ? numbers.program->highest : 0.0, *number));
+    // The game holds numbers up to 32767: where the rule's number would pass
+    // it (or cannot be counted at all), the new lines take free numbers below it.
+    if (!number || *number > highest_game_number) number = free_number_run(doc, level.level_line, 1);
+    if (number && with_statement && (!statement || *statement > highest_game_number))
+        statement = free_number_run(doc, level.level_line, 1, {*number});
     if (!number || (with_statement && !statement)) {
-        outcome.message = too_large_message;
+        outcome.message = no_free_number_message;
         return outcome;
     }
 
@@ -149,11 +154,13 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     // An unterminated level is scanned into lines past the document's end; the
     // new line still belongs inside the document.
     position = std::min(position, doc.line_count + 1);
+    // Never inside a comment: below the line that closes one open there.
+    position = outside_comments_from(doc, level.level_line, position);
     std::vector<LineInsert> lines = {{position, object_template_line(kind, *number)}};
     // A powerup's statement goes first in the program part: below the marker,
     // which the object line above moves down one.
     if (with_statement)
-        lines.push_back({*numbers.objects.marker + 2,
+        lines.push_back({outside_comments_from(doc, level.level_line, *numbers.objects.marker + 1) + 1,
                          format_number(*statement) + " POWERUP_ON " + format_number(*number) + " 0 0 0"});
     // The checks above leave room for the lines, so a refusal means nothing was
     // written: the level stays as it was.

@@ -174,6 +174,12 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     FrenzyNumbers& n = plan.numbers;
     n.s = s;
     n.e = plan.program_marker + 2;
+    // The new lines go above the last object line, below the first end marker
+    // and above the second: none of them may fall inside a comment.
+    if (comment_open_at(doc, header, s - 1) || comment_open_at(doc, header, s + 1))
+        return std::string("A comment ({ ... }) runs over the last object line or the end marker after it, so "
+                           "the Kill Frenzy's new lines would fall inside it and the game would not read them. "
+                           "Close the comment on its own lines and try again.");
     if (style == FrenzyStyle::tank) {
         n.P = player_prefix(doc, header, s - 1);
         if (n.P.empty())
@@ -191,9 +197,20 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     if (first_object)
         statement_number = number_after(std::max(program_highest, *first_object + 1),
                                         style == FrenzyStyle::tank ? 36 : 25);
-    if (!statement_number)
-        return std::string("The level's highest number is too large to number new lines, so the "
-                           "Kill Frenzy cannot be added.");
+    // The game holds numbers up to 32767: where the rule's numbers would pass
+    // it (or cannot be counted at all), the new lines take runs of free
+    // numbers below it.
+    const int span = style == FrenzyStyle::tank ? 36 : 25;
+    if (!first_object || !statement_number || *first_object + 1 > highest_game_number ||
+        *statement_number + span - 1 > highest_game_number) {
+        first_object = free_number_run(doc, header, 2);
+        statement_number.reset();
+        if (first_object) statement_number = free_number_run(doc, header, span, {*first_object, *first_object + 1});
+        if (!first_object || !statement_number)
+            return "The Kill Frenzy needs 2 free numbers in a row for its objects and " + std::to_string(span) +
+                   " for its statements, each from 1 to 32767 (the highest the game can hold), and the level "
+                   "has no such room, so the Kill Frenzy cannot be added.";
+    }
     n.N = *first_object;
     n.S = *statement_number;
     return plan;

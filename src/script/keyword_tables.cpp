@@ -1,6 +1,5 @@
 #include "keyword_tables.h"
 
-#include <unordered_map>
 
 namespace morvex {
 
@@ -270,24 +269,42 @@ constexpr KeywordRule program_rules[] = {
     {"PLAYER_DRIVE_BY_OFF", unknown_fields},
 };
 
-using Index = std::unordered_map<std::string_view, const KeywordRule*>;
+// An open-addressing table of a part's keywords: a keyword is looked up for
+// every line of a level, and a cheap hash of a few of its letters beats a
+// general one.
+class Index {
+public:
+    template <std::size_t N>
+    explicit Index(const KeywordRule (&rules)[N]) {
+        static_assert(N * 2 < slots, "the table keeps half its slots free");
+        for (const KeywordRule& rule : rules) {
+            std::size_t at = hash(rule.keyword);
+            while (slots_[at]) at = (at + 1) % slots;
+            slots_[at] = &rule;
+        }
+    }
+    const KeywordRule* find(std::string_view keyword) const {
+        if (keyword.empty() || keyword.size() > 32) return nullptr;
+        for (std::size_t at = hash(keyword); slots_[at]; at = (at + 1) % slots)
+            if (slots_[at]->keyword == keyword) return slots_[at];
+        return nullptr;
+    }
 
-template <std::size_t N>
-Index index_of(const KeywordRule (&rules)[N]) {
-    Index index;
-    index.reserve(N * 2);
-    for (const KeywordRule& rule : rules) index.emplace(rule.keyword, &rule);
-    return index;
-}
+private:
+    static constexpr std::size_t slots = 512;
+    static std::size_t hash(std::string_view k) {
+        const auto c = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(k[i])); };
+        return (k.size() * 131 + c(0) * 31 + c(k.size() / 2) * 7 + c(k.size() - 1) * 17 + c(k.size() / 3)) % slots;
+    }
+    std::array<const KeywordRule*, slots> slots_{};
+};
 
 } // namespace
 
 const KeywordRule* keyword_rule(TablePart part, std::string_view keyword) {
-    static const Index objects = index_of(object_rules);
-    static const Index program = index_of(program_rules);
-    const Index& index = part == TablePart::objects ? objects : program;
-    const auto found = index.find(keyword);
-    return found == index.end() ? nullptr : found->second;
+    static const Index objects(object_rules);
+    static const Index program(program_rules);
+    return (part == TablePart::objects ? objects : program).find(keyword);
 }
 
 RuleList keyword_rules(TablePart part) {

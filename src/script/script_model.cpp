@@ -22,7 +22,7 @@ double number_in(std::string_view text) {
 
 // The words of a text, as spans, from `from` on: at most `keep` kept, all counted.
 struct Words {
-    static constexpr int keep = 8;
+    static constexpr int keep = 10;
     std::array<ByteSpan, keep> spans{};
     int count = 0;
 };
@@ -81,8 +81,8 @@ Reference reference_of(FieldRule rule, std::uint8_t field, ByteSpan span, std::s
 }
 
 // The keyword and the values after it, from the word at `keyword` on.
-void read_keyword(ScriptLine& out, std::string_view text, const Words& words, int keyword, size_t values_end,
-                  TablePart table) {
+// The keyword, word `keyword` of `words`, and the values after it.
+void read_keyword(ScriptLine& out, std::string_view text, const Words& words, int keyword, TablePart table) {
     if (keyword >= words.count) return;
     const ByteSpan k = words.spans[static_cast<size_t>(keyword)];
     out.keyword_span = k;
@@ -93,13 +93,18 @@ void read_keyword(ScriptLine& out, std::string_view text, const Words& words, in
         out.keyword_in_other_table = keyword_rule(other, name) != nullptr;
     }
     // The values: counted all, the first five kept.
-    const Words values = words_of(text, k.end, values_end);
-    out.value_count = static_cast<std::uint16_t>(std::min(values.count, 65535));
-    out.field_count = static_cast<std::uint8_t>(std::min(values.count, most_fields));
+    const int values = words.count - keyword - 1;
+    out.value_count = static_cast<std::uint16_t>(std::min(values, 65535));
+    out.field_count = static_cast<std::uint8_t>(std::min(values, most_fields));
+    // As a rule the words already cut hold them; a line with many words before
+    // its keyword is cut again from there.
+    Words again;
+    const bool kept = keyword + 1 + out.field_count <= Words::keep;
+    if (!kept) again = words_of(text, k.end, text.size());
     for (int f = 0; f < out.field_count; ++f) {
         const FieldRule rule = out.rule ? out.rule->fields[static_cast<size_t>(f)] : FieldRule::unknown;
-        out.fields[static_cast<size_t>(f)] =
-            reference_of(rule, static_cast<std::uint8_t>(f + 1), values.spans[static_cast<size_t>(f)], text);
+        const ByteSpan span = kept ? words.spans[static_cast<size_t>(keyword + 1 + f)] : again.spans[static_cast<size_t>(f)];
+        out.fields[static_cast<size_t>(f)] = reference_of(rule, static_cast<std::uint8_t>(f + 1), span, text);
     }
 }
 
@@ -122,18 +127,15 @@ void read_object(ScriptLine& out, std::string_view text) {
         const size_t end = close == std::string_view::npos ? text.size() : close + 1;
         out.coordinates_span = {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(end)};
         if (close == std::string_view::npos) return;
-        const Words after = words_of(text, end, text.size());
-        if (after.count == 0) return;
         // The keyword and values come from the words after the co-ordinates.
-        Words words = after;
-        read_keyword(out, text, words, 0, text.size(), TablePart::objects);
+        read_keyword(out, text, words_of(text, end, text.size()), 0, TablePart::objects);
         return;
     }
     // No co-ordinates: the keyword is the first word after the number that is no number.
     const Words words = words_of(text, 0, text.size());
     for (int w = out.has_number ? 1 : 0; w < std::min(words.count, Words::keep); ++w)
         if (!reads_as_number(words.spans[static_cast<size_t>(w)].of(text))) {
-            read_keyword(out, text, words, w, text.size(), TablePart::objects);
+            read_keyword(out, text, words, w, TablePart::objects);
             return;
         }
 }
@@ -142,7 +144,7 @@ void read_object(ScriptLine& out, std::string_view text) {
 void read_statement(ScriptLine& out, std::string_view text) {
     const Words words = words_of(text, 0, text.size());
     read_number(out, text, words);
-    read_keyword(out, text, words, out.has_number ? 1 : 0, text.size(), TablePart::program);
+    read_keyword(out, text, words, out.has_number ? 1 : 0, TablePart::program);
 }
 
 enum class Outcome { line, ends_before, restart };
@@ -268,14 +270,23 @@ ScriptModel ScriptModel::build(const MissionDocument& doc, const FileOutline& ou
     model.tag_ = std::string(tag);
     model.tag_bit_ = tag_bit(tag);
     if (!model.tag_bit_) return model;
-    if (const auto first = outline.first_line_of(model.tag_bit_))
-        model.read_level(doc, *first, outline.open_before[static_cast<size_t>(*first)] != 0);
+    if (const auto first = outline.first_line_of(model.tag_bit_)) {
+        // Room for the lines up to the next tagged line, where the level ends at the latest.
+        int until = doc.line_count + 1;
+        for (const auto& [line, mask] : outline.tag_lines)
+            if (line > *first && (mask & ~model.tag_bit_)) {
+                until = line;
+                break;
+            }
+        model.read_level(doc, *first, outline.open_before[static_cast<size_t>(*first)] != 0, until - *first);
+    }
     return model;
 }
 
-void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_before) {
+void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines) {
     Reader reader{tag_bit_, {}};
     lines_.clear();
+    lines_.reserve(static_cast<size_t>(std::max(expected_lines, 1)));
     moved_headers_.clear();
     std::uint8_t stage = at_header;
     bool open = open_before;
@@ -379,38 +390,53 @@ void ScriptModel::index_numbers() {
     objects_end_.reset();
     program_end_.reset();
     std::array<Holders*, 2> parts = {&objects_, &program_};
-    std::vector<std::pair<double, int>> others[2];
-    for (Holders* h : parts) h->start.assign(small_numbers + 1, 0);
     auto small = [](double n) { return n >= 0 && n < small_numbers && n == std::floor(n); };
-    // Counted, then placed: each part's lines by number, in file order.
+    // One pass over the records gathers each part's numbered lines; the rest
+    // works on those alone.
+    struct Held {
+        double number;
+        int line;
+    };
+    std::array<std::vector<Held>, 2> held;
+    std::array<size_t, 2> top = {0, 0}; // the table of small numbers reaches as far as the highest held
     for (size_t j = 0; j < lines_.size(); ++j) {
         const ScriptLine& l = lines_[j];
         const int at = header_ + static_cast<int>(j);
         if (l.form == LineForm::end_marker) (objects_end_ ? program_end_ : objects_end_) = at;
         if (!l.has_number || !(l.is_object() || l.is_statement())) continue;
         const size_t p = l.is_object() ? 0 : 1;
-        if (small(l.number)) ++parts[p]->start[static_cast<size_t>(l.number) + 1];
-        else others[p].emplace_back(l.number, at);
+        held[p].push_back({l.number, at});
+        if (small(l.number)) top[p] = std::max(top[p], static_cast<size_t>(l.number) + 1);
     }
-    std::array<std::vector<int>, 2> fill;
     for (size_t p = 0; p < 2; ++p) {
         Holders& h = *parts[p];
+        h.start.assign(top[p] + 1, 0);
+        h.repeated.clear();
+        std::vector<std::pair<double, int>> others;
+        // Counted, then placed: the lines by number, in file order.
+        for (const Held& x : held[p]) {
+            if (small(x.number)) {
+                if (++h.start[static_cast<size_t>(x.number) + 1] == 2) h.repeated.push_back(x.number);
+            } else {
+                others.emplace_back(x.number, x.line);
+            }
+        }
         for (size_t n = 1; n < h.start.size(); ++n) h.start[n] += h.start[n - 1];
         h.lines.resize(static_cast<size_t>(h.start.back()));
-        fill[p].assign(h.start.begin(), h.start.end() - 1);
-        std::sort(others[p].begin(), others[p].end());
+        std::vector<int> fill(h.start.begin(), h.start.end() - 1);
+        for (const Held& x : held[p])
+            if (small(x.number)) h.lines[static_cast<size_t>(fill[static_cast<size_t>(x.number)]++)] = x.line;
+        std::sort(others.begin(), others.end());
         h.other_numbers.clear();
         h.other_lines.clear();
-        for (const auto& [number, at] : others[p]) {
+        for (const auto& [number, at] : others) {
+            if (!h.other_numbers.empty() && h.other_numbers.back() == number &&
+                (h.repeated.empty() || h.repeated.back() != number))
+                h.repeated.push_back(number);
             h.other_numbers.push_back(number);
             h.other_lines.push_back(at);
         }
-    }
-    for (size_t j = 0; j < lines_.size(); ++j) {
-        const ScriptLine& l = lines_[j];
-        if (!l.has_number || !(l.is_object() || l.is_statement()) || !small(l.number)) continue;
-        const size_t p = l.is_object() ? 0 : 1;
-        parts[p]->lines[static_cast<size_t>(fill[p][static_cast<size_t>(l.number)]++)] = header_ + static_cast<int>(j);
+        std::sort(h.repeated.begin(), h.repeated.end());
     }
 }
 
@@ -418,6 +444,7 @@ std::span<const int> ScriptModel::Holders::of(double number) const {
     if (start.empty() || std::isnan(number)) return {};
     if (number >= 0 && number < small_numbers && number == std::floor(number)) {
         const auto n = static_cast<size_t>(number);
+        if (n + 1 >= start.size()) return {};
         return std::span<const int>(lines).subspan(static_cast<size_t>(start[n]),
                                                    static_cast<size_t>(start[n + 1] - start[n]));
     }

@@ -155,9 +155,13 @@ public:
     std::span<const int> targets(const Reference& ref) const;
     // Every line of the level with a reference naming line `i`, in file order.
     std::vector<Use> uses_of(int i) const;
+    // The numbers that two lines of a part or more hold, ascending.
+    std::span<const double> repeated_numbers(ScriptPart part) const {
+        return (part == ScriptPart::objects ? objects_ : program_).repeated;
+    }
 
 private:
-    void read_level(const MissionDocument& doc, int header, bool open_before);
+    void read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines);
     void index_numbers();
 
     struct Holders {
@@ -165,6 +169,7 @@ private:
         std::vector<int> lines;
         std::vector<double> other_numbers;          // every other number, sorted,
         std::vector<int> other_lines;               // and the line of each
+        std::vector<double> repeated;               // numbers two lines or more hold, ascending
         std::span<const int> of(double number) const;
     };
 

@@ -205,7 +205,7 @@ TEST(InsertObject, NumberedFromTheLinesItFindsEvenWithFractions) {
         {"a statement holds 10.5", {"10.5 DONOWT 0 0 0 0 0"}, InsertKind::player, "11.5 (0,0,4) PLAYER 0 0", nullptr},
         {"a powerup and its statement", {"3 DONOWT 0 0 0 0 0"}, InsertKind::powerup, "10.5 1 (0,0,4) POWERUP 1 20",
          "11.5 POWERUP_ON 10.5 0 0 0"},
-        {"just below 2^53", {}, InsertKind::parked, nullptr, nullptr},
+        {"just below 2^53: past 32767, the first free number", {}, InsertKind::parked, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +216,7 @@ TEST(InsertObject, NumberedFromTheLinesItFindsEvenWithFractions) {
         MissionDocument doc = document_of(lines);
         LevelState level = load(doc, "[1]");
         ASSERT_TRUE(insert_object(doc, level, c.kind).inserted);
-        EXPECT_EQ(doc.line(5), c.object ? c.object : "9007199254740992 1 (0,0,4) PARKED 0 0");
+        EXPECT_EQ(doc.line(5), c.object ? c.object : "2 1 (0,0,4) PARKED 0 0");
         if (c.statement) {
             EXPECT_EQ(doc.line(7), c.statement);
         }
@@ -224,38 +224,61 @@ TEST(InsertObject, NumberedFromTheLinesItFindsEvenWithFractions) {
     }
 }
 
-// Counting on from a number a double cannot hold exactly would repeat it, or
-// write "inf" or a saturated whole number.
-TEST(InsertObject, RefusesWhenTheHighestNumberIsTooLarge) {
+// The game holds numbers up to 32767. The rule's highest + 1 stands while it
+// fits; past it (or where a double cannot count on at all) the new lines take
+// the first free numbers, objects and statements counted together.
+TEST(InsertObject, PastTheGamesRangeTakesAFreeNumber) {
     struct Case {
         const char* what;
         std::vector<std::string> lines;
         InsertKind kind;
+        std::string object;
+        std::string statement; // the POWERUP_ON line, for a powerup
     };
     const std::vector<Case> cases = {
-        {"not finite", {"[1]", "m, 22, nyc.cmp, 0,", "1E400 (1,1,4) PLAYER 0 0", "-1", "-1"}, InsertKind::parked},
-        {"2^53", {"[1]", "m, 22, nyc.cmp, 0,", "9007199254740992 (1,1,4) PLAYER 0 0", "-1", "-1"}, InsertKind::player},
-        {"1E20", {"[1]", "m, 22, nyc.cmp, 0,", "1E20 (1,1,4) PLAYER 0 0"}, InsertKind::parked},
-        {"the powerup's statement", {"[1]", "m, 22, nyc.cmp, 0,", "4 (1,1,4) PLAYER 0 0", "-1", "1E400 DONOWT", "-1"},
-         InsertKind::powerup},
-        {"a statement holds the next number",
-         {"[1]", "m, 22, nyc.cmp, 0,", "4 (1,1,4) PLAYER 0 0", "-1", "5 DONOWT", "9007199254740992 DONOWT", "-1"},
-         InsertKind::parked},
+        {"32767 still fits", {"[1]", "m, 22, nyc.cmp, 0,", "32766 (1,1,4) PLAYER 0 0", "-1", "-1"}, InsertKind::player,
+         "32767 (0,0,4) PLAYER 0 0", ""},
+        {"past 32767", {"[1]", "m, 22, nyc.cmp, 0,", "1 (1,1,4) PLAYER 0 0", "32767 (1,1,4) PLAYER 0 0", "-1", "2 DONOWT", "-1"},
+         InsertKind::parked, "3 1 (0,0,4) PARKED 0 0", ""},
+        {"not finite", {"[1]", "m, 22, nyc.cmp, 0,", "1E400 (1,1,4) PLAYER 0 0", "-1", "-1"}, InsertKind::parked,
+         "1 1 (0,0,4) PARKED 0 0", ""},
+        {"2^53", {"[1]", "m, 22, nyc.cmp, 0,", "9007199254740992 (1,1,4) PLAYER 0 0", "-1", "-1"}, InsertKind::player,
+         "1 (0,0,4) PLAYER 0 0", ""},
+        {"the powerup's statement alone passes it",
+         {"[1]", "m, 22, nyc.cmp, 0,", "4 (1,1,4) PLAYER 0 0", "-1", "32767 DONOWT", "-1"}, InsertKind::powerup,
+         "5 1 (0,0,4) POWERUP 1 20", "1 POWERUP_ON 5 0 0 0"},
+        {"a commented-out number is free",
+         {"[1]", "m, 22, nyc.cmp, 0,", "{ 1 (1,1,4) PLAYER 0 0 }", "40000 (1,1,4) PLAYER 0 0", "-1", "-1"},
+         InsertKind::player, "1 (0,0,4) PLAYER 0 0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MissionDocument doc = document_of(c.lines);
         LevelState level = load(doc, "[1]");
-        const LineTable before = doc.mission_lines;
-        const ObjectTables tables_before = level.object_tables;
-        InsertOutcome outcome = insert_object(doc, level, c.kind);
-        EXPECT_FALSE(outcome.inserted);
-        EXPECT_EQ(outcome.message,
-                  "The level's highest number is too large to number a new line. Nothing was inserted.");
-        EXPECT_EQ(doc.mission_lines, before);
-        EXPECT_EQ(doc.line_count, static_cast<int>(c.lines.size()));
-        EXPECT_EQ(level.object_tables.lines, tables_before.lines);
+        const InsertOutcome outcome = insert_object(doc, level, c.kind);
+        ASSERT_TRUE(outcome.inserted) << outcome.message.value_or("");
+        const auto& table = level.object_tables.of(static_cast<ObjectKind>(insert_kind_object_kind(c.kind)));
+        EXPECT_EQ(doc.line(table.back()), c.object);
+        if (!c.statement.empty()) {
+            bool found = false;
+            for (int i = 1; i <= doc.line_count; ++i) found = found || doc.line(i) == c.statement;
+            EXPECT_TRUE(found) << c.statement;
+        }
+        expect_tables_name_their_lines(doc, level);
     }
+
+    // Every number from 1 to 32767 taken: the insert is refused, naming the limit.
+    std::vector<std::string> full = {"[1]", "m, 22, nyc.cmp, 0,", "32767 (1,1,4) PLAYER 0 0", "-1"};
+    for (int n = 1; n < 32767; ++n) full.push_back(std::to_string(n) + " DONOWT 0 0 0 0 0");
+    full.push_back("-1");
+    MissionDocument doc = document_of(full);
+    LevelState level = load(doc, "[1]");
+    const LineTable before = doc.mission_lines;
+    const InsertOutcome outcome = insert_object(doc, level, InsertKind::parked);
+    EXPECT_FALSE(outcome.inserted);
+    EXPECT_EQ(outcome.message.value_or(""),
+              "Every number from 1 to 32767, the highest the game can hold, is taken in this level. Nothing was inserted.");
+    EXPECT_EQ(doc.mission_lines, before);
 }
 
 // A level without its end marker is scanned on into lines an earlier, longer
@@ -365,6 +388,26 @@ TEST(InsertObject, FullFileMessageNamesTheLimit) {
     LevelState level = load(doc, "[1]");
     EXPECT_EQ(insert_object(doc, level, InsertKind::parked).message,
               "The file already holds 60000 lines, the most a mission file may have. Nothing was inserted.");
+}
+
+} // namespace
+} // namespace morvex
+
+namespace morvex {
+namespace {
+
+// A new line never lands inside a comment: below the line that closes a
+// comment the holder of the highest number or the end marker opens.
+TEST(InsertObject, NeverInsideAComment) {
+    MissionDocument doc = document_of({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "5 1 (1,1,4) PARKED 1 0 { the car",
+                                       "of the boss }", "-1 { the", "program }", "9 DONOWT 0 0 0 0 0", "-1"});
+    LevelState level = load(doc, "[1]");
+    ASSERT_TRUE(insert_object(doc, level, InsertKind::powerup).inserted);
+    EXPECT_EQ(doc.line(6), "6 1 (0,0,4) POWERUP 1 20");
+    EXPECT_EQ(doc.line(7), "-1 { the");
+    EXPECT_EQ(doc.line(8), "program }");
+    EXPECT_EQ(doc.line(9), "10 POWERUP_ON 6 0 0 0");
+    expect_tables_name_their_lines(doc, level);
 }
 
 } // namespace

@@ -249,9 +249,18 @@ TEST(KillFrenzyNumbers, ScansFindTheNumbersTheyShould) {
         {"a fraction is counted on from exactly",
          {"[1]", "Town, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "9.5 (1,1,4) PLAYER 0 0", "-1", "-1"},
          10.5, 12.5},
-        {"numbers close below 2^53 are still exact",
-         {"[1]", "Town, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "9007199254740900 1 (1,2,4) PARKED 1 0", "-1", "-1"},
-         9007199254740901.0, 9007199254740903.0},
+        // The game holds numbers up to 32767: the rule's numbers stand while
+        // they fit, and past it the new lines take the first free runs.
+        {"the statements end on 32767",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "32740 1 (1,2,4) PARKED 1 0", "-1", "-1"}, 32741, 32743},
+        {"the statements would pass 32767",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "32741 1 (1,2,4) PARKED 1 0", "-1", "4 DONOWT", "-1"}, 2, 5},
+        {"numbers no double counts on from",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "1E400 1 (1,2,4) PARKED 1 0", "-1", "-1"}, 2, 4},
+        {"a run avoids the numbers in use, commented-out ones apart",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "3 1 (1,2,4) PARKED 1 0", "40000 1 (1,2,4) PARKED 1 0",
+          "-1", "6 DONOWT", "{ 8 DONOWT }", "32 DONOWT", "-1"},
+         4, 7},
         {"later levels do not count",
          {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "50 1 (1,2,4) PARKED 1 0", "-1", "-1", "[2]", "900 x", "-1"},
          51, 53},
@@ -330,15 +339,19 @@ TEST(KillFrenzyRefusal, NothingIsWrittenWhenAPreconditionFails) {
         {"time limit below -1310", example_level(), early, "Time Limit"},
         {"tank style, time limit above 1305", example_level(), tank_late, "Time Limit"},
         {"tank style without a player", no_player, tank_request(), "PLAYER"},
-        // Counting on from a number a double cannot hold exactly would repeat it
-        // or write "inf".
-        {"an object number too large to count on from",
-         {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "1E400 1 (1,2,4) PARKED 1 0", "-1", "-1"}, {}, "too large"},
-        {"an object number of 2^53",
-         {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "9007199254740992 1 (1,2,4) PARKED 1 0", "-1", "-1"}, {}, "too large"},
-        {"statements that would pass 2^53",
-         {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "20 1 (1,2,4) PARKED 1 0", "-1", "9007199254740970 DONOWT 0 0 0 0 0", "-1"},
-         {}, "too large"},
+        {"a comment over the last object line",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "20 1 (1,2,4) PARKED 1 0 { old", "}", "-1", "-1"}, {}, "inside it"},
+        {"a comment opened on the end marker",
+         {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "20 1 (1,2,4) PARKED 1 0", "-1 {", "}", "-1"}, {}, "inside it"},
+        // Past 32767 with no run of 25 free numbers below it: a statement on every 20th number.
+        {"no room below 32767", [] {
+             std::vector<std::string> lines = {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0",
+                                               "32767 1 (1,2,4) PARKED 1 0", "-1"};
+             for (int n = 1; n < 32767; n += 20) lines.push_back(std::to_string(n) + " DONOWT 0 0 0 0 0");
+             lines.push_back("-1");
+             return lines;
+         }(),
+         {}, "each from 1 to 32767"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
