@@ -60,8 +60,8 @@ std::string error_message(const FileFailure& failure) {
 
 std::array<std::string, 2> too_large_messages(const std::string& path, const std::string& program) {
     return {"Sorry, the file " + path + " is too large for " + program,
-            "Please report this error on the Morvex2 web site, "
-            "https://morvex2.sourceforge.io/bugs, if it is not already documented there."};
+            "Please report this error as the section \"" + std::string(reporting_section) +
+                "\" of the help (Help > Contents) and of the README describes."};
 }
 
 std::string over_size_cap_message(const std::string& path) {

@@ -176,6 +176,10 @@ std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const 
 
 // "Error N has occured", the text the editor shows for any other failure.
 std::string error_message(const FileFailure& failure);
+// The heading of the help page's and the README's section on how to report a
+// problem, which the second message names: the project has no web site to send
+// the user to.
+inline constexpr std::string_view reporting_section = "Reporting a problem";
 // The two messages of a file that is too large; `program` is "Morvex" or "Morvex2".
 std::array<std::string, 2> too_large_messages(const std::string& path, const std::string& program);
 // The message of a file beyond mission_size_cap.

@@ -213,7 +213,7 @@ bool EditStep::commit() {
                                       }));
     s.tell_lines(changes, false);
     ObjectTables& tables = s.level_.object_tables;
-    if (tables.entries_dropped) {
+    if (tables.entries_dropped || rescanned_) {
         // A line pushed out of the table took its object's entry with it: every
         // later object of its kind has a new index, so the views start again.
         tables.entries_dropped = false;

@@ -156,6 +156,10 @@ public:
     void object_moved(ObjectKind kind, int index) { notes_.push_back({Note::moved, kind, index}); }
     void object_added(ObjectKind kind, int index) { notes_.push_back({Note::added, kind, index}); }
     void object_removed(ObjectKind kind, int index) { notes_.push_back({Note::removed, kind, index}); }
+    // The step read the level's object tables anew (a line written in the
+    // object part may have become an object or stopped being one): the views
+    // start again from the tables.
+    void tables_rescanned() { rescanned_ = true; }
     // The object selected after Redo (after Undo it is the one given at the start).
     void set_after(std::optional<StepObject> after) { info_.after = after; }
     // Key moves of one run on one object merge into one step.
@@ -176,6 +180,7 @@ private:
     StepInfo info_;
     std::vector<Note> notes_;
     bool ended_ = false;
+    bool rescanned_ = false;
 };
 
 } // namespace morvex

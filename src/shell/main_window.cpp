@@ -20,6 +20,8 @@
 #include "map_geometry.h"
 #include "main_window_parts.h"
 #include "prompts.h"
+#include "script_level_model.h"
+#include "script_window.h"
 #include "shell_settings.h"
 #include "small_windows.h"
 
@@ -90,6 +92,7 @@ MainWindow::MainWindow(DocumentSession& session, AppState& app)
 
     build_menus();
     build_canvas();
+    follow_session_for_script();
     follow_session();
     build_window();
     place_window();
@@ -225,6 +228,9 @@ void MainWindow::build_menus() {
             &MainWindow::other_background_command);
     connect(add_item(back, "game_map_back_view_menu", QStringLiteral("Game &Map File...")), &QAction::triggered,
             this, &MainWindow::game_map_background_command);
+    view->addSeparator();
+    connect(add_item(view, "script_view_menu", QStringLiteral("&Script"), QKeySequence(Qt::Key_F9)),
+            &QAction::triggered, this, &MainWindow::script_command);
 
     QMenu* tools = add_menu(this, nullptr, bar, "tools_menu", QStringLiteral("&Tools"));
     connect(add_item(tools, "check_level_tools_menu", QStringLiteral("&Check Level..."), QKeySequence(Qt::Key_F8)),
@@ -250,6 +256,12 @@ void MainWindow::build_menus() {
             this, &MainWindow::properties_command);
     connect(add_item(car_popup_, "car_delete", QStringLiteral("&Delete")), &QAction::triggered, this,
             &MainWindow::delete_command);
+    car_popup_->addSeparator();
+    QAction* uses = add_item(car_popup_, "find_uses_popup", QStringLiteral("Find &Uses"),
+                             QKeySequence(Qt::SHIFT | Qt::Key_F12));
+    // The key works on the map too, not only in the pop-up.
+    addAction(uses);
+    connect(uses, &QAction::triggered, this, &MainWindow::find_uses_command);
 }
 
 void MainWindow::build_canvas() {
@@ -258,9 +270,10 @@ void MainWindow::build_canvas() {
     canvas_->attach(&session_);
     setCentralWidget(canvas_);
     connect(canvas_, &MapCanvas::objectSelected, this,
-            [this](ObjectKind, int, Qt::MouseButton button, QPoint global_pos) {
+            [this](ObjectKind kind, int index, Qt::MouseButton button, QPoint global_pos) {
                 session_.end_key_run();
                 set_selection_items(true);
+                show_script_line(kind, index);
                 if (button == Qt::RightButton) car_popup_->popup(global_pos);
             });
     connect(canvas_, &MapCanvas::selectionCleared, this, [this] {
@@ -371,6 +384,7 @@ void MainWindow::load_level(const QString& tag) {
     session_.load_level(tag.toStdString());
     setWindowTitle(app_.app_title + QStringLiteral(" - ") + from_path(doc_.mission_path));
     app_.pending_level.clear();
+    build_script_level();
 }
 
 void MainWindow::help_contents_command() {

@@ -13,6 +13,7 @@
 #include "level.h"
 #include "object_edits.h"
 #include "recent_files.h"
+#include "script_edits.h"
 
 class QAction;
 class QMenu;
@@ -24,6 +25,8 @@ class CheckLevelWindow;
 class HelpWindow;
 class KillFrenzyWizard;
 class MapCanvas;
+class ScriptLevelModel;
+class ScriptWindow;
 
 // What ask_to_save decided.
 enum class SaveQuestion {
@@ -105,6 +108,11 @@ public:
     void check_level_command();
     void renumber_level_command();
 
+    // View > Script and Find Uses.
+    void script_command();
+    void find_uses_command();
+    ScriptWindow* script_window() const;
+
     KillFrenzyWizard* kill_frenzy_wizard() const;
     HelpWindow* help_window() const;
     CheckLevelWindow* check_level_window() const;
@@ -151,6 +159,21 @@ private:
     bool ending_session_ = false;
     int zoom_mark_ = 1; // the zoom item that carries the check mark
     void close_document_windows();
+
+    // The script window: its level, and the edits it asks for.
+    void build_script_level();
+    void show_script_level();
+    void script_follow(const ChangedLines& changed);
+    void show_script_line(ObjectKind kind, int index);
+    void choose_object_line(int line);
+    bool in_object_part(int line) const;
+    void script_edit_line(int line, const std::string& bytes);
+    void script_insert_line(int after);
+    void script_delete_line(int line);
+    void follow_session_for_script();
+    QPointer<ScriptWindow> script_;
+    std::unique_ptr<ScriptLevelModel> script_level_;
+    ChangedLines script_changes_; // told by the session, not yet taken in by the model
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
     QPointer<CheckLevelWindow> check_;

@@ -5,6 +5,7 @@
 #include "map_canvas.h"
 #include "prompts.h"
 #include "properties_dialog.h"
+#include "script_edits.h"
 #include "small_windows.h"
 
 namespace morvex {

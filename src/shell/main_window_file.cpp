@@ -11,6 +11,8 @@
 #include "map_canvas.h"
 #include "prompts.h"
 #include "recent_files.h"
+#include "script_level_model.h"
+#include "script_window.h"
 #include "shell_settings.h"
 
 namespace morvex {
@@ -154,6 +156,9 @@ void MainWindow::exit_program() {
 void MainWindow::close_document_windows() {
     if (wizard_) wizard_->close();
     if (check_) check_->close();
+    if (script_) script_->close();
+    // The next level loaded builds its own.
+    script_level_.reset();
 }
 
 void MainWindow::new_file() {

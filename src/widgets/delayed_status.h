@@ -21,7 +21,10 @@ inline constexpr std::chrono::milliseconds one_frame{16};
 // document before the work is done. The status window appears only once the
 // work has run longer than `delay`, and is painted on the spot at each report;
 // work that ends sooner shows no window at all. The window is closed when
-// this object goes.
+// this object goes. Where the window system lets a new window be drawn only
+// after an event of its own (X11), such a window shows its frame with a blank
+// inside until it closes; a kill frenzy's run, far below a frame on the largest
+// file the editor holds, never comes to that.
 class DelayedStatus {
 public:
     explicit DelayedStatus(QWidget* parent, std::chrono::milliseconds delay = one_frame);

@@ -79,7 +79,8 @@ TEST_F(DocumentCliTest, TooLargeFilePrintsBothMessages) {
     test::CliRun run = test::run_cli("levels " + quoted(dir.file("big.ini")), dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Sorry, the file " + dir.file("big.ini") + " is too large for Morvex2\n"), std::string::npos);
-    EXPECT_NE(run.err.find("web site"), std::string::npos);
+    EXPECT_NE(run.err.find("\"Reporting a problem\" of the help (Help > Contents) and of the README"), std::string::npos);
+    EXPECT_EQ(run.err.find("http"), std::string::npos) << "no address of a site the project does not have";
 }
 
 TEST_F(DocumentCliTest, SampleFileHoldsThreeLevelsOfDifferentCities) {

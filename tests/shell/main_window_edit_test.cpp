@@ -1,5 +1,6 @@
 // The Edit menu's wiring: selection items, Delete, Insert, the pop-up, the
 // modeless wizard, and the help window.
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -301,6 +302,21 @@ TEST_F(EditMenuTest, HelpContentsShowsTheProgramsOwnHelpPage) {
     EXPECT_TRUE(text.contains(QStringLiteral("Arrow keys")));
     EXPECT_TRUE(text.contains(QStringLiteral("-1")));
     help->close();
+}
+
+// The project has no web site: the too-large message sends the user to the
+// section of the help page and of the README that says how to report it.
+TEST_F(EditMenuTest, TheTooLargeMessageNamesASectionTheHelpAndTheReadmeHave) {
+    const std::string named = too_large_messages("/x/M.ini", "Morvex")[1];
+    EXPECT_NE(named.find('"' + std::string(reporting_section) + '"'), std::string::npos) << named;
+    EXPECT_EQ(named.find("http"), std::string::npos) << named;
+    QFile help(QStringLiteral(":/morvex2/help/morvex2_help.html"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const std::string page = help.readAll().toStdString();
+    EXPECT_NE(page.find("<h2 id=\"reporting\">" + std::string(reporting_section) + "</h2>"), std::string::npos);
+    EXPECT_NE(page.find("~/.config/Morvex/Morvex.conf"), std::string::npos) << "where the settings are";
+    const std::string readme = read_bytes(MORVEX_SOURCE_DIR "/README.md");
+    EXPECT_NE(readme.find("\n## " + std::string(reporting_section) + "\n"), std::string::npos);
 }
 
 } // namespace

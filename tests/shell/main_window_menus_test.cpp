@@ -104,7 +104,7 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(entries(menu("edit_menu")),
               (QStringList{"&Undo", "R&edo", "-", "&Delete", "-", "&Select None", "-", "&Properties", "&Map Properties", "-", "P&rogram Code", "-", "&Insert"}));
     EXPECT_EQ(entries(menu("insert_edit_menu")), (QStringList{"Kill &Frenzy", "Parked &Car", "Power&up", "P&layer"}));
-    EXPECT_EQ(entries(menu("view_menu")), (QStringList{"&Zoom", "&Grid", "-", "&Objects", "&Background"}));
+    EXPECT_EQ(entries(menu("view_menu")), (QStringList{"&Zoom", "&Grid", "-", "&Objects", "&Background", "-", "&Script"}));
     EXPECT_EQ(entries(menu("zoom_view_menu")), (QStringList{"&100%", "&200%", "&400%"}));
     EXPECT_EQ(entries(menu("objects_view_menu")),
               (QStringList{"&Parked Cars", "&Future Cars", "Power &Ups", "P&layers", "&Triggers", "-", "&None", "&All"}));
@@ -114,7 +114,7 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(item("check_level_tools_menu")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(entries(menu("help_menu")), (QStringList{"&Contents", "-", "&About"}));
     EXPECT_EQ(w.car_popup()->title(), QStringLiteral("Car Popup"));
-    EXPECT_EQ(entries(w.car_popup()), (QStringList{"&Properties", "&Delete"}));
+    EXPECT_EQ(entries(w.car_popup()), (QStringList{"&Properties", "&Delete", "-", "Find &Uses"}));
     for (int k = 1; k <= 4; ++k) EXPECT_FALSE(item(QStringLiteral("recent_file_menu%1").arg(k).toLatin1().constData())->isVisible());
     EXPECT_FALSE(item("recent_separator_file_menu")->isVisible());
 }
