@@ -3,7 +3,8 @@
 //  - with the Check Level window open: Undo and Redo, an arrow press, and
 //    opening the window (baselines: the same input with the window closed, and
 //    showing a bare window of the same size with an empty list; target 16 ms
-//    each);
+//    each), and the time until the list is up to date again (against the
+//    check alone; target about 100 ms);
 //  - one Insert and one Delete, against a repaint of the icon's region alone,
 //    with the pixels each painted (target: the icon's region);
 //  - the zoom from 100 % to 400 %, against a full repaint at 400 % (target 8 ms
@@ -120,6 +121,50 @@ void BM_OpenCheckWindow(benchmark::State& state) {
     report(state, opening, bare, frame_ms);
 }
 BENCHMARK(BM_OpenCheckWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Until Check Level's list is up to date: from Undo or Redo with the window
+// open, and from opening the window, to the list showing the level as it stands
+// (the check runs beside the interface), against the check of the level alone
+// (check_level on the document). Target: about 100 ms.
+void BM_CheckListUpToDate(benchmark::State& state) {
+    const bool opening = state.range(0) == 1;
+    EditorWindow editor;
+    editor.trigger("parked_insert_edit_menu");
+    Runs catching_up, check_alone;
+    auto up_to_date = [&] {
+        CheckLevelWindow* check = editor.window().check_level_window();
+        while (check && check->checking()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        settle();
+    };
+    if (!opening) {
+        open_check_window(editor);
+        up_to_date();
+    }
+    bool undo = true;
+    for (auto _ : state) {
+        if (!editor.window().check_level_window() && !opening) {
+            state.SkipWithError("Check Level did not open");
+            break;
+        }
+        catching_up.time([&] {
+            if (opening)
+                open_check_window(editor);
+            else
+                editor.trigger(undo ? "undo_edit_menu" : "redo_edit_menu");
+            up_to_date();
+        });
+        undo = !undo;
+        if (opening) {
+            if (CheckLevelWindow* check = editor.window().check_level_window()) check->close();
+            settle();
+        }
+        check_alone.time([&] { benchmark::DoNotOptimize(check_level(editor.doc(), "[1]")); });
+    }
+    if (editor.messages() > 0) state.SkipWithError("a message came up");
+    state.SetLabel(opening ? "opening the window" : "undo / redo");
+    report(state, catching_up, check_alone, 100.0);
+}
+BENCHMARK(BM_CheckListUpToDate)->DenseRange(0, 1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Insert > Parked Car, or Delete of the level's last parked car, from the menu
 // item to the painted canvas, against a repaint of the icon's region alone. The

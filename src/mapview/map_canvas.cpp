@@ -930,6 +930,7 @@ void MapCanvas::attach(DocumentSession* session) {
 void MapCanvas::place_icons_from_level() {
     clear_icons();
     if (!d->level) return;
+    d->update_whole();
     const ObjectTables& tables = d->level->object_tables;
     reserve_icons(tables);
     struct Placing {
@@ -1008,6 +1009,10 @@ void MapCanvas::reserve_icons(const ObjectTables& tables) {
 void MapCanvas::place_icon(ObjectKind kind, int index, double x, double y) {
     if (index < 1 || index > line_limit) return;
     auto& list = d->of(kind);
+    // A load has asked for a whole repaint already; one icon more repaints its
+    // own region, and where it stood before.
+    const bool own_region = !d->whole_update_asked;
+    if (own_region && index <= static_cast<int>(list.size())) d->touch(kind, index);
     while (static_cast<int>(list.size()) < index) {
         int slot = 0;
         if (d->free_slots.empty()) {
@@ -1031,7 +1036,7 @@ void MapCanvas::place_icon(ObjectKind kind, int index, double x, double y) {
     ic.visible = true;
     d->moved(slot);
     d->bring_to_front(slot);
-    d->update_whole();
+    if (own_region) d->touch(kind, index);
 }
 
 void MapCanvas::remove_icon(ObjectKind kind, int index) {

@@ -54,7 +54,8 @@ public:
     // then grow nothing. Icons placed already count among them.
     void reserve_icons(const ObjectTables& tables);
     // Creates icon `index` of the kind (index = count + 1), puts it at block (x, y)
-    // at the current zoom, shows it and brings it to the top of the stack.
+    // at the current zoom, shows it and brings it to the top of the stack;
+    // repaints its region unless the whole canvas is waiting to be painted.
     void place_icon(ObjectKind kind, int index, double x, double y);
     // Removes the icon; later icons of the kind move up one index.
     void remove_icon(ObjectKind kind, int index);

@@ -1,6 +1,8 @@
 #include "check_level_window.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -79,13 +81,59 @@ CheckLevelWindow::CheckLevelWindow(QWidget* parent, DocumentSession& session)
     layout->addLayout(buttons);
     resize(760, 320);
     connect(&session_, &DocumentSession::stepDone, this, &CheckLevelWindow::check_again);
+    list_->setVisible(false);
+    line_text_->setVisible(false);
     check_again();
 }
 
+// The check's thread posts its result to this window; joining it here, before
+// the window's events are dropped, keeps that post from outliving the window.
+CheckLevelWindow::~CheckLevelWindow() {
+    if (worker_.joinable()) worker_.join();
+}
+
 void CheckLevelWindow::check_again() {
-    findings_ = check_level(doc_, level_.current_level);
-    const QString tag = shown(level_.current_level);
+    setWindowTitle(QStringLiteral("Check Level %1 - Checking...").arg(shown(level_.current_level)));
+    clean_->setText(QStringLiteral("Checking..."));
+    list_->setEnabled(false);
+    if (running_) {
+        again_wanted_ = true;
+        return;
+    }
+    start_check();
+}
+
+void CheckLevelWindow::start_check() {
+    if (worker_.joinable()) worker_.join();
+    running_ = true;
+    // A copy of the line table and its store: the document may change while
+    // the check reads it.
+    auto snapshot = std::make_shared<const MissionDocument>(doc_);
+    std::string tag(level_.current_level);
+    worker_ = std::thread([this, snapshot = std::move(snapshot), tag = std::move(tag)]() mutable {
+        std::vector<Finding> found = check_level(*snapshot, tag);
+        snapshot.reset();
+        QMetaObject::invokeMethod(
+            this,
+            [this, found = std::move(found), tag = std::move(tag)]() mutable {
+                worker_.join();
+                if (again_wanted_) {
+                    again_wanted_ = false;
+                    start_check();
+                    return;
+                }
+                running_ = false;
+                show_findings(std::move(found), tag);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CheckLevelWindow::show_findings(std::vector<Finding> found, const std::string& level_tag) {
+    findings_ = std::move(found);
+    const QString tag = shown(level_tag);
     setWindowTitle(QStringLiteral("Check Level %1 - %2").arg(tag, shown(counts_text(count_findings(findings_)))));
+    list_->setEnabled(true);
     list_->clear();
     line_text_->clear();
     const QIcon error_icon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
@@ -106,9 +154,12 @@ void CheckLevelWindow::check_again() {
     list_->setVisible(!findings_.empty());
     clean_->setVisible(findings_.empty());
     line_text_->setVisible(!findings_.empty());
+    emit checked();
 }
 
 void CheckLevelWindow::open_finding(int row) {
+    // Until the check ends, a row may name a line that has moved.
+    if (running_) return;
     if (row < 0 || row >= static_cast<int>(findings_.size())) return;
     const int line = findings_[static_cast<size_t>(row)].line;
     // The line as it stands now: an edit since the check may have changed it.

@@ -4,7 +4,9 @@
 #include <map>
 #include <vector>
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "canvas_fixture.h"
 #include "script_format.h"
@@ -257,6 +259,21 @@ TEST_F(CanvasPaint, SelectedIconHasABorderThatGoesWithTheSelection) {
 namespace morvex::test {
 namespace {
 
+// The region of every paint the widget gets, added up.
+class PaintRegions : public QObject {
+public:
+    PaintRegions(QWidget* widget, QRegion& region) : region_(region) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion& region_;
+};
+
 // What the screen shows after the canvas repainted only the places that changed.
 class CanvasOnScreen : public CanvasFixture {
 protected:
@@ -288,6 +305,31 @@ TEST_F(CanvasOnScreen, MovedIconsLeaveNoTrailsBehind) {
     EXPECT_EQ(after, shot());
     EXPECT_EQ(after.pixel(199, 199), qRgb(128, 128, 128));
     EXPECT_EQ(after.pixel(200, 201), qRgb(128, 128, 128));
+}
+
+// One icon placed, placed again elsewhere, or removed repaints where it lies
+// and where it lay, and no more of the canvas.
+TEST_F(CanvasOnScreen, PlacingOrRemovingOneIconRepaintsItsOwnRegion) {
+    add_parked(100, 100);
+    settle();
+    QRegion painted;
+    PaintRegions recorder(&canvas, painted);
+    const auto check = [&](const char* what) {
+        painted = QRegion();
+        settle();
+        const QRect area = painted.boundingRect();
+        EXPECT_FALSE(area.isEmpty()) << what;
+        EXPECT_LT(area.width(), canvas.width() / 4) << what;
+        EXPECT_LT(area.height(), canvas.height() / 4) << what;
+        // A grab paints the whole canvas: it comes after the region is read.
+        EXPECT_EQ(screen(), shot()) << what;
+    };
+    canvas.place_icon(ObjectKind::powerup, 1, 50, 50);
+    check("a new icon");
+    canvas.place_icon(ObjectKind::powerup, 1, 60, 52);
+    check("placed again a few blocks away");
+    canvas.remove_icon(ObjectKind::parked_car, 1);
+    check("removed");
 }
 
 TEST_F(CanvasOnScreen, TheDragOutlineIsGoneOnceTheDragEnds) {

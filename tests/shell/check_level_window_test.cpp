@@ -36,8 +36,13 @@ protected:
         EXPECT_NE(checker, nullptr);
         if (checker) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(checker));
+            EXPECT_TRUE(checked(checker));
         }
         return checker;
+    }
+    // Waits until the list shows the level as it stands now.
+    static bool checked(CheckLevelWindow* w) {
+        return test::wait_until([w] { return !w->checking(); }, 5000);
     }
     static QStringList row(const QTreeWidget* list, int r) {
         const QTreeWidgetItem* item = list->topLevelItem(r);
@@ -79,6 +84,7 @@ TEST_F(CheckLevelWindowTest, ListsTheLoadedLevelsFindingsWithACountInTheCaption)
     // again brings the same window back.
     edit_line(8, "8 (128,100,4) TRIGGER 20 2");
     checker->findChild<QPushButton*>(QStringLiteral("check_again_button"))->click();
+    ASSERT_TRUE(checked(checker));
     EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 1 errors, 2 warnings"));
     EXPECT_EQ(list->topLevelItemCount(), 3);
     window->check_level_command();
@@ -143,6 +149,14 @@ TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
     prompts.answers.push_back(Button::yes);
     window->delete_command();
     ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 0);
+    // Until the check of the level as it is now ends, the rows still name the
+    // old lines: row 2's line 7 now holds the trigger, and a double-click
+    // reaches nothing.
+    ASSERT_TRUE(checker->checking());
+    EXPECT_TRUE(checker->windowTitle().endsWith(QStringLiteral("Checking...")));
+    checker->open_finding(2);
+    EXPECT_FALSE(level.selection.has());
+    ASSERT_TRUE(checked(checker));
     EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 2 errors, 1 warnings"));
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(row(list, 1), (QStringList{"6", "duplicate-number", "object number 6 is also on line 5, and line 5 refers to it: the reference may mean line 5 and 6"}));
@@ -152,6 +166,7 @@ TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
 
     // Undo brings the car back on line 5 and the powerup back to line 7.
     window->undo_command();
+    ASSERT_TRUE(checked(checker));
     ASSERT_EQ(list->topLevelItemCount(), 4);
     EXPECT_EQ(row(list, 2), (QStringList{"7", "duplicate-number", "object number 6 is also on line 6, and line 6 refers to it: the reference may mean line 6 and 7"}));
     double_click(list, 2);
@@ -160,11 +175,34 @@ TEST_F(CheckLevelWindowTest, FindingsFollowEditsUndoAndRedo) {
 
     // Redo takes the car away again: no row names its line any more.
     window->redo_command();
+    ASSERT_TRUE(checked(checker));
     ASSERT_EQ(list->topLevelItemCount(), 3);
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
         double_click(list, r);
         EXPECT_FALSE(level.selection.has() && level.selection.kind == ObjectKind::parked_car) << "row " << r;
     }
+}
+
+// Steps that come while a check runs are checked once it ends, together: the
+// list then shows the level after the last of them, never a state in between.
+TEST_F(CheckLevelWindowTest, StepsDuringACheckEndInOneListOfTheLastState) {
+    make_window();
+    open_level(write_file("m.ini", level_with_findings()));
+    CheckLevelWindow* checker = open_checker();
+    ASSERT_NE(checker, nullptr);
+    int lists = 0;
+    QObject::connect(checker, &CheckLevelWindow::checked, [&lists] { ++lists; });
+    // Delete the car, undo, redo: no event runs between them, so the first
+    // check's result cannot be in before the last step.
+    window->canvas()->select_object(ObjectKind::parked_car, 1, Qt::LeftButton);
+    prompts.answers.push_back(Button::yes);
+    window->delete_command();
+    window->undo_command();
+    window->redo_command();
+    ASSERT_TRUE(checked(checker));
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 2 errors, 1 warnings"));
+    EXPECT_EQ(row(checker->list(), 1), (QStringList{"6", "duplicate-number", "number 6 is also on line 5"}));
 }
 
 TEST_F(CheckLevelWindowTest, FindingsOnOtherLinesShowTheLineText) {

@@ -100,8 +100,11 @@ TEST_F(ScriptShellTest, FindUsesOnTheMapsPopUpListsTheLinesNamingTheObject) {
 TEST_F(ScriptShellTest, AnEditIsOneStepThatTheMapCheckLevelAndTheScriptFollow) {
     ScriptWindow& script = open_script();
     window->check_level_command();
+    // What the list shows once the check of the level as it is now ends.
     const auto off_map = [this] {
-        const auto& findings = window->check_level_window()->findings();
+        CheckLevelWindow* checker = window->check_level_window();
+        EXPECT_TRUE(test::wait_until([checker] { return !checker->checking(); }, 5000));
+        const auto& findings = checker->findings();
         return std::count_if(findings.begin(), findings.end(),
                              [](const Finding& f) { return f.code == CheckCode::off_map; });
     };
