@@ -13,8 +13,11 @@
 
 namespace morvex {
 
-// Per kind, the line indices of its objects in file order: entry n (1-based)
-// names the line of object n, whose icon has the same index.
+// Per kind, the line indices of its objects: entry n (1-based) names the line
+// of object n, whose icon has the same index. A scan lists them in file order;
+// an insert or a kill frenzy adds its objects at the end of their kind's list,
+// wherever their lines go, so after an edit the order is the order the objects
+// came in, not always the file's.
 struct ObjectTables {
     std::array<std::vector<int>, kind_count> lines;
 

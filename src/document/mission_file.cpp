@@ -1,5 +1,6 @@
 // Reading a mission file into the line table and saving it back.
 #include "mission_document.h"
+#include "script_format.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -187,12 +188,22 @@ ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, s
         return read_failure(make_failure(kind, error));
     };
     size_t start = 0, length = 0;
+    bool comment_open = false;
+    std::string comment_scratch;
     while (reader.next_line(start, length)) {
         // The 60001st line: reading goes no further.
         if (i == line_limit) return failed(FailureKind::too_large);
         fill.line(++i, start, length);
         if (reader.consumed() > mission_size_cap) return failed(FailureKind::over_size_cap);
-        mark_tags(std::string_view(fill.bytes().data() + start, length), outcome.levels);
+        // A tag inside a { } comment heads no level.
+        const std::string_view line(fill.bytes().data() + start, length);
+        if (comment_open || line.find('{') != std::string_view::npos) {
+            const CommentCut cut = cut_comments(line, comment_open, comment_scratch);
+            comment_open = cut.open_after;
+            mark_tags(cut.text, outcome.levels);
+        } else {
+            mark_tags(line, outcome.levels);
+        }
     }
     if (reader.over_cap()) return failed(FailureKind::over_size_cap);
     if (reader.failed()) return failed(FailureKind::read_error, source.failure());

@@ -239,45 +239,62 @@ double object_number(std::string_view line) {
     return numeric_value(number_text(line));
 }
 
-std::string_view map_description(std::string_view map_line) {
-    return map_line.substr(0, map_line.find(','));
-}
+namespace {
 
-std::optional<std::string_view> map_file_name(std::string_view map_line) {
-    size_t first = map_line.find(',');
-    if (first == std::string_view::npos) return std::nullopt;
-    size_t second = map_line.find(',', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
-    size_t third = map_line.find(',', second + 1);
-    if (third == std::string_view::npos) return std::nullopt;
-    return map_line.substr(second + 1, third - second - 1);
-}
+constexpr size_t npos = std::string_view::npos;
 
-std::string_view cars_to_track(std::string_view settings_line) {
-    return settings_line.substr(0, settings_line.find(' '));
-}
-
-std::optional<std::string_view> cops_switch(std::string_view settings_line) {
-    size_t at = std::string_view::npos;
-    for (int n = 0; n < 4; ++n) {
-        at = settings_line.find(' ', at == std::string_view::npos ? 0 : at + 1);
-        if (at == std::string_view::npos) return std::nullopt;
+// The n-th (1-based) occurrence of `c`, or npos.
+size_t nth(std::string_view line, char c, int n) {
+    size_t at = npos;
+    for (int i = 0; i < n; ++i) {
+        at = line.find(c, at == npos ? 0 : at + 1);
+        if (at == npos) return npos;
     }
-    size_t fifth = settings_line.find(' ', at + 1);
-    if (fifth == std::string_view::npos) return settings_line.substr(at + 1);
-    return settings_line.substr(at + 1, fifth - at);
+    return at;
 }
 
-std::optional<std::string_view> counter_value(std::string_view line, std::string_view keyword) {
-    std::string search;
-    search.reserve(keyword.size() + 2);
-    search.append(1, ' ').append(keyword).append(1, ' ');
+// " KEYWORD", or " KEYWORD " with the blank after it, as a line holds it.
+std::string spaced(std::string_view keyword, bool blank_after) {
+    std::string text(1, ' ');
+    text.append(keyword);
+    if (blank_after) text += ' ';
+    return text;
+}
+
+} // namespace
+
+bool counter_ends_line(std::string_view line, std::string_view keyword) {
+    return line.ends_with(spaced(keyword, false)) && line.find(spaced(keyword, true)) == npos;
+}
+
+Span description_span(std::string_view map_line) { return {0, std::min(map_line.find(','), map_line.size())}; }
+
+std::optional<Span> map_file_span(std::string_view map_line) {
+    size_t second = nth(map_line, ',', 2);
+    if (second == npos) return std::nullopt;
+    size_t third = map_line.find(',', second + 1);
+    if (third == npos) return std::nullopt;
+    return Span{second + 1, third};
+}
+
+Span cars_span(std::string_view settings_line) {
+    return {0, std::min(settings_line.find(' '), settings_line.size())};
+}
+
+std::optional<Span> cops_span(std::string_view settings_line) {
+    size_t fourth = nth(settings_line, ' ', 4);
+    if (fourth == npos) return std::nullopt;
+    size_t fifth = settings_line.find(' ', fourth + 1);
+    return Span{fourth + 1, fifth == npos ? settings_line.size() : fifth};
+}
+
+std::optional<Span> counter_span(std::string_view line, std::string_view keyword) {
+    if (counter_ends_line(line, keyword)) return Span{line.size(), line.size()};
+    const std::string search = spaced(keyword, true);
     size_t at = line.find(search);
-    if (at == std::string_view::npos) return std::nullopt;
-    size_t start = at + search.size();
-    size_t space = line.find(' ', start);
-    if (space == std::string_view::npos) return line.substr(start);
-    return line.substr(start, space - start + 1);
+    if (at == npos) return std::nullopt;
+    size_t begin = at + search.size();
+    return Span{begin, std::min(line.find(' ', begin), line.size())};
 }
 
 } // namespace morvex

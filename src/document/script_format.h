@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,13 +66,40 @@ std::string_view number_text(std::string_view line);
 // numeric_value of number_text.
 double object_number(std::string_view line);
 
-// Fields of the map line and the level settings line, and a counter's value.
-std::string_view map_description(std::string_view map_line);          // before the first ","
-std::optional<std::string_view> map_file_name(std::string_view map_line); // 2nd..3rd ",", leading space kept
-std::string_view cars_to_track(std::string_view settings_line);      // before the first " "
-std::optional<std::string_view> cops_switch(std::string_view settings_line); // after 4th " " through 5th " "
-// After " KEYWORD " up to and including the next space (to the end without one).
-std::optional<std::string_view> counter_value(std::string_view line, std::string_view keyword);
+// -- The fields of the map line, the level settings line and a counter line,
+// as Map Properties reads and rewrites them.
+
+// A field of a line as [begin, end): the characters an edit may replace.
+struct Span {
+    size_t begin;
+    size_t end;
+};
+inline std::string_view text_of(std::string_view line, Span span) {
+    return line.substr(span.begin, span.end - span.begin);
+}
+
+// Description rule: the map line's text before its first comma; the whole line
+// once an edit of a counter on the same line took its commas away.
+Span description_span(std::string_view map_line);
+// Map file rule: between the map line's second and third comma, the leading
+// space belonging to the field. Nothing without a third comma.
+std::optional<Span> map_file_span(std::string_view map_line);
+// The map file field's text, by the same rule.
+inline std::optional<std::string_view> map_file_name(std::string_view map_line) {
+    const auto span = map_file_span(map_line);
+    if (!span) return std::nullopt;
+    return text_of(map_line, *span);
+}
+// Cars to track rule: the settings line's text before its first space.
+Span cars_span(std::string_view settings_line);
+// Cops rule: the settings line's fifth number, after the fourth space up to the
+// fifth space or the line's end. Nothing with fewer than four spaces.
+std::optional<Span> cops_span(std::string_view settings_line);
+// Counter rule: the value after " KEYWORD " up to the next space or the line's
+// end; a line that ends with " KEYWORD" has an empty value at its end.
+std::optional<Span> counter_span(std::string_view line, std::string_view keyword);
+// A counter line that ends with " KEYWORD": its value is written after a space.
+bool counter_ends_line(std::string_view line, std::string_view keyword);
 
 } // namespace morvex
 

@@ -1,5 +1,6 @@
 #include "properties_dialog.h"
 #include "script_format.h"
+#include "latin1.h"
 #include "window_units.h"
 
 #include <QAbstractItemView>
@@ -22,13 +23,6 @@ namespace {
 QRect twips_rect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
-
-// Lines are bytes the editor never decodes; Latin-1 maps each byte to one
-// character and back, so an untouched text is written back as it was read.
-QString shown(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-std::string bytes_of(const QString& text) { return text.toLatin1().toStdString(); }
 
 template <typename W>
 W* placed(QWidget* parent, const char* name, QRect geometry) {

@@ -172,8 +172,8 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     plan.timing = *timing;
 
     FrenzyNumbers& n = plan.numbers;
-    n.s = s;
-    n.e = plan.program_marker + 2;
+    n.object_marker = s;
+    n.program_marker = plan.program_marker + 2;
     // The new lines go above the last object line, below the first end marker
     // and above the second: none of them may fall inside a comment.
     if (comment_open_at(doc, header, s - 1) || comment_open_at(doc, header, s + 1))
@@ -181,8 +181,8 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
                            "the Kill Frenzy's new lines would fall inside it and the game would not read them. "
                            "Close the comment on its own lines and try again.");
     if (style == FrenzyStyle::tank) {
-        n.P = player_prefix(doc, header, s - 1);
-        if (n.P.empty())
+        n.player_prefix = player_prefix(doc, header, s - 1);
+        if (n.player_prefix.empty())
             return std::string("The Tank Kill Frenzy needs a PLAYER line in the level: its "
                                "script checks that the player is in the tank.");
     }
@@ -211,8 +211,8 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
                    " for its statements, each from 1 to 32767 (the highest the game can hold), and the level "
                    "has no such room, so the Kill Frenzy cannot be added.";
     }
-    n.N = *first_object;
-    n.S = *statement_number;
+    n.first_object = *first_object;
+    n.first_statement = *statement_number;
     return plan;
 }
 
@@ -257,7 +257,7 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     const Plan& plan = std::get<Plan>(planned);
     const FrenzyNumbers& n = plan.numbers;
     const bool tank = request.style() == FrenzyStyle::tank;
-    const int s = n.s, e = n.e;
+    const int s = n.object_marker, e = n.program_marker;
     ObjectTables& tables = level.object_tables;
 
     const int statement_lines = tank ? tank_statement_lines : powerup_statement_lines;
@@ -283,18 +283,18 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
         return result;
     }
     if (tank) {
-        replace_line(doc, s - 1, join({n.N, " 1 ", request.xyz, " PARKED 37 0 "}));
+        replace_line(doc, s - 1, join({n.first_object, " 1 ", request.xyz, " PARKED 37 0 "}));
         result.objects.push_back(register_object(doc, level, ObjectKind::parked_car, s - 1));
     } else {
         replace_line(doc, s - 1,
-                     join({n.N, " ", request.xyz, " POWERUP ", int(request.weapon), " ", plan.timing.ammo}));
+                     join({n.first_object, " ", request.xyz, " POWERUP ", int(request.weapon), " ", plan.timing.ammo}));
         result.objects.push_back(register_object(doc, level, ObjectKind::powerup, s - 1));
     }
     // The first line of the program part: the powerup's switch, or a blank line.
     // With no statement in the program part the statements' opening starts on
     // it and moves it below them.
     const int switch_line = s + 3 < e ? s + 3 : s + 3 + statement_lines;
-    if (!tank) replace_line(doc, switch_line, join({n.S, " POWERUP_ON ", n.N, " 0 0 0"}));
+    if (!tank) replace_line(doc, switch_line, join({n.first_statement, " POWERUP_ON ", n.first_object, " 0 0 0"}));
 
     // The statements' lines moved in the same pass; their bar counts the lines
     // from e on, as their own opening would have moved them.
@@ -304,13 +304,13 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     statements.moved(before + 3 - e + 1);
     statements.finish();
     if (tank) {
-        replace_line(doc, s, join({n.N + 1, " 1 (0,0,0) CARTRIGGER ", n.S, " ", n.N}));
-        auto slots = tank_slots(request, plan.timing, n.N, n.S, n.P);
+        replace_line(doc, s, join({n.first_object + 1, " 1 (0,0,0) CARTRIGGER ", n.first_statement, " ", n.first_object}));
+        auto slots = tank_slots(request, plan.timing, n.first_object, n.first_statement, n.player_prefix);
         for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + static_cast<int>(i), std::move(slots[i]));
     } else {
-        replace_line(doc, s, join({n.N + 1, " ", request.xyz, " TRIGGER ", n.S + 1, " 0"}));
+        replace_line(doc, s, join({n.first_object + 1, " ", request.xyz, " TRIGGER ", n.first_statement + 1, " 0"}));
         result.objects.push_back(register_object(doc, level, ObjectKind::trigger, s));
-        auto slots = powerup_slots(request, plan.timing, n.N, n.S);
+        auto slots = powerup_slots(request, plan.timing, n.first_object, n.first_statement);
         for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + 1 + static_cast<int>(i), std::move(slots[i]));
     }
     result.numbers = n;

@@ -57,11 +57,11 @@ struct FrenzyProgress {
 
 // The numbers a run found and used.
 struct FrenzyNumbers {
-    int s = 0;          // end marker of the object part, before the run
-    int e = 0;          // end marker of the program part, once the object lines are opened
-    double N = 0;       // number of the first new object
-    double S = 0;       // number of the first new statement
-    std::string P;      // tank style: the player's number and one blank
+    int object_marker = 0;   // end marker of the object part, before the run
+    int program_marker = 0;  // end marker of the program part, once the object lines are opened
+    double first_object = 0;    // number of the first new object
+    double first_statement = 0; // number of the first new statement
+    std::string player_prefix;  // tank style: the player's number and one blank
 };
 
 struct KillFrenzyResult {

@@ -1,4 +1,5 @@
 #include "kill_frenzy_wizard.h"
+#include "latin1.h"
 #include "window_units.h"
 
 #include <algorithm>
@@ -136,24 +137,24 @@ KillFrenzyWizard::KillFrenzyWizard(QWidget* parent, DocumentSession& session,
 }
 
 void KillFrenzyWizard::build_controls() {
-    label1_ = label(this, "Label1", "Morvex2 Kill Frenzy Wizard", twips_rect(2160, 360, 3735, 495));
-    label1_->setFont(sized(font(), 18, true));
-    fit_heading(*label1_, px(7080) - px(120));
-    label2_ = label(this, "Label2", "Step 1", twips_rect(2160, 840, 1095, 375));
-    label2_->setFont(sized(font(), 9.75, true));
-    label3_ = label(this, "Label3", QString(), twips_rect(2520, 1440, 3975, 615));
-    label3_->setWordWrap(true);
+    heading_ = label(this, "Label1", "Morvex2 Kill Frenzy Wizard", twips_rect(2160, 360, 3735, 495));
+    heading_->setFont(sized(font(), 18, true));
+    fit_heading(*heading_, px(7080) - px(120));
+    step_label_ = label(this, "Label2", "Step 1", twips_rect(2160, 840, 1095, 375));
+    step_label_->setFont(sized(font(), 9.75, true));
+    instructions_ = label(this, "Label3", QString(), twips_rect(2520, 1440, 3975, 615));
+    instructions_->setWordWrap(true);
 
-    image2_ = picture(this, "Image2", twips_rect(240, 240, 1710, 3810));
-    image2_->setPixmap(QPixmap(":/killfrenzy/side.bmp"));
+    side_picture_ = picture(this, "Image2", twips_rect(240, 240, 1710, 3810));
+    side_picture_->setPixmap(QPixmap(":/killfrenzy/side.bmp"));
 
-    combo1_ = new QComboBox(this);
-    combo1_->setObjectName("Combo1");
-    combo1_->setEditable(false);
-    combo1_->setGeometry(twips_rect(2520, 2280, 2415, 330));
-    connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { list_clicked(); });
+    item_list_ = new QComboBox(this);
+    item_list_->setObjectName("Combo1");
+    item_list_->setEditable(false);
+    item_list_->setGeometry(twips_rect(2520, 2280, 2415, 330));
+    connect(item_list_, &QComboBox::currentIndexChanged, this, [this] { list_clicked(); });
 
-    image1_ = picture(this, "Image1", twips_rect(5280, 2280, 855, 855));
+    style_picture_ = picture(this, "Image1", twips_rect(5280, 2280, 855, 855));
 
     // The frames' captions sit on their border line, so the controls placed in
     // them clear the line.
@@ -161,41 +162,41 @@ void KillFrenzyWizard::build_controls() {
         "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 6px; padding: 0px 2px; }";
-    frame1_ = new QGroupBox("Description", this);
-    frame1_->setStyleSheet(frame_style);
-    frame1_->setObjectName("Frame1");
-    frame1_->setGeometry(twips_rect(2520, 2760, 2415, 1215));
-    label4_ = label(frame1_, "Label4", "Description", twips_rect(120, 240, 2175, 855));
-    label4_->setWordWrap(true);
+    description_frame_ = new QGroupBox("Description", this);
+    description_frame_->setStyleSheet(frame_style);
+    description_frame_->setObjectName("Frame1");
+    description_frame_->setGeometry(twips_rect(2520, 2760, 2415, 1215));
+    description_ = label(description_frame_, "Label4", "Description", twips_rect(120, 240, 2175, 855));
+    description_->setWordWrap(true);
 
-    frame2_ = new QGroupBox("Co-ordinates", this);
-    frame2_->setStyleSheet(frame_style);
-    frame2_->setObjectName("Frame2");
-    frame2_->setGeometry(twips_rect(2520, 2760, 2895, 975));
-    label(frame2_, "Label5", "X Co-ord", twips_rect(120, 240, 855, 255));
-    label(frame2_, "Label6", "Y Co-ord", twips_rect(1080, 240, 855, 255));
-    label(frame2_, "Label7", "Z Co-ord", twips_rect(2040, 240, 735, 255));
-    text8_ = text_box(frame2_, "Text8", "0", twips_rect(240, 480, 495, 315));
-    text9_ = text_box(frame2_, "Text9", "0", twips_rect(1200, 480, 495, 315));
-    text10_ = text_box(frame2_, "Text10", "4", twips_rect(2160, 480, 495, 315));
+    coordinates_frame_ = new QGroupBox("Co-ordinates", this);
+    coordinates_frame_->setStyleSheet(frame_style);
+    coordinates_frame_->setObjectName("Frame2");
+    coordinates_frame_->setGeometry(twips_rect(2520, 2760, 2895, 975));
+    label(coordinates_frame_, "Label5", "X Co-ord", twips_rect(120, 240, 855, 255));
+    label(coordinates_frame_, "Label6", "Y Co-ord", twips_rect(1080, 240, 855, 255));
+    label(coordinates_frame_, "Label7", "Z Co-ord", twips_rect(2040, 240, 735, 255));
+    x_box_ = text_box(coordinates_frame_, "Text8", "0", twips_rect(240, 480, 495, 315));
+    y_box_ = text_box(coordinates_frame_, "Text9", "0", twips_rect(1200, 480, 495, 315));
+    z_box_ = text_box(coordinates_frame_, "Text10", "4", twips_rect(2160, 480, 495, 315));
 
-    text1_ = text_box(this, "Text1", QString(), twips_rect(2520, 2880, 1215, 315));
-    text1_->hide();
-    connect(text1_, &QLineEdit::textChanged, this, &KillFrenzyWizard::value_box_changed);
+    value_box_ = text_box(this, "Text1", QString(), twips_rect(2520, 2880, 1215, 315));
+    value_box_->hide();
+    connect(value_box_, &QLineEdit::textChanged, this, &KillFrenzyWizard::value_box_changed);
 
-    line1_ = new QFrame(this);
-    line1_->setObjectName("Line1");
-    line1_->setFrameStyle(QFrame::HLine | QFrame::Plain);
-    line1_->setLineWidth(1);
-    line1_->setGeometry(px(120), px(4200), px(6960) - px(120) + 1, 1);
+    rule_ = new QFrame(this);
+    rule_->setObjectName("Line1");
+    rule_->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    rule_->setLineWidth(1);
+    rule_->setGeometry(px(120), px(4200), px(6960) - px(120) + 1, 1);
 
-    command3_ = button(this, "Command3", "< &Back", twips_rect(3240, 4440, 1095, 375));
-    command1_ = button(this, "Command1", "&Next >", twips_rect(4560, 4440, 1095, 375));
-    command2_ = button(this, "Command2", "Cancel", twips_rect(5880, 4440, 975, 375));
-    command1_->setDefault(true);
-    connect(command1_, &QPushButton::clicked, this, &KillFrenzyWizard::next_clicked);
-    connect(command2_, &QPushButton::clicked, this, &KillFrenzyWizard::cancel_clicked);
-    connect(command3_, &QPushButton::clicked, this, &KillFrenzyWizard::back_clicked);
+    back_button_ = button(this, "Command3", "< &Back", twips_rect(3240, 4440, 1095, 375));
+    next_button_ = button(this, "Command1", "&Next >", twips_rect(4560, 4440, 1095, 375));
+    cancel_button_ = button(this, "Command2", "Cancel", twips_rect(5880, 4440, 975, 375));
+    next_button_->setDefault(true);
+    connect(next_button_, &QPushButton::clicked, this, &KillFrenzyWizard::next_clicked);
+    connect(cancel_button_, &QPushButton::clicked, this, &KillFrenzyWizard::cancel_clicked);
+    connect(back_button_, &QPushButton::clicked, this, &KillFrenzyWizard::back_clicked);
 }
 
 // -- Steps ----------------------------------------------------------------------
@@ -209,50 +210,50 @@ void KillFrenzyWizard::set_step_texts(int step) {
     };
     step_ = step;
     setWindowTitle(QString("Kill Frenzy Wizard - Step %1 of 4").arg(step));
-    label3_->setText(instructions[step - 1]);
-    label2_->setText(QString("Step %1").arg(step));
-    command1_->setText(step == 4 ? "&Finish >" : "&Next >");
-    command3_->setVisible(step != 1);
-    image1_->setVisible(step == 1);
-    combo1_->setVisible(step != 2);
-    frame1_->setVisible(step == 1);
-    frame2_->setVisible(step == 2);
-    text1_->setVisible(step >= 3);
+    instructions_->setText(instructions[step - 1]);
+    step_label_->setText(QString("Step %1").arg(step));
+    next_button_->setText(step == 4 ? "&Finish >" : "&Next >");
+    back_button_->setVisible(step != 1);
+    style_picture_->setVisible(step == 1);
+    item_list_->setVisible(step != 2);
+    description_frame_->setVisible(step == 1);
+    coordinates_frame_->setVisible(step == 2);
+    value_box_->setVisible(step >= 3);
 }
 
 // Empties the list, adds the items and selects the first, which runs the list's
 // click handling once.
 void KillFrenzyWizard::fill_list(const QStringList& items, const QList<int>& values) {
     {
-        const QSignalBlocker quiet(combo1_);
-        combo1_->clear();
+        const QSignalBlocker quiet(item_list_);
+        item_list_->clear();
         for (qsizetype i = 0; i < items.size(); ++i)
-            combo1_->addItem(items[i], i < values.size() ? QVariant(values[i]) : QVariant());
-        combo1_->setCurrentIndex(0);
+            item_list_->addItem(items[i], i < values.size() ? QVariant(values[i]) : QVariant());
+        item_list_->setCurrentIndex(0);
     }
     list_clicked();
 }
 
 void KillFrenzyWizard::build_step_1() {
     set_step_texts(1);
-    combo1_->move(px(2520), px(2280));
+    item_list_->move(px(2520), px(2280));
     fill_list(style_items, style_codes);
 }
 
 void KillFrenzyWizard::build_step_2() {
     set_step_texts(2);
-    frame2_->move(px(2520), px(2280));
+    coordinates_frame_->move(px(2520), px(2280));
 }
 
 void KillFrenzyWizard::build_step_3() {
     set_step_texts(3);
-    combo1_selected_.reset();
+    selected_item_.reset();
     fill_list(message_items);
 }
 
 void KillFrenzyWizard::build_step_4() {
     set_step_texts(4);
-    combo1_selected_.reset();
+    selected_item_.reset();
     fill_list(score_items);
 }
 
@@ -273,14 +274,14 @@ void KillFrenzyWizard::next_clicked() {
     if (refuse_unstored_value()) return;
     switch (step_) {
     case 1: {
-        const int item = combo1_->currentIndex();
+        const int item = item_list_->currentIndex();
         request_.kf_type = item == 3 ? 2 : 1;
-        request_.weapon = static_cast<std::uint8_t>(combo1_->itemData(item).toInt());
+        request_.weapon = static_cast<std::uint8_t>(item_list_->itemData(item).toInt());
         lay_out(2);
         break;
     }
     case 2:
-        request_.xyz = ("(" + text8_->text() + "," + text9_->text() + "," + text10_->text() + ")").toStdString();
+        request_.xyz = bytes_of("(" + x_box_->text() + "," + y_box_->text() + "," + z_box_->text() + ")");
         lay_out(3);
         break;
     case 3: lay_out(4); break;
@@ -368,76 +369,76 @@ void KillFrenzyWizard::show_style_picture(bool tank) {
     const QChar sep = QDir::separator();
     const QString path = install_dir_ + sep + "images" + sep + (tank ? "tank.bmp" : "powerup.bmp");
     QPixmap pixmap(path);
-    if (pixmap.isNull()) image1_->clear();
-    else image1_->setPixmap(pixmap);
-    frame1_->setTitle(tank ? "Tank" : "Powerup");
-    label4_->setText(tank ? "The player must finish the Kill Frenzy in a Tank, complete with rockets!"
+    if (pixmap.isNull()) style_picture_->clear();
+    else style_picture_->setPixmap(pixmap);
+    description_frame_->setTitle(tank ? "Tank" : "Powerup");
+    description_->setText(tank ? "The player must finish the Kill Frenzy in a Tank, complete with rockets!"
                           : "A standard Powerup Kill Frenzy, will usually use a Machine Gun with a points reward.");
 }
 
 void KillFrenzyWizard::list_clicked() {
-    const int item = combo1_->currentIndex();
+    const int item = item_list_->currentIndex();
     if (item < 0) return;
     if (step_ == 1) {
         show_style_picture(item == 3);
         return;
     }
     if (step_ < 3) return;
-    if (combo1_selected_ && !value_box_holds_value()) {
+    if (selected_item_ && !value_box_holds_value()) {
         // The field still holds an earlier value than the box shows; moving on
         // would silently keep a number the user did not type. The list goes back
         // to the item being edited and the box keeps its text.
         {
-            const QSignalBlocker quiet(combo1_);
-            combo1_->setCurrentIndex(*combo1_selected_);
+            const QSignalBlocker quiet(item_list_);
+            item_list_->setCurrentIndex(*selected_item_);
         }
         refuse_unstored_value();
         return;
     }
-    if (combo1_selected_) store_value_box();
-    combo1_selected_ = item;
-    text1_->setText(QString::number(field_of(request_, step_, item).value()));
+    if (selected_item_) store_value_box();
+    selected_item_ = item;
+    value_box_->setText(QString::number(field_of(request_, step_, item).value()));
     store_value_box(); // also clears a mark left by the item before
 }
 
 // Stores the box's text into the current item's field when it is a whole number
 // in the field's range; otherwise the field keeps its last good value.
 void KillFrenzyWizard::store_value_box() {
-    if (step_ < 3 || !combo1_selected_) return;
-    Field field = field_of(request_, step_, *combo1_selected_);
-    const QString text = text1_->text();
-    auto value = parse_whole_number(text.toStdString(), field.lowest(), field.highest());
+    if (step_ < 3 || !selected_item_) return;
+    Field field = field_of(request_, step_, *selected_item_);
+    const QString text = value_box_->text();
+    auto value = parse_whole_number(bytes_of(text), field.lowest(), field.highest());
     if (value) field.set(*value);
     // A lone minus sign is the start of a negative number, not a mistake.
     value_box_valid_ = value.has_value() || text.trimmed() == "-";
-    QPalette palette = text1_->palette();
+    QPalette palette = value_box_->palette();
     palette.setColor(QPalette::Text, value_box_valid_ ? QApplication::palette().color(QPalette::Text) : QColor(Qt::red));
-    text1_->setPalette(palette);
+    value_box_->setPalette(palette);
 }
 
 bool KillFrenzyWizard::value_box_holds_value() {
-    if (step_ < 3 || !combo1_selected_) return true;
-    const Field field = field_of(request_, step_, *combo1_selected_);
-    return parse_whole_number(text1_->text().toStdString(), field.lowest(), field.highest()).has_value();
+    if (step_ < 3 || !selected_item_) return true;
+    const Field field = field_of(request_, step_, *selected_item_);
+    return parse_whole_number(bytes_of(value_box_->text()), field.lowest(), field.highest()).has_value();
 }
 
 bool KillFrenzyWizard::refuse_unstored_value() {
     if (value_box_holds_value()) return false;
-    const Field field = field_of(request_, step_, *combo1_selected_);
+    const Field field = field_of(request_, step_, *selected_item_);
     MessageRequest message;
     message.text = QString("%1 must be a whole number from %2 to %3.")
-                       .arg(combo1_->itemText(*combo1_selected_))
+                       .arg(item_list_->itemText(*selected_item_))
                        .arg(field.lowest())
                        .arg(field.highest());
     message.icon = MessageIcon::exclamation;
     prompts_.message(this, message);
-    text1_->setFocus();
+    value_box_->setFocus();
     return true;
 }
 
 void KillFrenzyWizard::value_box_changed(const QString& text) {
     if (text.isEmpty()) {
-        text1_->setText("0"); // runs this handler again with "0"
+        value_box_->setText("0"); // runs this handler again with "0"
         return;
     }
     store_value_box();

@@ -34,7 +34,7 @@ public:
     int step() const { return step_; }
     const KillFrenzyRequest& request() const { return request_; }
     // The item whose value the value box shows in steps 3 and 4.
-    std::optional<int> combo1_selected() const { return combo1_selected_; }
+    std::optional<int> selected_item() const { return selected_item_; }
     // False while the value box is marked: its text is no whole number in the
     // range of the item's field. A lone "-" is not marked, but like marked text
     // it is not stored, and Next, Back, Finish and another list item wait for a
@@ -87,29 +87,29 @@ private:
     Prompts& prompts_;
 
     int step_ = 1;
-    std::optional<int> combo1_selected_;
+    std::optional<int> selected_item_;
     bool value_box_valid_ = true;
     bool closing_ = false;
     std::chrono::milliseconds status_delay_ = one_frame;
     KillFrenzyRequest request_;
 
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLabel* image1_ = nullptr;
-    QLabel* image2_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QGroupBox* frame1_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QLineEdit* text8_ = nullptr;
-    QLineEdit* text9_ = nullptr;
-    QLineEdit* text10_ = nullptr;
-    QFrame* line1_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QLabel* step_label_ = nullptr;
+    QLabel* instructions_ = nullptr;
+    QLabel* description_ = nullptr;
+    QLabel* style_picture_ = nullptr;
+    QLabel* side_picture_ = nullptr;
+    QComboBox* item_list_ = nullptr;
+    QGroupBox* description_frame_ = nullptr;
+    QGroupBox* coordinates_frame_ = nullptr;
+    QLineEdit* value_box_ = nullptr;
+    QLineEdit* x_box_ = nullptr;
+    QLineEdit* y_box_ = nullptr;
+    QLineEdit* z_box_ = nullptr;
+    QFrame* rule_ = nullptr;
+    QPushButton* next_button_ = nullptr;
+    QPushButton* cancel_button_ = nullptr;
+    QPushButton* back_button_ = nullptr;
 };
 
 } // namespace morvex

@@ -20,6 +20,9 @@
 #include <QWheelEvent>
 
 #include "icons/future_car.xpm"
+#include "canvas_backdrop.h"
+#include "canvas_surface.h"
+#include "latin1.h"
 #include "icons/parked_car.xpm"
 #include "icons/player.xpm"
 #include "icons/powerup.xpm"
@@ -156,9 +159,6 @@ QString kind_name(ObjectKind kind) {
     return QString::fromLatin1(names[kind_slot(kind)]);
 }
 
-QString latin1(std::string_view bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // Icons are sorted into a fixed grid of tiles over the map, each 16 x zoom
 // pixels square, so that a point or a small area finds its icons among a few.
@@ -173,145 +173,6 @@ constexpr int tile_pixels = 16;
 // is in order already, rather than collecting and sorting them.
 constexpr int whole_stack_share = 4;
 
-bool indexed_format(QImage::Format format) {
-    return format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
-}
-
-// The picture under the map, kept as it was given (8-bit pictures stay 8-bit)
-// and sampled straight into the painted pixels, only where a paint shows it. The
-// samples are the columns and rows QImage::scaled picks when it stretches the
-// picture over the map, so the map looks exactly as a stretched copy would.
-struct Backdrop {
-    QImage pixels;                   // Format_Indexed8 or Format_RGB32
-    std::array<QRgb, 256> colours{}; // of an 8-bit picture, as Format_RGB32 shows them
-    QImage::Format probe_format = QImage::Format_RGB32;
-    QSize map_size;           // the map the samples below stretch over
-    std::vector<int> columns; // per map pixel across, the picture's column
-    std::vector<int> rows;    // per map pixel down, the picture's row
-
-    bool empty() const { return pixels.isNull(); }
-
-    void set(const QImage& picture) {
-        columns.clear();
-        rows.clear();
-        map_size = QSize();
-        if (picture.isNull()) {
-            pixels = QImage();
-            return;
-        }
-        // Qt's stretch of an 8-bit or a 1-bit picture picks its samples by a
-        // rule of its own, so the samples are read back from a strip of the
-        // picture's own format; Alpha8 alone cannot hold the strip's black and
-        // white, and is stretched as any other picture.
-        const QImage::Format format = picture.format();
-        probe_format = format == QImage::Format_Alpha8 ? QImage::Format_RGB32 : format;
-        if (indexed_format(format)) {
-            pixels = picture.convertToFormat(QImage::Format_Indexed8);
-            QImage table(256, 1, QImage::Format_Indexed8);
-            QList<QRgb> entries = pixels.colorTable();
-            entries.resize(256, qRgb(0, 0, 0));
-            table.setColorTable(entries);
-            for (int i = 0; i < 256; ++i) table.setPixel(i, 0, static_cast<uint>(i));
-            const QImage shown = table.convertToFormat(QImage::Format_RGB32);
-            for (int i = 0; i < 256; ++i) colours[static_cast<size_t>(i)] = shown.pixel(i, 0);
-        } else if (picture.hasAlphaChannel()) {
-            // Stretching goes through premultiplied colour, which makes a
-            // wholly transparent pixel black.
-            QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < straight.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(straight.scanLine(y));
-                for (int x = 0; x < straight.width(); ++x)
-                    if (qAlpha(line[x]) == 0) line[x] = 0;
-            }
-            pixels = straight.convertToFormat(QImage::Format_RGB32);
-        } else {
-            pixels = picture.convertToFormat(QImage::Format_RGB32);
-        }
-    }
-
-    // Which of `source` picture columns (or rows) each of `target` map pixels
-    // shows, read back from Qt stretching a one-pixel strip one bit at a time.
-    std::vector<int> samples(int source, int target, bool down) const {
-        std::vector<int> picked(static_cast<size_t>(target), 0);
-        const bool indexed = indexed_format(probe_format);
-        for (int bit = 0; (1 << bit) < source; ++bit) {
-            QImage strip(down ? 1 : source, down ? source : 1, probe_format);
-            if (indexed) strip.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-            for (int i = 0; i < source; ++i) {
-                const int on = (i >> bit) & 1;
-                const int sx = down ? 0 : i;
-                const int sy = down ? i : 0;
-                if (indexed) strip.setPixel(sx, sy, static_cast<uint>(on));
-                else strip.setPixelColor(sx, sy, on ? Qt::white : Qt::black);
-            }
-            const QImage stretched = strip.scaled(down ? 1 : target, down ? target : 1, Qt::IgnoreAspectRatio,
-                                                  Qt::FastTransformation)
-                                         .convertToFormat(QImage::Format_RGB32);
-            for (int i = 0; i < target; ++i)
-                if (qRed(stretched.pixel(down ? 0 : i, down ? i : 0)) > 127) picked[static_cast<size_t>(i)] |= 1 << bit;
-        }
-        for (int& p : picked) p = std::clamp(p, 0, source - 1);
-        return picked;
-    }
-
-    void fit(QSize map) {
-        if (map == map_size) return;
-        columns = samples(pixels.width(), map.width(), false);
-        rows = samples(pixels.height(), map.height(), true);
-        map_size = map;
-    }
-
-    // Map pixels [from, from + count) of map row `map_row` into `out`.
-    void sample_row(int map_row, int from, int count, QRgb* out) const {
-        const uchar* line = pixels.constScanLine(rows[static_cast<size_t>(map_row)]);
-        const int* col = columns.data() + from;
-        if (pixels.format() == QImage::Format_Indexed8) {
-            for (int i = 0; i < count; ++i) out[i] = colours[line[col[i]]];
-        } else {
-            const auto* source = reinterpret_cast<const QRgb*>(line);
-            for (int i = 0; i < count; ++i) out[i] = source[col[i]];
-        }
-    }
-};
-
-// The pixels a paint writes into: an image's rows, and where widget pixels lie
-// in them.
-struct Surface {
-    uchar* bits = nullptr;
-    qsizetype stride = 0;
-    QPoint shift; // widget pixel (x, y) is the image's (x, y) + shift
-    QRect rect;   // the widget pixels the image holds
-
-    QRgb* at(int x, int y) const {
-        return reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y + shift.y()) * stride) + (x + shift.x());
-    }
-};
-
-// The image a widget painter draws into, when the canvas can write its pixels
-// there itself as well: a raster image of 32-bit opaque-capable pixels, reached
-// by a whole-pixel shift alone, with nothing (clipping, opacity, blending) the
-// painter would apply to its own drawing but not to plain writes. That is the
-// window's backing store on the usual platforms, and an image given to render().
-std::optional<Surface> direct_surface(QPainter& p) {
-    QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()) return std::nullopt;
-    if (engine->paintDevice()->devType() != QInternal::Image) return std::nullopt;
-    auto* image = static_cast<QImage*>(engine->paintDevice());
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        return std::nullopt;
-    // A shared image would be copied by bits(), away from the painter's pixels.
-    if (!image->isDetached() || image->devicePixelRatio() != 1.0) return std::nullopt;
-    if (p.hasClipping() || p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return std::nullopt;
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxTranslate) return std::nullopt;
-    const QPoint shift(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    if (shift.x() != t.dx() || shift.y() != t.dy()) return std::nullopt;
-    return Surface{image->bits(), image->bytesPerLine(), shift, image->rect().translated(-shift)};
-}
-
 // Why a move cannot be written into the line, or an empty text when it can.
 QString move_refusal(std::string_view line, int line_index) {
     if (replace_coordinates(line, {})) return {};
@@ -321,7 +182,7 @@ QString move_refusal(std::string_view line, int line_index) {
         .arg(line_index)
         .arg(no_open ? QStringLiteral("no \" (\" (a blank, then an opening parenthesis) in front of them")
                      : QStringLiteral("no \")\" after them"))
-        .arg(latin1(line));
+        .arg(shown(line));
 }
 
 } // namespace
@@ -697,10 +558,10 @@ struct MapCanvas::Impl {
         if (const auto found = hit(p)) {
             QString text = QStringLiteral("%1 %2").arg(kind_name(found->first)).arg(found->second);
             if (const auto line = line_of(found->first, found->second)) {
-                std::string shown(doc->line(*line));
+                std::string line_text(doc->line(*line));
                 constexpr std::size_t longest = 200;
-                if (shown.size() > longest) shown = shown.substr(0, longest) + "...";
-                text += QStringLiteral(", line %1:\n").arg(*line) + latin1(shown);
+                if (line_text.size() > longest) line_text = line_text.substr(0, longest) + "...";
+                text += QStringLiteral(", line %1:\n").arg(*line) + shown(line_text);
             }
             return {text, rect_of(*icon(found->first, found->second))};
         }

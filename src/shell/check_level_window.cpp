@@ -14,13 +14,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "latin1.h"
+
 
 namespace morvex {
 
 namespace {
-
-// Lines are bytes; the editor shows them as Latin-1 everywhere.
-QString shown(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
 
 enum Column { severity_column, line_column, code_column, message_column };
 

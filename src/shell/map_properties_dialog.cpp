@@ -1,5 +1,6 @@
 #include "map_properties_dialog.h"
 #include "window_units.h"
+#include "latin1.h"
 
 #include <limits>
 
@@ -23,11 +24,6 @@ constexpr int inner_x = px(120);
 constexpr int inner_y = px(330);
 constexpr int inner_h = px(315);
 constexpr int frame_h = px(855);
-
-// Lines are bytes; the game's files are 8-bit text, so Latin-1 shows every byte
-// and gives the same bytes back for a box the user did not touch.
-QString shown(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
-std::string bytes_of(const QString& text) { return text.toLatin1().toStdString(); }
 
 // A box the user never typed in gives back the very bytes it was filled with.
 std::string edited_text(const QLineEdit* box, const std::string& was) {

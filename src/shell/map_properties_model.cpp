@@ -13,80 +13,11 @@ constexpr std::array<std::string_view, counter_count> keywords = {
 
 constexpr size_t npos = std::string_view::npos;
 
-// A field of a line as [begin, end): the characters an edit may replace.
-struct Span {
-    size_t begin;
-    size_t end;
-};
-
 std::string replaced(std::string_view line, Span span, std::string_view text) {
     std::string result(line.substr(0, span.begin));
     result += text;
     result += line.substr(span.end);
     return result;
-}
-
-// The n-th (1-based) occurrence of `c`, or npos.
-size_t nth(std::string_view line, char c, int n) {
-    size_t at = npos;
-    for (int i = 0; i < n; ++i) {
-        at = line.find(c, at == npos ? 0 : at + 1);
-        if (at == npos) return npos;
-    }
-    return at;
-}
-
-// Before the first comma; the whole line once an edit of a counter on the
-// same line took its commas away.
-Span description_span(std::string_view map_line) { return {0, std::min(map_line.find(','), map_line.size())}; }
-
-// Between the second and the third comma; the leading space belongs to the field.
-std::optional<Span> map_file_span(std::string_view map_line) {
-    size_t second = nth(map_line, ',', 2);
-    if (second == npos) return std::nullopt;
-    size_t third = map_line.find(',', second + 1);
-    if (third == npos) return std::nullopt;
-    return Span{second + 1, third};
-}
-
-Span cars_span(std::string_view settings_line) {
-    return {0, std::min(settings_line.find(' '), settings_line.size())};
-}
-
-// The fifth number: after the fourth space, up to the fifth space or the line's end.
-std::optional<Span> cops_span(std::string_view settings_line) {
-    size_t fourth = nth(settings_line, ' ', 4);
-    if (fourth == npos) return std::nullopt;
-    size_t fifth = settings_line.find(' ', fourth + 1);
-    return Span{fourth + 1, fifth == npos ? settings_line.size() : fifth};
-}
-
-// " KEYWORD", or " KEYWORD " with the blank after it, as a line holds it.
-std::string spaced(std::string_view keyword, bool blank_after) {
-    std::string text(1, ' ');
-    text.append(keyword);
-    if (blank_after) text += ' ';
-    return text;
-}
-
-// A counter line that ends with its keyword has an empty value, to be written
-// after the keyword and a space.
-bool counter_ends_line(std::string_view line, std::string_view keyword) {
-    return line.ends_with(spaced(keyword, false)) && line.find(spaced(keyword, true)) == npos;
-}
-
-// The value after " KEYWORD ", up to the next space or the line's end.
-std::optional<Span> counter_span(std::string_view line, std::string_view keyword) {
-    if (counter_ends_line(line, keyword)) return Span{line.size(), line.size()};
-    const std::string search = spaced(keyword, true);
-    size_t at = line.find(search);
-    if (at == npos) return std::nullopt;
-    size_t begin = at + search.size();
-    return Span{begin, std::min(line.find(' ', begin), line.size())};
-}
-
-std::string_view text_of(std::string_view line, Span span) {
-    return line.substr(span.begin, span.end - span.begin);
 }
 
 // The Cops? box shows only a plain 0 or 1; anything else is kept as it stands.

@@ -1,5 +1,6 @@
 #include "program_code_window.h"
 #include "window_units.h"
+#include "latin1.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -29,7 +30,7 @@ QStringList listing_of(const MissionDocument& doc, int level_line) {
     items.reserve(qsizetype(listed.size()));
     for (int i : listed) {
         const std::string_view line = doc.line(i);
-        items.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
+        items.append(shown(line));
     }
     return items;
 }

@@ -84,11 +84,19 @@ TEST(CityMapFuzzSeeds, CompactFormsExpandAsMeant) {
     EXPECT_FALSE(reads(all.at("compact_unknown_block")));
 }
 
-TEST(CityMapFuzzSeeds, WritesTheCorpusWhenAsked) {
-    const char* folder = std::getenv("MORVEX_WRITE_CITY_MAP_SEEDS");
-    if (!folder) GTEST_SKIP() << "MORVEX_WRITE_CITY_MAP_SEEDS is not set";
-    std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : seeds()) test::write_bytes(std::string(folder) + "/" + name, bytes);
+// The fuzz target's corpus holds these seeds as they are made here. After a
+// change of the seeds, MORVEX_WRITE_CITY_MAP_SEEDS=fuzz/corpus/fuzz_city_map
+// writes them there first.
+TEST(CityMapFuzzSeeds, TheCorpusHoldsTheSeeds) {
+    const std::string corpus = MORVEX_SOURCE_DIR "/fuzz/corpus/fuzz_city_map";
+    if (const char* folder = std::getenv("MORVEX_WRITE_CITY_MAP_SEEDS")) {
+        std::filesystem::create_directories(folder);
+        for (const auto& [name, bytes] : seeds()) test::write_bytes(std::string(folder) + "/" + name, bytes);
+    }
+    for (const auto& [name, bytes] : seeds()) {
+        ASSERT_TRUE(std::filesystem::exists(corpus + "/" + name)) << name;
+        EXPECT_EQ(test::read_bytes(corpus + "/" + name), bytes) << name;
+    }
 }
 
 } // namespace

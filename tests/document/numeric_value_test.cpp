@@ -176,14 +176,19 @@ TEST(LineForms, NumberedLinesStartWithOneToNine) {
 
 TEST(LineForms, HeaderFieldsAreCutAtTheirPunctuation) {
     const std::string map_line = "Easy Liberty City NEW, 22, nyc.cmp, 0,";
-    EXPECT_EQ(map_description(map_line), "Easy Liberty City NEW");
-    EXPECT_EQ(map_file_name(map_line).value(), " nyc.cmp");
-    EXPECT_EQ(cars_to_track("100 1 1 1 1 0"), "100");
-    EXPECT_EQ(cops_switch("100 1 1 1 1 0").value(), "1 ");
-    EXPECT_EQ(cops_switch("100 1 1 1 0").value(), "0");
-    EXPECT_FALSE(cops_switch("100 1 1").has_value());
-    EXPECT_EQ(counter_value("7 (0,0,0) TARGET_SCORE 1000 0", "TARGET_SCORE").value(), "1000 ");
-    EXPECT_EQ(counter_value("7 (0,0,0) SECRET_MISSION_COUNTER 3 0", "MISSION_COUNTER"), std::nullopt);
+    EXPECT_EQ(text_of(map_line, description_span(map_line)), "Easy Liberty City NEW");
+    EXPECT_EQ(text_of(map_line, map_file_span(map_line).value()), " nyc.cmp");
+    EXPECT_FALSE(map_file_span("Town, 22 nyc.cmp"));
+    const std::string settings = "100 1 1 1 1 0";
+    EXPECT_EQ(text_of(settings, cars_span(settings)), "100");
+    EXPECT_EQ(text_of(settings, cops_span(settings).value()), "1");
+    EXPECT_EQ(text_of("100 1 1 1 0", cops_span("100 1 1 1 0").value()), "0");
+    EXPECT_FALSE(cops_span("100 1 1"));
+    const std::string counter = "7 (0,0,0) TARGET_SCORE 1000 0";
+    EXPECT_EQ(text_of(counter, counter_span(counter, "TARGET_SCORE").value()), "1000");
+    EXPECT_FALSE(counter_span("7 (0,0,0) SECRET_MISSION_COUNTER 3 0", "MISSION_COUNTER"));
+    // A counter line that ends with its keyword has its empty value at the end.
+    EXPECT_EQ(counter_span("7 (0,0,0) MISSION_TOTAL", "MISSION_TOTAL")->begin, 23u);
 }
 
 TEST(LineForms, CoordinateRewriteKeepsEverythingOutsideTheParentheses) {

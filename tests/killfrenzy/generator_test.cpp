@@ -95,16 +95,16 @@ TEST(KillFrenzyPowerup, ObjectLinesHeadStatementAndSlots) {
     KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, KillFrenzyRequest{});
     ASSERT_TRUE(result.ok());
     const int s = 7; // the object part's end marker before the run
-    EXPECT_EQ(result.numbers.s, s);
-    EXPECT_EQ(result.numbers.N, 51);
-    EXPECT_EQ(result.numbers.S, 201);
+    EXPECT_EQ(result.numbers.object_marker, s);
+    EXPECT_EQ(result.numbers.first_object, 51);
+    EXPECT_EQ(result.numbers.first_statement, 201);
     const auto& doc = loaded.doc;
     EXPECT_EQ(doc.line(s - 1), "51 (0,0,4) POWERUP 2 625");
     EXPECT_EQ(doc.line(s), "52 (0,0,4) TRIGGER 202 0");
     EXPECT_EQ(doc.line(s + 1), "50 1 (90,60,4) FUTURECAR 29 0");
     EXPECT_EQ(doc.line(s + 2), "-1");
     EXPECT_EQ(doc.line(s + 3), "201 POWERUP_ON 51 0 0 0");
-    const int e = result.numbers.e;
+    const int e = result.numbers.program_marker;
     EXPECT_EQ(e, s + 4 + 1); // one program line stands before the last one
     EXPECT_EQ(doc.line(s + 4), "190 MESSAGE_BRIEF 0 0 0 0 1200");
     EXPECT_EQ(doc.line(e), "");
@@ -124,8 +124,8 @@ TEST(KillFrenzyTank, ObjectLinesAndSlots) {
     KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, tank_request());
     ASSERT_TRUE(result.ok());
     const auto& doc = loaded.doc;
-    const int s = result.numbers.s, e = result.numbers.e;
-    EXPECT_EQ(result.numbers.P, "12 ");
+    const int s = result.numbers.object_marker, e = result.numbers.program_marker;
+    EXPECT_EQ(result.numbers.player_prefix, "12 ");
     EXPECT_EQ(doc.line(s - 1), "51 1 (0,0,4) PARKED 37 0 ");
     EXPECT_EQ(doc.line(s), "52 1 (0,0,0) CARTRIGGER 201 51");
     EXPECT_EQ(doc.line(s + 3), "");
@@ -211,8 +211,8 @@ TEST(KillFrenzyNumbers, TimeLimitDerivesAmmoAndSurviveTime) {
         request.time_fin = static_cast<std::int16_t>(c.time);
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, request);
         ASSERT_TRUE(result.ok());
-        EXPECT_EQ(loaded.doc.line(result.numbers.s - 1), c.powerup);
-        EXPECT_EQ(loaded.doc.line(result.numbers.e + 17), c.survive);
+        EXPECT_EQ(loaded.doc.line(result.numbers.object_marker - 1), c.powerup);
+        EXPECT_EQ(loaded.doc.line(result.numbers.program_marker + 17), c.survive);
     }
 }
 
@@ -270,8 +270,8 @@ TEST(KillFrenzyNumbers, ScansFindTheNumbersTheyShould) {
         Loaded loaded(c.lines);
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, KillFrenzyRequest{});
         ASSERT_TRUE(result.ok()) << *result.refusal;
-        EXPECT_EQ(result.numbers.N, c.N);
-        EXPECT_EQ(result.numbers.S, c.S);
+        EXPECT_EQ(result.numbers.first_object, c.N);
+        EXPECT_EQ(result.numbers.first_statement, c.S);
     }
 }
 
@@ -280,9 +280,9 @@ TEST(KillFrenzyNumbers, EmptyProgramPartPutsTheFirstProgramLineBeforeTheMarker) 
         Loaded loaded(example_level({}));
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, KillFrenzyRequest{});
         ASSERT_TRUE(result.ok());
-        const int s = result.numbers.s, e = result.numbers.e;
+        const int s = result.numbers.object_marker, e = result.numbers.program_marker;
         EXPECT_EQ(e, s + 3);
-        EXPECT_EQ(result.numbers.S, 53); // above the new trigger, 52
+        EXPECT_EQ(result.numbers.first_statement, 53); // above the new trigger, 52
         EXPECT_EQ(loaded.doc.line(s + 3), "");
         EXPECT_EQ(loaded.doc.line(e + 1), "54 DISABLE 52 0 0 0 0");
         EXPECT_EQ(loaded.doc.line(s), "52 (0,0,4) TRIGGER 54 0");
@@ -294,8 +294,8 @@ TEST(KillFrenzyNumbers, EmptyProgramPartPutsTheFirstProgramLineBeforeTheMarker) 
         Loaded loaded(example_level({}));
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, tank_request());
         ASSERT_TRUE(result.ok());
-        const int e = result.numbers.e;
-        EXPECT_EQ(loaded.doc.line(result.numbers.s), "52 1 (0,0,0) CARTRIGGER 53 51");
+        const int e = result.numbers.program_marker;
+        EXPECT_EQ(loaded.doc.line(result.numbers.object_marker), "52 1 (0,0,0) CARTRIGGER 53 51");
         EXPECT_EQ(loaded.doc.line(e), "53 DISABLE 52 83 0 0 0 ");
         EXPECT_EQ(loaded.doc.line(e + 40), "");
         EXPECT_EQ(loaded.doc.line(e + 41), "-1");
@@ -309,8 +309,8 @@ TEST(KillFrenzyTank, PlayerNumberComesFromTheFirstLongEnoughPlayerLine) {
                    "8 (20,20,4) PLAYER 0 0", "20 1 (1,2,4) PARKED 1 0", "-1", "-1"});
     KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, tank_request());
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.numbers.P, "7 ");
-    EXPECT_THAT(loaded.doc.line(result.numbers.e + 35), HasSubstr(" IS_PED_IN_CAR 7  "));
+    EXPECT_EQ(result.numbers.player_prefix, "7 ");
+    EXPECT_THAT(loaded.doc.line(result.numbers.program_marker + 35), HasSubstr(" IS_PED_IN_CAR 7  "));
 }
 
 TEST(KillFrenzyRefusal, NothingIsWrittenWhenAPreconditionFails) {
@@ -400,7 +400,7 @@ TEST(KillFrenzyProgress, ReportsEachOpeningInTwentiethsAndBringsTheWindowForward
     KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, KillFrenzyRequest{}, progress);
     ASSERT_TRUE(result.ok());
     EXPECT_THAT(events, ElementsAre("Inserting Objects", "bar", "Inserting Program Statements", "bar"));
-    const int s = result.numbers.s, e = result.numbers.e;
+    const int s = result.numbers.object_marker, e = result.numbers.program_marker;
     const int first_total = 2000 + 2 - (s - 1) + 1;   // positions s-1 .. new line_count
     const int second_total = 2003 + 30 - e + 1;
     int last_done = 0, last_total = 0;

@@ -202,7 +202,7 @@ TEST_F(CheckLevelWindowTest, StepsDuringACheckEndInOneListOfTheLastState) {
     ASSERT_TRUE(checked(checker));
     EXPECT_EQ(lists, 1);
     EXPECT_EQ(checker->windowTitle(), QStringLiteral("Check Level [1] - 2 errors, 1 warnings"));
-    EXPECT_EQ(row(checker->list(), 1), (QStringList{"6", "duplicate-number", "number 6 is also on line 5"}));
+    EXPECT_EQ(row(checker->list(), 1), (QStringList{"6", "duplicate-number", "object number 6 is also on line 5, and line 5 refers to it: the reference may mean line 5 and 6"}));
 }
 
 TEST_F(CheckLevelWindowTest, FindingsOnOtherLinesShowTheLineText) {

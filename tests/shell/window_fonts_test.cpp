@@ -86,27 +86,5 @@ TEST_F(WindowFontTest, FrameTitlesFitTheirFrames) {
     }
 }
 
-// With MORVEX_SHOW_DIALOGS=seconds each window stays on screen for a screenshot.
-TEST_F(WindowFontTest, ShownForALook) {
-    const int seconds = qEnvironmentVariableIntValue("MORVEX_SHOW_DIALOGS");
-    if (seconds <= 0) GTEST_SKIP() << "set MORVEX_SHOW_DIALOGS to look at the windows";
-    Windows windows;
-    for (const auto& window : windows.all) {
-        window->move(20, 20);
-        window->show();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < seconds * 1000) QTest::qWait(50);
-        // The Properties dialog once more with its Class list open.
-        if (auto* combo = window->findChild<QComboBox*>("Combo1"); combo && combo->isEditable()) {
-            combo->showPopup();
-            timer.restart();
-            while (timer.elapsed() < seconds * 1000) QTest::qWait(50);
-            combo->hidePopup();
-        }
-        window->hide();
-    }
-}
-
 } // namespace
 } // namespace morvex

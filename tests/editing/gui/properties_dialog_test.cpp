@@ -379,18 +379,5 @@ TEST(ViewProp, OkWithoutAChangeAndCancelTouchNothing) {
     }
 }
 
-// With MORVEX_SHOW_DIALOGS=seconds the dialogs stay on screen for a screenshot.
-TEST(PropertiesDialog, ShownForALook) {
-    const int seconds = qEnvironmentVariableIntValue("MORVEX_SHOW_DIALOGS");
-    if (seconds <= 0) GTEST_SKIP() << "set MORVEX_SHOW_DIALOGS to look at the dialogs";
-    for (auto [line, kind] : {std::pair{"12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car}, {"3 (10,20,4) PLAYER 0 256", ObjectKind::player}}) {
-        PropertiesDialog dialog(fields_of(line, kind));
-        dialog.show();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < seconds * 1000) QTest::qWait(50);
-    }
-}
-
 } // namespace
 } // namespace morvex

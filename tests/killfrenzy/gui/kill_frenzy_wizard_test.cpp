@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -299,6 +300,24 @@ TEST_F(WizardTest, CoordinatesGoInAsTypedAndSurviveBack) {
     EXPECT_EQ(child<QLineEdit>("Text9")->text(), " 9");
 }
 
+// The boxes write their text as Latin-1, as every box of the editor does: a
+// typed "é" is the one byte 0xE9 of the file, never two bytes of UTF-8.
+TEST_F(WizardTest, ACoordinateTypedBeyondAsciiIsOneByteInTheFile) {
+    next();
+    QLineEdit* x = child<QLineEdit>("Text8");
+    x->selectAll();
+    QTest::keyClick(x, Qt::Key_1);
+    QKeyEvent acute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+    QApplication::sendEvent(x, &acute);
+    ASSERT_EQ(x->text(), QStringLiteral("1\u00e9"));
+    next();
+    EXPECT_EQ(wizard->request().xyz, "(1\xE9,0,4)");
+    next();
+    next(); // Finish
+    ASSERT_TRUE(prompts.messages.empty());
+    EXPECT_NE(saved().find(" (1\xE9,0,4) POWERUP "), std::string::npos);
+}
+
 TEST_F(WizardTest, EmptiedValueBoxShowsAndStoresZero) {
     next();
     next();
@@ -457,7 +476,7 @@ TEST_F(WizardTest, AnotherListItemWaitsForANumberTheFieldCanHold) {
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[0].text, "Frenzy Brief must be a whole number from -32768 to 32767.");
     EXPECT_EQ(list()->currentIndex(), 1);
-    EXPECT_EQ(wizard->combo1_selected(), 1);
+    EXPECT_EQ(wizard->selected_item(), 1);
     EXPECT_EQ(value_box()->text(), "12x");
     EXPECT_FALSE(wizard->value_box_valid());
     EXPECT_EQ(wizard->request().failed_message, 2504);
