@@ -1,10 +1,13 @@
 #include "main_window.h"
 
+#include <filesystem>
+
 #include <array>
 #include <utility>
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -58,12 +61,29 @@ QMenu* add_menu(QWidget* owner, QMenu* parent_menu, QMenuBar* bar, const char* n
 
 } // namespace
 
-void start_program(AppState& app, const QString& command_line) {
+void start_program(AppState& app, const std::string& command_line) {
     record_install_dir(find_install_dir());
     app.app_title = QStringLiteral("Morvex2");
     // A relative path names a file in the folder the program was started from;
-    // the caption and every later use want the full path.
-    app.command_line = command_line.isEmpty() ? command_line : QFileInfo(command_line).absoluteFilePath();
+    // the caption and every later use want the full path. The bytes stay as
+    // given: a name that is no valid UTF-8 still names its file.
+    std::error_code ignored;
+    app.command_line = command_line.empty()
+                           ? command_line
+                           : std::filesystem::absolute(command_line, ignored).lexically_normal().string();
+}
+
+void start_program(AppState& app, const QString& command_line) {
+    start_program(app, QFile::encodeName(command_line).toStdString());
+}
+
+std::string command_line_of(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) joined += ' ';
+        joined += argv[i];
+    }
+    return joined;
 }
 
 MainWindow::MainWindow(DocumentSession& session, AppState& app)
