@@ -23,6 +23,7 @@ constexpr Command commands[] = {
     {"check", morvex::cli::cmd_check},
     {"uses", morvex::cli::cmd_uses},
     {"refs", morvex::cli::cmd_refs},
+    {"renumber", morvex::cli::cmd_renumber},
 };
 
 int usage() {
@@ -32,7 +33,9 @@ int usage() {
                              "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
                              "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
                              "          check FILE [TAG] [--json]\n"
-                             "          uses FILE TAG NUMBER [--object|--statement] | refs FILE TAG LINE");
+                             "          uses FILE TAG NUMBER [--object|--statement] | refs FILE TAG LINE\n"
+                             "          renumber FILE TAG --statements|--objects|--all [--lines A-B] [--start N]\n"
+                             "                   [--step K] [--leave-unknown] [-o OUT]");
     return morvex::cli::exit_usage;
 }
 

@@ -417,12 +417,13 @@ std::string user_backup_folder() {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') base = state;
     else if (const char* home = std::getenv("HOME"); home && *home == '/') base = std::string(home) + "/.local/state";
     else return {};
-    if (const char* home = std::getenv("HOME"); home && base == std::string(home) + "/.local/state")
-        ::mkdir((std::string(home) + "/.local").c_str(), 0700);
-    std::string folder = base;
-    for (const char* part : {"", "/morvex2", "/backups"}) {
-        folder += part;
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    // The state folder and any folder above it that is missing are made as
+    // the base directory rules ask: for the user alone.
+    const std::string folder = base + "/morvex2/backups";
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return {};
+        if (slash == std::string::npos) break;
     }
     return folder;
 }

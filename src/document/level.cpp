@@ -277,7 +277,7 @@ bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long
     return true;
 }
 
-void replace_line(MissionDocument& doc, int i, std::string text) {
+void replace_line(MissionDocument& doc, int i, std::string_view text) {
     if (doc.line(i) == text) return;
     auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);

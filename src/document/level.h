@@ -156,7 +156,7 @@ struct LineOpening {
 [[nodiscard]] bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y);
 
 // Entry i (1..table_size-1, above line_count too) becomes `text`.
-void replace_line(MissionDocument& doc, int i, std::string text);
+void replace_line(MissionDocument& doc, int i, std::string_view text);
 // Adds `text` as line line_count + 1. False, with nothing changed, when the
 // file already holds line_limit lines.
 [[nodiscard]] bool append_line(MissionDocument& doc, std::string text);

@@ -33,11 +33,13 @@ void start_document(MissionDocument& doc, const std::vector<std::string>& lines)
     }
     fill.finish(n);
     DocumentAccess::count(doc) = n;
+    doc.ends_without_line_end = false;
 }
 
 void close_document(MissionDocument& doc) {
     DocumentAccess::count(doc) = 0;
     DocumentAccess::lines(doc) = LineTable(table_size);
+    doc.ends_without_line_end = false;
 }
 
 int failure_number(FailureKind kind) {

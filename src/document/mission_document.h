@@ -111,6 +111,9 @@ struct MissionDocument {
     std::string mission_path;
     // The file at mission_path as it was when it was last read or saved.
     std::optional<DiskIdentity> known_identity;
+    // The file's last line ended with the file, without CR LF: a save writes
+    // it back the same way, so that a file comes back byte for byte.
+    bool ends_without_line_end = false;
     RecordSlot recording;
     mutable NumberSlot numbers;
 
@@ -186,7 +189,8 @@ ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes);
 // or a name that does not exist. Never opens the path.
 std::optional<FileFailure> special_file_failure(const std::string& path);
 
-// Entries 1..line_count, each followed by CR LF: the bytes a save writes.
+// Entries 1..line_count, each followed by CR LF (the last one without, when
+// the file read had none there): the bytes a save writes.
 std::string serialize_mission(const MissionDocument& doc);
 
 // Writes entries 1..line_count, each followed by CR LF. The old file is replaced

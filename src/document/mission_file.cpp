@@ -108,6 +108,7 @@ public:
                 if (failed_) return false;
                 length = looked - start;
                 pos_ = looked;
+                unterminated_ = true;
                 return true;
             }
         }
@@ -127,6 +128,8 @@ public:
     long long consumed() const { return static_cast<long long>(pos_); }
     bool failed() const { return failed_; }
     bool over_cap() const { return over_cap_; }
+    // The last line found ended with the bytes, without a line end.
+    bool unterminated() const { return unterminated_; }
 
 private:
     // Adds the next chunk to the store; false at the end and on a failure.
@@ -159,6 +162,7 @@ private:
     bool failed_ = false;
     bool ended_ = false;
     bool over_cap_ = false;
+    bool unterminated_ = false;
 };
 
 // Every tag starts with '[', so looking at each '[' of the line once finds all
@@ -185,6 +189,7 @@ ReadOutcome read_failure(FileFailure failure) {
 
 ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, size_t expected_bytes) {
     DocumentAccess::count(doc) = 0;
+    doc.ends_without_line_end = false;
     ReadOutcome outcome;
     LineTable::Fill fill(DocumentAccess::lines(doc), expected_bytes);
     LineReader reader(source, fill.bytes(), chunk);
@@ -217,6 +222,7 @@ ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, s
     if (i == 0) return failed(FailureKind::empty_file);
     fill.finish(i);
     DocumentAccess::count(doc) = i;
+    doc.ends_without_line_end = reader.unterminated();
     return outcome;
 }
 
@@ -387,6 +393,9 @@ std::string serialize_mission(const MissionDocument& doc) {
         bytes += doc.line(i);
         bytes += "\r\n";
     }
+    // A file whose last line had no line end (the game's own files end with
+    // the end-of-file byte 0x1A after their last CR LF) is given none either.
+    if (doc.ends_without_line_end && doc.line_count > 0) bytes.resize(bytes.size() - 2);
     return bytes;
 }
 

@@ -258,6 +258,8 @@ void MainWindow::build_menus() {
     QMenu* tools = add_menu(this, nullptr, bar, "tools_menu", QStringLiteral("&Tools"));
     connect(add_item(tools, "check_level_tools_menu", QStringLiteral("&Check Level..."), QKeySequence(Qt::Key_F8)),
             &QAction::triggered, this, &MainWindow::check_level_command);
+    connect(add_item(tools, "renumber_level_tools_menu", QStringLiteral("&Renumber Level...")), &QAction::triggered,
+            this, &MainWindow::renumber_level_command);
 
     QMenu* help = add_menu(this, nullptr, bar, "help_menu", QStringLiteral("&Help"));
     connect(add_item(help, "contents_help_menu", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1)),

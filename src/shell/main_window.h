@@ -116,6 +116,7 @@ public:
 
     // Tools menu.
     void check_level_command();
+    void renumber_level_command();
 
     // View > Script and Find Uses.
     void script_command();

@@ -141,10 +141,20 @@ TEST_F(ReadWriteTest, RoundTripIsByteExact) {
     EXPECT_EQ(read_bytes(dir.file("out.ini")), bytes);
 }
 
-TEST_F(ReadWriteTest, SavingAddsTheLastLineEndAndNothingElse) {
-    ASSERT_TRUE(read("[1]\r\nlast").ok());
-    ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
-    EXPECT_EQ(read_bytes(dir.file("out.ini")), "[1]\r\nlast\r\n");
+TEST_F(ReadWriteTest, AFileEndsAsItEndedWhenSaved) {
+    // The game's own files end with the end-of-file byte 0x1A after the last
+    // CR LF; a last line without a line end is saved without one.
+    for (const std::string bytes : {"[1]\r\n-1\r\n-1\r\n\x1a", "[1]\r\nlast", "[1]\r\nlast\r\n", "[1]\rlast\r"}) {
+        ASSERT_TRUE(read(bytes).ok());
+        ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
+        EXPECT_EQ(read_bytes(dir.file("out.ini")), bytes == "[1]\rlast\r" ? "[1]\r\nlast\r\n" : bytes);
+    }
+    // Lines added after such a last line end the file the same way.
+    ASSERT_TRUE(read("[1]\r\n\x1a").ok());
+    ASSERT_TRUE(append_line(doc, "after"));
+    EXPECT_EQ(serialize_mission(doc), "[1]\r\n\x1a\r\nafter");
+    start_document(doc, {"[1]"});
+    EXPECT_EQ(serialize_mission(doc), "[1]\r\n");
 }
 
 TEST_F(ReadWriteTest, EmptyDocumentWritesAnEmptyFile) {

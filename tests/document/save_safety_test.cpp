@@ -139,9 +139,10 @@ TEST_F(SaveSafetyTest, AnInPlaceSaveKeepsNoBackupOnceItIsDone) {
 }
 
 TEST_F(SaveSafetyTest, AWriterNeverMakesAFileTheReaderRefuses) {
-    // One long line with no line end, just under the cap: the save would add
-    // two bytes and pass it.
-    std::string big(static_cast<size_t>(mission_size_cap), 'x');
+    // A file of the cap's size whose last lines end in lone CRs: the save
+    // writes CR LF for each and would pass the cap.
+    const size_t cap = static_cast<size_t>(mission_size_cap);
+    std::string big = std::string(cap - 40, 'x') + std::string(40, '\r');
     MissionDocument doc;
     ASSERT_TRUE(read_mission_bytes(doc, big).ok());
     write_bytes(target, old_bytes);
@@ -149,10 +150,12 @@ TEST_F(SaveSafetyTest, AWriterNeverMakesAFileTheReaderRefuses) {
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->kind, FailureKind::save_over_size_cap);
     EXPECT_EQ(read_bytes(target), old_bytes);
-    // Two bytes fewer, and it is written, and read again.
-    big.resize(big.size() - 2);
+    // One line of the cap's size with no line end is written as it was read,
+    // and read again.
+    big.assign(cap, 'x');
     ASSERT_TRUE(read_mission_bytes(doc, big).ok());
     ASSERT_FALSE(write_mission_file(doc, target));
+    EXPECT_EQ(std::filesystem::file_size(target), cap);
     EXPECT_TRUE(read_mission_file(doc, target).ok());
 }
 
