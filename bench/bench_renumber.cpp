@@ -8,6 +8,7 @@
 #include <string>
 
 #include "baseline.h"
+#include "level_pass.h"
 #include "level.h"
 #include "renumber.h"
 #include "script_model.h"
@@ -40,17 +41,6 @@ MissionDocument program_level() {
     MissionDocument doc;
     start_document(doc, lines);
     return doc;
-}
-
-double one_pass_seconds(const MissionDocument& doc) {
-    return fastest_seconds([&] {
-        size_t blanks = 0;
-        for (int i = 1; i <= doc.line_count; ++i) {
-            const std::string_view line = doc.line(i);
-            blanks += static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
-        }
-        benchmark::DoNotOptimize(blanks);
-    });
 }
 
 // 1..30000 become 2..30001: every statement and every reference changes.
