@@ -194,7 +194,7 @@ struct Planner {
 
     // The fields of line i that name renumbered lines, or why they cannot follow.
     void read_fields(int i, const ScriptLine& line, std::vector<Edit>& edits, std::vector<std::string>& filled,
-                     std::vector<std::string>& broken) {
+                     std::vector<std::string>& broken, std::vector<std::string>& unplain) {
         for (const Reference& ref : line.references()) {
             const auto number = whole(ref.number);
             if (!number) continue;
@@ -229,6 +229,13 @@ struct Planner {
             }
             const long long now = new_number(targets.front());
             if (now < 0 || now == *number) continue;
+            // The game reads a number from a field such as "115M" too; writing
+            // the new number over such a field would change more than the number.
+            if (!plain_digits(ref.span.of(doc.line(i)))) {
+                unplain.push_back(line_text(i) + " (" + keyword_of(line, doc.line(i)) + " value " +
+                                  std::to_string(ref.field) + ")");
+                continue;
+            }
             edits.push_back({ref.span.begin, ref.span.end, now});
             ++plan.references_rewritten;
         }
@@ -254,7 +261,7 @@ struct Planner {
     }
 
     void rewrite_lines() {
-        std::vector<std::string> filled, broken;
+        std::vector<std::string> filled, broken, unplain;
         std::vector<Edit> edits;
         plan.rewrites.reserve(static_cast<size_t>(plan.lines_renumbered));
         plan.text.reserve(text_bytes);
@@ -262,11 +269,13 @@ struct Planner {
             const ScriptLine& line = model.line(i);
             if (!line.is_object() && !line.is_statement()) continue;
             edits.clear();
-            read_fields(i, line, edits, filled, broken);
+            read_fields(i, line, edits, filled, broken, unplain);
             rewrite(i, line, edits);
         }
         add_counted(plan.refusals, broken, "Lines that name a run of consecutive numbers would lose the run");
         add_counted(plan.refusals, filled, "Fields that name no line would come to name one");
+        add_counted(plan.refusals, unplain,
+                    "Fields that name a renumbered line are not written as plain whole numbers; mend them first");
         if (!plan.ambiguous.empty())
             plan.refusals.push_back("Some references name a number that two or more lines hold, so which "
                                     "line they mean is unclear (" +

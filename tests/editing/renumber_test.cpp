@@ -219,6 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
                     whole_statements,
                     "line 7 (MPHONE counts 3 statements on from 20)",
                     {}},
+        // The game reads 10 out of "10x"; the renumbering would write over the x.
+        RefusalCase{"a_reference_not_written_plainly",
+                    {"10 DONOWT 0 0 0 0 0", "20 KICKSTART 10x -1 0 0 0"},
+                    {RenumberPart::statements, std::nullopt, 100, 10, false},
+                    "line 8 (KICKSTART value 1)",
+                    {}},
         RefusalCase{"odd_number",
                     {"10 DONOWT 0 0 0 0 0", "12.5 DONOWT 0 0 0 0 0"},
                     whole_statements,
