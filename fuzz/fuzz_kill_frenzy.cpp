@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_check_at.h"
+#include "line_kinds.h"
 #include "kill_frenzy.h"
 #include "level.h"
 #include "mission_document.h"
@@ -60,15 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         check(doc.line_count == lines_before + frenzy_line_count(request.style()));
         check(doc.line_count <= line_limit);
-        // Each line's kind as the level scan reads it: from its text outside comments.
-        std::vector<std::optional<ObjectKind>> kinds(static_cast<size_t>(doc.line_count) + 1);
-        bool open = false;
-        std::string scratch;
-        for (int i = 1; i <= doc.line_count; ++i) {
-            const CommentCut cut = cut_comments(doc.line(i), open, scratch);
-            open = cut.open_after;
-            kinds[static_cast<size_t>(i)] = object_kind_of(cut.text);
-        }
+        const auto kinds = line_kinds(doc);
         for (ObjectKind kind : object_kinds)
             for (int line : level.object_tables.of(kind))
                 if (line <= lines_before) check(kinds[static_cast<size_t>(line)] == kind);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "fuzz_check_at.h"
+#include "line_kinds.h"
 #include "change_record.h"
 #include "kill_frenzy.h"
 #include "level.h"
@@ -193,15 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const HighestNumber walked = find_highest_number(doc, *scan.level_line, 0);
             check(kept.highest == walked.highest && kept.holder == walked.holder && kept.marker == walked.marker);
             // Every entry still names a line of its kind.
-            // Each line's kind as the level scan reads it: from its text outside comments.
-            std::vector<std::optional<ObjectKind>> kinds(static_cast<size_t>(doc.line_count) + 2);
-            bool open = false;
-            std::string scratch;
-            for (int i = 1; i <= doc.line_count; ++i) {
-                const CommentCut cut = cut_comments(doc.line(i), open, scratch);
-                open = cut.open_after;
-                kinds[static_cast<size_t>(i)] = object_kind_of(cut.text);
-            }
+            const auto kinds = line_kinds(doc);
             for (ObjectKind kind : object_kinds)
                 for (int line : level.object_tables.of(kind))
                     check(line >= 1 && line <= doc.line_count && kinds[static_cast<size_t>(line)] == kind);
