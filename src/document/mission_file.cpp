@@ -394,8 +394,11 @@ std::string serialize_mission(const MissionDocument& doc) {
         bytes += "\r\n";
     }
     // A file whose last line had no line end (the game's own files end with
-    // the end-of-file byte 0x1A after their last CR LF) is given none either.
-    if (doc.ends_without_line_end && doc.line_count > 0) bytes.resize(bytes.size() - 2);
+    // the end-of-file byte 0x1A after their last CR LF) is given none either,
+    // unless an edit left the last line empty: without its line end it would
+    // not be read as a line again.
+    if (doc.ends_without_line_end && doc.line_count > 0 && !doc.line(doc.line_count).empty())
+        bytes.resize(bytes.size() - 2);
     return bytes;
 }
 

@@ -153,6 +153,12 @@ TEST_F(ReadWriteTest, AFileEndsAsItEndedWhenSaved) {
     ASSERT_TRUE(read("[1]\r\n\x1a").ok());
     ASSERT_TRUE(append_line(doc, "after"));
     EXPECT_EQ(serialize_mission(doc), "[1]\r\n\x1a\r\nafter");
+    // An empty last line keeps its line end: without one it would not be a
+    // line when the file is read again.
+    ASSERT_TRUE(append_line(doc, ""));
+    EXPECT_EQ(serialize_mission(doc), "[1]\r\n\x1a\r\nafter\r\n\r\n");
+    ASSERT_TRUE(read(serialize_mission(doc)).ok());
+    EXPECT_EQ(doc.line_count, 4);
     start_document(doc, {"[1]"});
     EXPECT_EQ(serialize_mission(doc), "[1]\r\n");
 }
