@@ -8,6 +8,7 @@
 #include <string>
 
 #include "baseline.h"
+#include "level_pass.h"
 #include "level.h"
 #include "script_model.h"
 
@@ -33,18 +34,6 @@ MissionDocument script_level() {
     MissionDocument doc;
     start_document(doc, lines);
     return doc;
-}
-
-// One pass over the level's lines: every byte of each line looked at once.
-double one_pass_seconds(const MissionDocument& doc) {
-    return fastest_seconds([&] {
-        size_t blanks = 0;
-        for (int i = 1; i <= doc.line_count; ++i) {
-            const std::string_view line = doc.line(i);
-            blanks += static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
-        }
-        benchmark::DoNotOptimize(blanks);
-    });
 }
 
 void report(benchmark::State& state, double seconds, double baseline) {

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "baseline.h"
+#include "level_pass.h"
 #include "change_record.h"
 #include "level.h"
 #include "script_level_model.h"
@@ -43,17 +44,6 @@ MissionDocument full_level() {
     MissionDocument doc;
     start_document(doc, lines);
     return doc;
-}
-
-double one_pass_seconds(const MissionDocument& doc) {
-    return fastest_seconds([&] {
-        size_t blanks = 0;
-        for (int i = 1; i <= doc.line_count; ++i) {
-            const std::string_view line = doc.line(i);
-            blanks += static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
-        }
-        benchmark::DoNotOptimize(blanks);
-    });
 }
 
 void report(benchmark::State& state, double seconds, double baseline) {

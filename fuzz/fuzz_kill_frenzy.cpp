@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fuzz_check_at.h"
+#include "line_kinds.h"
 #include "kill_frenzy.h"
 #include "level.h"
 #include "mission_document.h"
@@ -58,11 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         check(doc.line_count == lines_before + frenzy_line_count(request.style()));
         check(doc.line_count <= line_limit);
+        const auto kinds = line_kinds(doc);
         for (ObjectKind kind : object_kinds)
             for (int line : level.object_tables.of(kind))
-                if (line <= lines_before) check(object_kind_of(doc.line(line)) == kind);
+                if (line <= lines_before) check(kinds[static_cast<size_t>(line)] == kind);
         for (const ScannedObject& object : result.objects)
-            check(object_kind_of(doc.line(object.line)) == object.kind);
+            check(kinds[static_cast<size_t>(object.line)] == object.kind);
     }
     return 0;
 }

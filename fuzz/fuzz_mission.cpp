@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes through reading, the level scan of every tag, the
 // program listing, the line edits and writing. One document is reused across
-// inputs, so lines left by an earlier, longer input are scanned as well.
+// inputs: reading empties the table above the new lines, so nothing of an
+// earlier, longer input may show through.
 // Then a history: a sequence of the editor's commands chosen from the input,
 // each recorded as one step, all taken back (the table must be as read) and
 // all done again (as edited).
 #include <algorithm>
 #include <cstdint>
+#include <vector>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include "fuzz_check_at.h"
+#include "line_kinds.h"
 #include "change_record.h"
 #include "kill_frenzy.h"
 #include "level.h"
@@ -55,13 +59,22 @@ constexpr int most_commands = 8;
 // The entries a history can reach: the document, the most lines its commands
 // can add and a margin, and the table's top, where an insert pushes its last
 // line out. Copying all 61000 entries for every input would slow the fuzzer
-// down tenfold.
+// down tenfold. Every entry above the table's last line in use is empty, so
+// each part is taken up to that line and its trailing empty entries dropped:
+// two states are equal when the entries are.
 State state_of(const MissionDocument& doc, const LevelState& level, int first_count) {
     const auto& table = doc.mission_lines.get();
     const int reach = first_count + most_commands * frenzy_line_count(FrenzyStyle::tank) + 64;
     const int top = std::min(reach, line_limit - 64);
-    State state{table.texts(1, top), doc.line_count, level.current_level, level.level_line};
-    const std::vector<std::string> high = table.texts(line_limit - 64, table.size());
+    const int end = doc.last_used_line() + 1;
+    auto part = [&table](int first, int stop) {
+        std::vector<std::string> texts = table.texts(first, std::max(first, stop));
+        while (!texts.empty() && texts.back().empty()) texts.pop_back();
+        return texts;
+    };
+    State state{part(1, std::min(top, end)), doc.line_count, level.current_level, level.level_line};
+    const std::vector<std::string> high = part(line_limit - 64, std::min(table.size(), end));
+    state.lines.push_back("-- the table's top --");
     state.lines.insert(state.lines.end(), high.begin(), high.end());
     return state;
 }
@@ -144,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(doc.line_count == 0);
         return 0;
     }
+    // Nothing of an earlier input stays above the lines read.
+    check(doc.last_used_line() <= doc.line_count);
     for (int t = 0; t < level_count; ++t) {
         if (!outcome.levels[static_cast<size_t>(t)]) continue;
         const std::string_view tag = level_tags[static_cast<size_t>(t)];
@@ -153,14 +168,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             numeric_value(doc.line(object.line));
         }
         if (!scan.level_line) continue;
-        for (int line : program_listing(doc, *scan.level_line)) check(line >= 1 && line <= line_limit);
+        // The listing runs up to its end marker, or through empty lines to line_limit.
+        const ProgramListing listing = list_program(doc, *scan.level_line);
+        for (int line : listing.lines) check(line >= 1 && line <= line_limit);
+        if (listing.empty_after > 0) {
+            const int next = listing.lines.empty() ? line_limit - listing.empty_after + 1 : listing.lines.back() + 1;
+            check(next + listing.empty_after - 1 == line_limit);
+            check(doc.line(next).empty() && next > doc.last_used_line());
+        }
         HighestNumber highest = find_highest_number(doc, *scan.level_line, 0);
         if (!scan.objects.empty() && doc.line_count < line_limit) {
             LevelState level;
             level.object_tables = scan.object_tables;
             const int first = scan.objects.front().line;
-            // As the editor does, a new line goes inside the document even when
-            // the level runs on into lines an earlier file left above line_count.
+            // As the editor does, a new line goes inside the document.
             const int lines_before = doc.line_count;
             const int at = std::min(highest.holder.value_or(*scan.level_line) + 1, doc.line_count + 1);
             insert_line_at(doc, level.object_tables, at, "1 (0,0,4) PLAYER 0 0");
@@ -172,10 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const HighestNumber kept = level_numbers(doc, *scan.level_line).objects;
             const HighestNumber walked = find_highest_number(doc, *scan.level_line, 0);
             check(kept.highest == walked.highest && kept.holder == walked.holder && kept.marker == walked.marker);
-            // Entries naming those leftover lines must still name a line of
-            // their kind as well.
+            // Every entry still names a line of its kind.
+            const auto kinds = line_kinds(doc);
             for (ObjectKind kind : object_kinds)
-                for (int line : level.object_tables.of(kind)) check(object_kind_of(doc.line(line)) == kind);
+                for (int line : level.object_tables.of(kind))
+                    check(line >= 1 && line <= doc.line_count && kinds[static_cast<size_t>(line)] == kind);
             // A line above line_count cannot be removed.
             check(!remove_line_at(doc, level.object_tables, doc.line_count + 1));
             check(doc.line_count == lines_before);

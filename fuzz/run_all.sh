@@ -5,11 +5,15 @@
 # seeds, then the rest on the corpus alone: inputs of 60000 lines run a
 # hundred times slower, and would otherwise leave the short ones little time.
 # Fails on the first crash.
+# Every run starts from the same random seed (MORVEX_FUZZ_SEED, 1 by default),
+# so that a run on a slower machine tries a prefix of the inputs a run of the
+# same length tried here; set another seed to look further.
 # Usage: fuzz/run_all.sh BUILD TOTAL_SECONDS
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 total="${2:-60}"
 here="$(cd "$(dirname "$0")" && pwd)"
+seed="${MORVEX_FUZZ_SEED:-1}"
 targets=()
 for exe in "$build"/fuzz_*; do [ -x "$exe" ] && targets+=("$exe"); done
 [ ${#targets[@]} -eq 0 ] && { echo "no fuzz targets in $build"; exit 1; }
@@ -25,7 +29,7 @@ run() {
     work="$(mktemp -d)"
     for from in "$@"; do cp -r "$from"/. "$work"/ 2>/dev/null || true; done
     echo "-- $label for ${seconds}s"
-    (cd "$work" && "$exe" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+    (cd "$work" && "$exe" -seed="$seed" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
         -print_final_stats=0 "$work" >"$work.log" 2>&1) || { tail -50 "$work.log"; rm -rf "$work"; exit 1; }
     tail -1 "$work.log"
     rm -rf "$work" "$work.log"

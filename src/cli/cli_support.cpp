@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "file_system.h"
+#include "save_backup.h"
 
 namespace morvex::cli {
 
@@ -48,6 +49,8 @@ bool refuse_picture_target(const std::string& path) {
 }
 
 std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path) {
+    // A save of this file that was cut short: which copy is whole.
+    if (const std::optional<FoundBackup> found = find_backup(path)) fail(backup_message(*found));
     ReadOutcome outcome = read_mission_file(doc, path);
     if (outcome.ok()) return outcome.levels;
     switch (outcome.failure->kind) {
@@ -94,6 +97,7 @@ int emit_document(const MissionDocument& doc, const std::optional<std::string>& 
         if (auto failure = write_mission_file(doc, *out)) {
             if (failure->kind == FailureKind::not_regular_file)
                 return fail(special_file_message(*out, *failure, true));
+            if (failure->kind == FailureKind::save_over_size_cap) return fail(save_over_size_cap_message(*out));
             return fail(error_message(*failure));
         }
         return exit_ok;

@@ -70,6 +70,7 @@ int cmd_move(Args args);
 int cmd_kill_frenzy(Args args);
 int cmd_render_map(Args args);
 int cmd_check(Args args);
+int cmd_renumber(Args args);
 int cmd_uses(Args args);
 int cmd_refs(Args args);
 

@@ -31,16 +31,19 @@ constexpr Command commands[] = {
     {"check", morvex::cli::cmd_check},
     {"uses", morvex::cli::cmd_uses},
     {"refs", morvex::cli::cmd_refs},
+    {"renumber", morvex::cli::cmd_renumber},
 };
 
 int usage() {
     morvex::cli::print_error("usage: morvex2-cli COMMAND ARGS...\n"
-                             "commands: levels FILE | objects FILE TAG | program FILE TAG | resave FILE OUT\n"
+                             "commands: levels FILE | objects FILE TAG [--all] | program FILE TAG | resave FILE OUT\n"
                              "          insert FILE TAG parked|powerup|player [-o OUT]\n"
                              "          delete FILE TAG KIND INDEX [-o OUT] | move FILE TAG KIND INDEX X Y [-o OUT]\n"
                              "          kill-frenzy FILE TAG [options] [-o OUT] | render-map MAP.CMP OUT.bmp\n"
                              "          check FILE [TAG] [--json]\n"
-                             "          uses FILE TAG NUMBER [--object|--statement] | refs FILE TAG LINE");
+                             "          uses FILE TAG NUMBER [--object|--statement] | refs FILE TAG LINE\n"
+                             "          renumber FILE TAG --statements|--objects|--all [--lines A-B] [--start N]\n"
+                             "                   [--step K] [--leave-unknown] [-o OUT]");
     return morvex::cli::exit_usage;
 }
 

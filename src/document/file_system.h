@@ -80,8 +80,8 @@ public:
     // Up to `most` further bytes into `to`: their count, 0 at the end, -1 on a
     // failure (in `error`).
     long read(char* to, std::size_t most, Error& error);
-    // Every byte of `bytes` from offset 0 on.
-    Error write_all(std::string_view bytes);
+    // Every byte of `bytes`, from offset `at` on.
+    Error write_all(std::string_view bytes, std::int64_t at = 0);
     // Room on disk for `size` bytes, so that writing that many cannot fail for
     // want of space.
     Error reserve(std::int64_t size);
@@ -115,16 +115,22 @@ Error open_to_write(const std::string& path, File& file, FileStatus& status);
 
 // A new file in the folder of `target`, to be written and then put in place
 // with place_copy. Until then it has no name another program could take for
-// the document, or one that the next save in the folder knows for its own.
+// the document, or (where the file system cannot make a file without a name)
+// one that the next save in the folder knows for its own and removes once no
+// save holds it.
 struct Copy {
     File file;
+    std::string folder;
     std::string temp_name; // empty while the file has no name
 };
 Error make_copy_beside(const std::string& target, Copy& copy);
 
 // Gives the copy the owner and group of `of` (when they differ from the
-// process's own), then its mode.
+// process's own), then its mode, so that setuid and setgid survive.
 Error take_owner_and_mode(Copy& copy, const FileStatus& of);
+// Gives the copy every extended attribute of `from` (an access list among
+// them). Fails, leaving the copy to be dropped, when one cannot be copied.
+Error copy_attributes(const File& from, Copy& copy);
 
 // Mode bits of a new file: 0666 less the process's umask.
 std::uint32_t new_file_mode();
@@ -134,12 +140,25 @@ enum class Placing {
     new_name, // fails with Errc::exists on a name taken meanwhile
     replace,  // replaces the file that holds the name
 };
-// Closes the finished copy and puts it at `target`. On failure the copy is
-// gone and `target` is as it was.
+// Closes the finished (synced) copy, puts it at `target` and syncs the folder.
+// On failure the copy is gone and `target` is as it was.
 Error place_copy(Copy& copy, const std::string& target, Placing how);
 
 // Drops an unfinished copy.
 void discard_copy(Copy& copy);
+
+// Removes a name and syncs its folder.
+Error remove_file(const std::string& path);
+
+// The absolute form of a path whose folder exists (the last part may not).
+Error absolute_path(const std::string& path, std::string& out);
+
+// The names in a folder (without "." and "..").
+std::vector<std::string> folder_names(const std::string& folder);
+
+// The user's own folder for what a save keeps while it overwrites a file in
+// place, made when missing; empty when there is none.
+std::string user_backup_folder();
 
 // The folder part of a path ("." for a bare name).
 std::string folder_of(const std::string& path);

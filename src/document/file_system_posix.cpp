@@ -4,9 +4,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace morvex::fs {
@@ -123,10 +127,11 @@ long File::read(char* to, std::size_t most, Error& error) {
     }
 }
 
-Error File::write_all(std::string_view bytes) {
+Error File::write_all(std::string_view bytes, std::int64_t at) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd_of(*this), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t put =
+            ::pwrite(fd_of(*this), bytes.data() + done, bytes.size() - done, static_cast<off_t>(at) + static_cast<off_t>(done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return put == 0 ? error_of(EIO) : last_error();
         done += static_cast<size_t>(put);
@@ -208,13 +213,62 @@ Error open_to_write(const std::string& path, File& file, FileStatus& status) {
     return keep_if_regular(fd, file, status);
 }
 
-Error make_copy_beside(const std::string& target, Copy& copy) {
-    copy.temp_name = folder_of(target) + "/.morvex-save-XXXXXX";
-    const int fd = ::mkstemp(copy.temp_name.data());
-    if (fd < 0) {
-        copy.temp_name.clear();
-        return last_error();
+namespace {
+
+constexpr std::string_view stale_prefix = ".morvex-save-";
+
+// A named copy that no save holds any more (its process was killed between
+// naming it and putting it in place) is removed: a save holds a lock on its
+// copy for as long as the copy lives.
+void remove_stale_copies(const std::string& folder) {
+    for (const std::string& name : folder_names(folder)) {
+        if (!name.starts_with(stale_prefix)) continue;
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
     }
+}
+
+// A fresh name for a copy in `folder`: the stale prefix and six random letters.
+int make_named(const std::string& folder, std::string& name) {
+    name = folder + "/" + std::string(stale_prefix) + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) name.clear();
+    return fd;
+}
+
+int sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    // Some file systems take no sync of a folder; their renames are as safe as they get.
+    if (err == EINVAL || err == EROFS) err = 0;
+    ::close(fd);
+    return err;
+}
+
+} // namespace
+
+Error make_copy_beside(const std::string& target, Copy& copy) {
+    copy.folder = folder_of(target);
+    copy.temp_name.clear();
+    remove_stale_copies(copy.folder);
+    int fd = ::open(copy.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int err = errno;
+        // Without unnamed files here (an older kernel, a file system without
+        // them) the copy gets a name the next save knows.
+        if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL && err != ENOENT) return error_of(err);
+        fd = make_named(copy.folder, copy.temp_name);
+        if (fd < 0) return last_error();
+    }
+    ::flock(fd, LOCK_EX);
     copy.file = File(fd);
     return {};
 }
@@ -237,33 +291,141 @@ Error set_mode(Copy& copy, std::uint32_t mode) {
     return ::fchmod(fd_of(copy.file), static_cast<mode_t>(mode)) == 0 ? Error{} : last_error();
 }
 
-Error place_copy(Copy& copy, const std::string& target, Placing how) {
-    Error error = copy.file.close();
-    if (!error) {
-        const char* from = copy.temp_name.c_str();
-        int placed = how == Placing::replace
-                         ? ::rename(from, target.c_str())
-                         : ::renameat2(AT_FDCWD, from, AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        if (placed != 0 && how == Placing::new_name && errno == EINVAL) {
-            // A file system without the no-replace rename: a hard link takes
-            // the name only while it is free. One that has no hard links
-            // either leaves the plain rename.
-            placed = ::link(from, target.c_str());
-            if (placed == 0) ::unlink(from);
-            else if (errno == EPERM || errno == EOPNOTSUPP) placed = ::rename(from, target.c_str());
+namespace {
+
+// Gives the unnamed copy a name: `target` itself for a new name (a link fails
+// on a name taken), else a fresh stale-prefixed name to rename from.
+int link_unnamed(Copy& copy, const std::string& target, Placing how) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_of(copy.file));
+    if (how == Placing::new_name)
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    for (int tries = 0; tries < 16; ++tries) {
+        std::string name;
+        const int fd = make_named(copy.folder, name);
+        if (fd < 0) return errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            copy.temp_name = name;
+            return 0;
         }
-        if (placed != 0) error = last_error();
+        if (errno != EEXIST) return errno;
     }
-    if (error) ::unlink(copy.temp_name.c_str());
+    return EEXIST;
+}
+
+int rename_named(const std::string& from, const std::string& target, Placing how) {
+    int placed = how == Placing::replace
+                     ? ::rename(from.c_str(), target.c_str())
+                     : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && how == Placing::new_name && errno == EINVAL) {
+        // A file system without the no-replace rename: a hard link takes
+        // the name only while it is free. One that has no hard links
+        // either leaves the plain rename.
+        placed = ::link(from.c_str(), target.c_str());
+        if (placed == 0) ::unlink(from.c_str());
+        else if (errno == EPERM || errno == EOPNOTSUPP) placed = ::rename(from.c_str(), target.c_str());
+    }
+    return placed == 0 ? 0 : errno;
+}
+
+} // namespace
+
+Error place_copy(Copy& copy, const std::string& target, Placing how) {
+    int err = 0;
+    if (copy.temp_name.empty()) {
+        err = link_unnamed(copy, target, how);
+        // Linked straight to its name: in place already.
+        if (!err && how == Placing::new_name) {
+            err = sync_folder(copy.folder);
+            const Error closed = copy.file.close();
+            if (err) ::unlink(target.c_str());
+            return err ? error_of(err) : closed;
+        }
+    }
+    // The lock is held until the name is gone, so that no other save takes the
+    // copy for a stale one.
+    if (!err) err = rename_named(copy.temp_name, target, how);
+    if (!err) err = sync_folder(copy.folder);
+    else if (!copy.temp_name.empty()) ::unlink(copy.temp_name.c_str());
+    const Error closed = copy.file.close();
     copy.temp_name.clear();
-    return error;
+    return err ? error_of(err) : closed;
 }
 
 void discard_copy(Copy& copy) {
-    if (!copy.file.is_open()) return;
-    copy.file = File();
     if (!copy.temp_name.empty()) ::unlink(copy.temp_name.c_str());
     copy.temp_name.clear();
+    copy.file = File();
+}
+
+Error copy_attributes(const File& from, Copy& copy) {
+    const int in = fd_of(from), out = fd_of(copy.file);
+    ssize_t size = ::flistxattr(in, nullptr, 0);
+    if (size < 0) return errno == EOPNOTSUPP ? Error{} : last_error();
+    std::string names(static_cast<size_t>(size), '\0');
+    size = ::flistxattr(in, names.data(), names.size());
+    if (size < 0) return last_error();
+    names.resize(static_cast<size_t>(size));
+    for (size_t at = 0; at < names.size();) {
+        const std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        if (name.empty()) continue;
+        ssize_t length = ::fgetxattr(in, name.c_str(), nullptr, 0);
+        if (length < 0) return last_error();
+        std::string value(static_cast<size_t>(length), '\0');
+        length = ::fgetxattr(in, name.c_str(), value.data(), value.size());
+        if (length < 0) return last_error();
+        value.resize(static_cast<size_t>(length));
+        if (::fsetxattr(out, name.c_str(), value.data(), value.size(), 0) != 0) return last_error();
+    }
+    return {};
+}
+
+Error remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return last_error();
+    return error_of(sync_folder(folder_of(path)));
+}
+
+Error absolute_path(const std::string& path, std::string& out) {
+    const std::string folder = folder_of(path);
+    const size_t slash = path.rfind('/');
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) return last_error();
+    out = std::string(real);
+    std::free(real);
+    if (out != "/") out += "/";
+    out += leaf;
+    return {};
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::string user_backup_folder() {
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') base = state;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/') base = std::string(home) + "/.local/state";
+    else return {};
+    // The state folder and any folder above it that is missing are made as
+    // the base directory rules ask: for the user alone.
+    const std::string folder = base + "/morvex2/backups";
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return {};
+        if (slash == std::string::npos) break;
+    }
+    return folder;
 }
 
 } // namespace morvex::fs

@@ -23,12 +23,6 @@ int ObjectTables::shift_range(int from, int to, int delta) {
     return highest;
 }
 
-void ObjectTables::drop_lines(int from, int to) {
-    for (auto& kind : lines)
-        if (std::erase_if(kind, [from, to](int line) { return line >= from && line <= to; }) > 0)
-            entries_dropped = true;
-}
-
 int ObjectTables::shift_from(int from, int delta) { return shift_range(from, std::numeric_limits<int>::max(), delta); }
 
 int ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
@@ -70,7 +64,8 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
     // marker inside a comment is none.
     bool open = false;
     std::string scratch;
-    for (int i = 1; i <= line_limit; ++i) {
+    const int last = doc.last_used_line();
+    for (int i = 1; i <= last; ++i) {
         const CommentCut cut = cut_comments(doc.line(i), open, scratch);
         open = cut.open_after;
         const std::string_view entry = cut.text;
@@ -93,25 +88,36 @@ LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
     return scan;
 }
 
-std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
-    std::vector<int> listed;
-    if (level_line < 1) return listed;
+ProgramListing list_program(const MissionDocument& doc, int level_line) {
+    ProgramListing listing;
+    if (level_line < 1) return listing;
     int marker = 0;
     bool open = false;
-    for (int i = level_line; i <= line_limit; ++i) {
+    const int last = doc.last_used_line();
+    for (int i = level_line; i <= last; ++i) {
         if (!open && is_end_marker(doc.line(i))) {
             marker = i;
             break;
         }
         open = comment_open_after(doc.line(i), open);
     }
-    if (!marker) return listed;
+    if (!marker) return listing;
     open = comment_open_after(doc.line(marker), false);
-    for (int i = marker + 1; i <= line_limit && (open || !is_end_marker(doc.line(i))); ++i) {
-        listed.push_back(i);
+    int i = marker + 1;
+    for (; i <= last && (open || !is_end_marker(doc.line(i))); ++i) {
+        listing.lines.push_back(i);
         open = comment_open_after(doc.line(i), open);
     }
-    return listed;
+    // An unclosed program part runs on to line_limit through empty lines.
+    if (i > last) listing.empty_after = std::max(0, line_limit - i + 1);
+    return listing;
+}
+
+std::vector<int> program_listing(const MissionDocument& doc, int level_line) {
+    ProgramListing listing = list_program(doc, level_line);
+    // The empty lines run on to line_limit.
+    for (int i = line_limit - listing.empty_after + 1; i <= line_limit; ++i) listing.lines.push_back(i);
+    return std::move(listing.lines);
 }
 
 void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::string text) {
@@ -121,10 +127,7 @@ void insert_line_at(MissionDocument& doc, ObjectTables& tables, int p, std::stri
     lines.move(p, line_limit - p, p + 1);
     lines.set(p, text);
     DocumentAccess::count(doc) += 1;
-    // A level scanned on into lines an earlier, longer file left can hold an
-    // object on the table's last line; that line has just been pushed out, and
-    // its entry is the one the shift took past line_limit.
-    if (tables.shift_from(p, 1) > line_limit) tables.drop_lines(line_limit + 1, table_size);
+    tables.shift_from(p, 1);
     if (numbers && numbers->inserted(p, doc.line(p))) DocumentAccess::numbers(doc) = std::move(numbers);
 }
 
@@ -159,9 +162,7 @@ bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<
         steps.emplace_back(insert.at - j, 1);
         if (numbers && !numbers->inserted(insert.at, doc.line(insert.at))) numbers.reset();
     }
-    // The objects of the lines pushed out at line_limit go with their lines:
-    // theirs are the entries the shift took past line_limit.
-    if (tables.shift_steps(steps) > line_limit) tables.drop_lines(line_limit + 1, table_size);
+    tables.shift_steps(steps);
     DocumentAccess::count(doc) += n;
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
     return true;
@@ -176,25 +177,10 @@ bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     lines.move(p + 1, last - p, p);
     lines.clear(last);
     DocumentAccess::count(doc) -= 1;
-    // Lines above the old line_count (left by an earlier file) did not move, so
-    // entries naming them stay.
     tables.shift_range(p + 1, last, -1);
     if (numbers && numbers->removed(p)) DocumentAccess::numbers(doc) = std::move(numbers);
     return true;
 }
-
-namespace {
-
-// What an opening of k lines overwrites when the document has `count` lines:
-// the entries above it an earlier, longer file left there (as a rule all
-// empty, and then nothing).
-std::vector<std::string> entries_above(const MissionDocument& doc, int count, int k) {
-    for (int i = count + 1; i <= count + k; ++i)
-        if (!doc.line(i).empty()) return doc.mission_lines.get().texts(count + 1, count + k + 1);
-    return {};
-}
-
-} // namespace
 
 MoveProgress::MoveProgress(int total, const std::function<void(int, int)>& progress)
     : progress_(progress), total_(total), step_(total / 20) {}
@@ -250,11 +236,8 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
     }
     auto numbers = DocumentAccess::take_numbers(doc);
     if (auto* record = DocumentAccess::record(doc)) {
-        int before = doc.line_count;
-        for (const LineOpening& o : openings) {
-            if (o.count > 0) record->note_opened(o.at, o.count, entries_above(doc, before, o.count));
-            before += o.count;
-        }
+        for (const LineOpening& o : openings)
+            if (o.count > 0) record->note_opened(o.at, o.count, {});
     }
     auto& lines = DocumentAccess::lines(doc);
     MoveProgress reporting(count - openings.front().at + 1, progress);
@@ -273,21 +256,13 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
     }
     for (auto [first, end] : opened)
         for (int i = first; i < end; ++i) lines.clear(i);
-    const int old_count = doc.line_count;
     DocumentAccess::count(doc) = count;
     std::vector<std::pair<int, int>> steps;
     for (size_t g = 0; g < openings.size(); ++g) {
         steps.emplace_back(first_line[g], openings[g].count);
         if (numbers && !numbers->opened(openings[g].at, openings[g].count)) numbers.reset();
     }
-    // Entries the shift took past the new line_count name lines an earlier,
-    // longer file left above the document, which did not move. The first of
-    // those lines were overwritten by the moved ones and their objects are
-    // gone; the rest stay where they were.
-    if (const int added = count - old_count; tables.shift_steps(steps) > count) {
-        tables.drop_lines(count + 1, count + added);
-        tables.shift_range(count + added + 1, std::numeric_limits<int>::max(), -added);
-    }
+    tables.shift_steps(steps);
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
     reporting.finish();
     return true;
@@ -302,7 +277,7 @@ bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long
     return true;
 }
 
-void replace_line(MissionDocument& doc, int i, std::string text) {
+void replace_line(MissionDocument& doc, int i, std::string_view text) {
     if (doc.line(i) == text) return;
     auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);

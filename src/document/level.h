@@ -39,12 +39,6 @@ struct ObjectTables {
     // counted on the lines as they are before any of them, in increasing
     // order, and no `delta` below 0.
     int shift_steps(const std::vector<std::pair<int, int>>& steps);
-    // Entries naming a line from..to leave their tables: those lines are gone.
-    // Later entries of a kind move up one index each, as their icons must.
-    void drop_lines(int from, int to);
-    // Set when drop_lines took an entry out; whoever keeps icons for the
-    // entries clears it once the icons follow the tables again.
-    bool entries_dropped = false;
 };
 
 // The one selected map object, or none (index 0).
@@ -90,6 +84,13 @@ std::pair<double, double> object_block(std::string_view line);
 // Line indices the Program Code window lists: the lines between the first end
 // marker from `level_line` on and the next end marker (or the table's end).
 std::vector<int> program_listing(const MissionDocument& doc, int level_line);
+// The same listing with its run of empty lines at the table's end given by
+// count: `lines`, then the `empty_after` lines that follow the last of them.
+struct ProgramListing {
+    std::vector<int> lines;
+    int empty_after = 0;
+};
+ProgramListing list_program(const MissionDocument& doc, int level_line);
 
 // -- The few ways the document changes. Each keeps `tables` naming the right lines.
 
@@ -155,7 +156,7 @@ struct LineOpening {
 [[nodiscard]] bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y);
 
 // Entry i (1..table_size-1, above line_count too) becomes `text`.
-void replace_line(MissionDocument& doc, int i, std::string text);
+void replace_line(MissionDocument& doc, int i, std::string_view text);
 // Adds `text` as line line_count + 1. False, with nothing changed, when the
 // file already holds line_limit lines.
 [[nodiscard]] bool append_line(MissionDocument& doc, std::string text);

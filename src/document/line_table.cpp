@@ -46,7 +46,7 @@ void ByteStore::append(std::string_view text) {
 
 LineTable::LineTable(int size) : entries_(static_cast<size_t>(size)) { plan_next_check(0); }
 
-LineTable::LineTable(const LineTable& other) : entries_(other.entries_.size()) {
+LineTable::LineTable(const LineTable& other) : entries_(other.entries_.size()), high_(other.high_) {
     std::size_t live = 0;
     for (const Entry& e : other.entries_) live += e.length;
     base_.reserve(live);
@@ -86,6 +86,7 @@ void LineTable::set(int i, std::string_view text) {
     Entry& entry = entries_[static_cast<size_t>(i)];
     entry = Entry{};
     if (text.empty()) return;
+    high_ = std::max(high_, i);
     // A text taken from the table itself is copied first: growing the store
     // could move it away under the copy.
     std::string own;
@@ -119,7 +120,16 @@ void LineTable::set(int i, std::string_view text) {
 
 void LineTable::move(int first, int count, int to) {
     if (count <= 0 || first == to) return;
-    std::memmove(entries_.data() + to, entries_.data() + first, static_cast<size_t>(count) * sizeof(Entry));
+    // The entries above the high-water mark are empty: only those up to it
+    // move. Moved up, the empty ones would land above the mark, where the
+    // entries are empty already; moved down, the places they would empty are
+    // cleared.
+    const int moved = std::clamp(high_ - first + 1, 0, count);
+    std::memmove(entries_.data() + to, entries_.data() + first, static_cast<size_t>(moved) * sizeof(Entry));
+    if (to < first)
+        for (int i = to + moved; i < std::min(to + count, high_ + 1); ++i) entries_[static_cast<size_t>(i)] = Entry{};
+    // Moved up, the highest text moved goes up with it.
+    if (to > first && moved > 0) high_ = std::max(high_, first + moved - 1 + (to - first));
 }
 
 std::size_t LineTable::memory_bytes() const {
@@ -157,34 +167,24 @@ void LineTable::plan_next_check(std::size_t live) {
     check_at_ = base_.size() + added_.size() + std::max(live, least_room);
 }
 
-LineTable::Fill::Fill(LineTable& table, std::size_t expected_bytes) : table_(table), entries_(table.entries_) {
-    store_.reserve(expected_bytes);
-}
+LineTable::Fill::Fill(LineTable& table, std::size_t expected_bytes) : table_(table) { store_.reserve(expected_bytes); }
 
 void LineTable::Fill::finish(int count) {
+    auto& entries = table_.entries_;
+    count = std::min(count, static_cast<int>(entries.size()) - 1);
     // The bytes past the lines (the rest of a chunk read beyond the last line
     // kept) are not wanted.
-    count = std::min(count, static_cast<int>(entries_.size()) - 1);
-    const Entry last = count > 0 ? entries_[static_cast<size_t>(count)] : Entry{};
+    const Entry last = count > 0 ? entries[static_cast<size_t>(count)] : Entry{};
     store_.shrink(static_cast<size_t>(last.at) + last.length);
-    // The entries no line was read into keep their texts, which move into the
-    // new store after the file's bytes.
-    auto keep = [this](Entry& e) {
-        const std::string_view text = table_.text_of(e);
-        if (text.empty()) {
-            e = Entry{};
-            return;
-        }
-        if (store_.size() + text.size() > most_store) throw std::length_error("the mission's lines hold more than 4 GiB");
-        e = {static_cast<std::uint32_t>(store_.size()), static_cast<std::uint32_t>(text.size())};
-        store_.append(text);
-    };
-    if (!entries_.empty()) keep(entries_[0]);
-    for (size_t i = static_cast<size_t>(count) + 1; i < entries_.size(); ++i) keep(entries_[i]);
+    // Nothing of what the table held before stays: above the lines read, only
+    // the entries that ever held a text need clearing.
+    if (!entries.empty()) entries[0] = Entry{};
+    const int top = std::min(table_.high_, static_cast<int>(entries.size()) - 1);
+    for (int i = count + 1; i <= top; ++i) entries[static_cast<size_t>(i)] = Entry{};
     if (store_.capacity() > store_.size() + store_.size() / 8 + least_room) store_.shrink_to_fit();
-    table_.entries_ = std::move(entries_);
     table_.base_ = std::move(store_);
     table_.added_ = ByteStore();
+    table_.high_ = count;
     table_.plan_next_check(table_.base_.size());
 }
 

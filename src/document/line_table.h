@@ -66,6 +66,10 @@ public:
 
     void set(int i, std::string_view text);
     void clear(int i) { entries_[static_cast<size_t>(i)] = Entry{}; }
+    // No entry above this one was ever set to a text since the table was
+    // made or filled: a walk up the table can stop here, as every entry above
+    // is empty.
+    int high_water() const { return high_; }
     // Entries first..first+count-1 are copied to to..to+count-1, as memmove
     // copies; those of them that are not overwritten keep their texts, so the
     // caller sets or clears what it wants gone.
@@ -77,7 +81,7 @@ public:
 
     // Fills entries 1..n with lines split out of bytes that are read straight
     // into a new store, so that a file's bytes are copied once. Entries from
-    // n + 1 on keep their texts.
+    // n + 1 on become empty.
     class Fill {
     public:
         Fill(LineTable& table, std::size_t expected_bytes);
@@ -85,16 +89,18 @@ public:
         ByteStore& bytes() { return store_; }
         // Entry i (1 up to the table's size) is to be bytes [start, start + length).
         void line(int i, std::size_t start, std::size_t length) {
-            entries_[static_cast<size_t>(i)] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)};
+            table_.entries_[static_cast<size_t>(i)] = {static_cast<std::uint32_t>(start),
+                                                       static_cast<std::uint32_t>(length)};
         }
-        // Entries 1..count become the lines given, the others keep theirs; the
+        // Entries 1..count become the lines given, the others empty; the
         // table takes the store.
         void finish(int count);
 
     private:
+        // The table's entries are written as lines are found; until finish()
+        // the table is read by nobody.
         LineTable& table_;
         ByteStore store_;
-        std::vector<Entry> entries_; // the table's, with the lines given so far
     };
 
 private:
@@ -115,6 +121,7 @@ private:
     ByteStore base_;
     ByteStore added_;
     std::size_t check_at_ = 0;
+    int high_ = 0;
 };
 
 } // namespace morvex

@@ -33,9 +33,14 @@ void start_document(MissionDocument& doc, const std::vector<std::string>& lines)
     }
     fill.finish(n);
     DocumentAccess::count(doc) = n;
+    doc.ends_without_line_end = false;
 }
 
-void close_document(MissionDocument& doc) { DocumentAccess::count(doc) = 0; }
+void close_document(MissionDocument& doc) {
+    DocumentAccess::count(doc) = 0;
+    DocumentAccess::lines(doc) = LineTable(table_size);
+    doc.ends_without_line_end = false;
+}
 
 int failure_number(FailureKind kind) {
     switch (kind) {
@@ -50,6 +55,7 @@ int failure_number(FailureKind kind) {
     case FailureKind::write_error: return 57;
     case FailureKind::over_size_cap: return 7;
     case FailureKind::not_regular_file: return 75;
+    case FailureKind::save_over_size_cap: return 7;
     }
     return 57;
 }
@@ -67,6 +73,15 @@ std::array<std::string, 2> too_large_messages(const std::string& path, const std
 std::string over_size_cap_message(const std::string& path) {
     return "Sorry, the file " + path + " is larger than " + std::to_string(mission_size_cap / (1024 * 1024)) +
            " MiB, far more than a mission file holds, and was not read.";
+}
+
+} // namespace morvex
+
+namespace morvex {
+
+std::string save_over_size_cap_message(const std::string& path) {
+    return "Sorry, the document would be larger than " + std::to_string(mission_size_cap / (1024 * 1024)) +
+           " MiB, more than Morvex2 reads, and was not saved. " + path + " keeps what it held.";
 }
 
 } // namespace morvex

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,17 @@ extern const std::array<std::string_view, level_count> level_tags;
 
 // Index 0..17 of a tag in level_tags, or nothing.
 std::optional<int> level_tag_index(std::string_view tag);
+
+// Which file a name held and how it was then (device, inode, size, time of
+// the last change): compared before a save, it tells whether another program
+// changed the file since it was read or saved.
+struct DiskIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    friend bool operator==(const DiskIdentity&, const DiskIdentity&) = default;
+};
 
 class ChangeRecord;
 struct DocumentAccess;
@@ -96,11 +109,20 @@ struct MissionDocument {
     ReadOnly<LineTable> mission_lines;
     ReadOnly<int> line_count;
     std::string mission_path;
+    // The file at mission_path as it was when it was last read or saved.
+    std::optional<DiskIdentity> known_identity;
+    // The file's last line ended with the file, without CR LF: a save writes
+    // it back the same way, so that a file comes back byte for byte.
+    bool ends_without_line_end = false;
     RecordSlot recording;
     mutable NumberSlot numbers;
 
     // Good until the next change of the document.
     std::string_view line(int i) const { return mission_lines.get()[i]; }
+    // The last line a walk up the table needs to look at (at most line_limit):
+    // every entry above it is empty, and an empty line is never a tag, a
+    // marker, an object, a counter or a map line.
+    int last_used_line() const { return std::min(mission_lines.get().high_water(), line_limit); }
 };
 
 // -- Changes of the whole table, which no change record takes back: the
@@ -108,7 +130,7 @@ struct MissionDocument {
 
 // The table is emptied and entries 1..n become `lines`.
 void start_document(MissionDocument& doc, const std::vector<std::string>& lines);
-// Close: line_count becomes 0; the entries keep what they held.
+// Close: line_count becomes 0 and the table is emptied.
 void close_document(MissionDocument& doc);
 
 // Each failure kind has a fixed number, the N of "Error N has occured", kept
@@ -126,6 +148,7 @@ enum class FailureKind {
     write_error,    // 57 Device I/O error
     over_size_cap,    // 7 Out of memory: more bytes than mission_size_cap
     not_regular_file, // 75 Path/File access error: a folder, FIFO, device or socket
+    save_over_size_cap, // 7 Out of memory: the document's bytes would pass mission_size_cap
 };
 
 struct FileFailure {
@@ -138,15 +161,20 @@ int failure_number(FailureKind kind);
 
 using LevelPresence = std::array<bool, level_count>;
 
+// The identity of the regular file `path` names (through symbolic links), or
+// nothing when it names none.
+std::optional<DiskIdentity> disk_identity(const std::string& path);
+
 struct ReadOutcome {
     LevelPresence levels{};
     std::optional<FileFailure> failure;
+    DiskIdentity identity; // of the file read, taken on its open descriptor
     bool ok() const { return !failure; }
 };
 
 // Reads the file into entries 1..n and sets line_count to n. A line ends at
-// CR LF or at a lone CR; a lone LF stays in the line's text. Entries above n keep
-// whatever they held. On failure line_count is 0.
+// CR LF or at a lone CR; a lone LF stays in the line's text. Entries above n are
+// emptied, so nothing of an earlier file stays. On failure line_count is 0.
 // Only a regular file is read (anything else fails at once, without waiting on
 // a FIFO or a device); the file is read a chunk at a time and reading stops at
 // the line past line_limit or the byte past mission_size_cap, so memory stays
@@ -161,17 +189,22 @@ ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes);
 // or a name that does not exist. Never opens the path.
 std::optional<FileFailure> special_file_failure(const std::string& path);
 
-// Entries 1..line_count, each followed by CR LF: the bytes a save writes.
+// Entries 1..line_count, each followed by CR LF (the last one without, when
+// the file read had none there): the bytes a save writes.
 std::string serialize_mission(const MissionDocument& doc);
 
 // Writes entries 1..line_count, each followed by CR LF. The old file is replaced
-// only once every byte of the new one is on disk, so a failed save never leaves
-// the user with half a file. A symbolic link is written through, also when the
-// file it names does not exist yet. An existing target that is not a regular
-// file is refused untouched. A file with other names (hard links), one in a
-// folder where no new file can be made, or one whose owner a new file cannot
-// take on is overwritten in place, once its new size is reserved on disk; when
-// that cannot be done the save fails and the file keeps its old contents.
+// only once every byte of the new one is on disk, and the folder is synced
+// after, so a failed or killed save never leaves the user with half a file. A
+// symbolic link is written through, also when the file it names does not
+// exist yet. An existing target that is not a regular file is refused
+// untouched; so is a document whose bytes would pass mission_size_cap. The copy
+// takes the file's owner, then its mode, then its extended attributes (an
+// access list among them). A file with other names (hard links), one in a
+// folder where no new file can be made, or one whose owner or attributes a new
+// file cannot take on is overwritten in place: its old contents go into a
+// backup first (save_backup.h), its new size is reserved on disk, and the
+// backup goes once the new contents are on disk.
 std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const std::string& path);
 
 // "Error N has occured", the text the editor shows for any other failure.
@@ -184,5 +217,8 @@ inline constexpr std::string_view reporting_section = "Reporting a problem";
 std::array<std::string, 2> too_large_messages(const std::string& path, const std::string& program);
 // The message of a file beyond mission_size_cap.
 std::string over_size_cap_message(const std::string& path);
+// The message of a save refused because the document's bytes would pass
+// mission_size_cap (the file keeps what it held).
+std::string save_over_size_cap_message(const std::string& path);
 
 } // namespace morvex

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "document_access.h"
-#include "file_system.h"
+#include "file_failure.h"
+#include "save_backup.h"
 
 namespace morvex {
 
-namespace {
+FileFailure make_failure(FailureKind kind, const fs::Error& error) { return {kind, failure_number(kind), error.detail}; }
 
-FileFailure make_failure(FailureKind kind, const fs::Error& error = {}) {
-    return {kind, failure_number(kind), error.detail};
-}
+namespace {
 
 FileFailure open_failure(const fs::Error& error) {
     switch (error.code) {
@@ -37,9 +36,13 @@ const char* file_type_name(fs::FileKind kind) {
     }
 }
 
+} // namespace
+
 FileFailure not_regular(fs::FileKind kind) {
     return {FailureKind::not_regular_file, failure_number(FailureKind::not_regular_file), file_type_name(kind)};
 }
+
+namespace {
 
 // -- Reading ---------------------------------------------------------------------
 
@@ -105,6 +108,7 @@ public:
                 if (failed_) return false;
                 length = looked - start;
                 pos_ = looked;
+                unterminated_ = true;
                 return true;
             }
         }
@@ -124,6 +128,8 @@ public:
     long long consumed() const { return static_cast<long long>(pos_); }
     bool failed() const { return failed_; }
     bool over_cap() const { return over_cap_; }
+    // The last line found ended with the bytes, without a line end.
+    bool unterminated() const { return unterminated_; }
 
 private:
     // Adds the next chunk to the store; false at the end and on a failure.
@@ -156,6 +162,7 @@ private:
     bool failed_ = false;
     bool ended_ = false;
     bool over_cap_ = false;
+    bool unterminated_ = false;
 };
 
 // Every tag starts with '[', so looking at each '[' of the line once finds all
@@ -170,6 +177,10 @@ void mark_tags(std::string_view line, LevelPresence& present) {
     }
 }
 
+DiskIdentity identity_of(const fs::FileStatus& status) {
+    return {status.identity.device, status.identity.inode, status.identity.size, status.identity.modified_ns};
+}
+
 ReadOutcome read_failure(FileFailure failure) {
     ReadOutcome outcome;
     outcome.failure = std::move(failure);
@@ -178,6 +189,7 @@ ReadOutcome read_failure(FileFailure failure) {
 
 ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, size_t expected_bytes) {
     DocumentAccess::count(doc) = 0;
+    doc.ends_without_line_end = false;
     ReadOutcome outcome;
     LineTable::Fill fill(DocumentAccess::lines(doc), expected_bytes);
     LineReader reader(source, fill.bytes(), chunk);
@@ -210,6 +222,7 @@ ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, s
     if (i == 0) return failed(FailureKind::empty_file);
     fill.finish(i);
     DocumentAccess::count(doc) = i;
+    doc.ends_without_line_end = reader.unterminated();
     return outcome;
 }
 
@@ -232,7 +245,11 @@ ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
     FileSource source(file);
     // Room for the whole file, so that its bytes land in the store where they
     // stay; a file that grows while it is read still reads to its end.
-    return read_lines(doc, source, file_chunk, static_cast<size_t>(status.identity.size));
+    ReadOutcome outcome = read_lines(doc, source, file_chunk, static_cast<size_t>(status.identity.size));
+    // Taken after the read, so that a file that grew meanwhile counts as read as it is now.
+    fs::FileStatus read_status;
+    if (!file.status(read_status)) outcome.identity = identity_of(read_status);
+    return outcome;
 }
 
 ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
@@ -241,8 +258,6 @@ ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes) {
 }
 
 // -- Writing ---------------------------------------------------------------------
-
-namespace {
 
 FileFailure write_failure(const fs::Error& error) {
     switch (error.code) {
@@ -254,6 +269,8 @@ FileFailure write_failure(const fs::Error& error) {
     default: return make_failure(FailureKind::write_error, error);
     }
 }
+
+namespace {
 
 bool same_file(const fs::FileStatus& a, const fs::FileStatus& b) {
     return a.identity.device == b.identity.device && a.identity.inode == b.identity.inode;
@@ -295,15 +312,21 @@ std::optional<FileFailure> save_new_file(const std::string& target, const std::s
     return std::nullopt;
 }
 
-// Overwrites the file's contents through its open descriptor. The room for the
-// new contents is reserved first; when the disk cannot give it, the file is
-// cut back to its old size and keeps its old contents. A write that fails
-// after that (a failing disk) is reported, but leaves the file part-written.
-std::optional<FileFailure> write_in_place(fs::File& file, const std::string& bytes, std::int64_t old_size) {
+// Overwrites the file's contents through its open descriptor. Its old
+// contents go into a backup first, so that a save cut short leaves a whole copy
+// of them. The room for the new contents is then reserved; when the disk
+// cannot give it, the file is cut back to its old size and keeps its old
+// contents. A write that fails after that (a failing disk) is reported, and
+// the backup stays for the user to restore.
+std::optional<FileFailure> write_in_place(const std::string& target, fs::File& file, const fs::FileStatus& status,
+                                          const std::string& bytes) {
+    KeptBackup kept;
+    if (auto failure = keep_backup(target, status, bytes, kept)) return failure;
     const auto size = static_cast<std::int64_t>(bytes.size());
-    if (size > old_size) {
+    if (size > status.identity.size) {
         if (fs::Error error = file.reserve(size)) {
-            [[maybe_unused]] fs::Error ignored = file.truncate(old_size);
+            [[maybe_unused]] fs::Error ignored = file.truncate(status.identity.size);
+            drop_kept(kept);
             return write_failure(error);
         }
     }
@@ -311,6 +334,7 @@ std::optional<FileFailure> write_in_place(fs::File& file, const std::string& byt
     if (!error) error = file.truncate(size);
     if (!error) error = file.sync();
     if (error) return write_failure(error);
+    drop_kept(kept);
     return std::nullopt;
 }
 
@@ -326,8 +350,9 @@ std::optional<FileFailure> save_existing_file(const std::string& target, const s
         return write_failure(error);
     }
     // A file with other names is written in place so that every name sees the
-    // saved document; so is one whose folder takes no new file, or whose owner
-    // the copy cannot take on. Any other file is replaced by the complete copy.
+    // saved document; so is one whose folder takes no new file, or whose owner,
+    // mode or extended attributes (an access list among them) the copy cannot
+    // take on. Any other file is replaced by the complete copy.
     std::optional<FileFailure> failure;
     bool in_place = status.links > 1;
     if (!in_place) {
@@ -337,7 +362,7 @@ std::optional<FileFailure> save_existing_file(const std::string& target, const s
             in_place = !copy.file.is_open() && folder_refuses(error);
             if (!in_place) failure = write_failure(error);
             fs::discard_copy(copy);
-        } else if (fs::take_owner_and_mode(copy, status)) {
+        } else if (fs::take_owner_and_mode(copy, status) || fs::copy_attributes(file, copy)) {
             in_place = true;
             fs::discard_copy(copy);
         } else if (fs::Error unsynced = copy.file.sync()) {
@@ -352,7 +377,7 @@ std::optional<FileFailure> save_existing_file(const std::string& target, const s
             if (!in_place) failure = write_failure(placed);
         }
     }
-    if (in_place) failure = write_in_place(file, bytes, status.identity.size);
+    if (in_place) failure = write_in_place(target, file, status, bytes);
     if (fs::Error closed = file.close(); closed && !failure && in_place) failure = write_failure(closed);
     return failure;
 }
@@ -368,7 +393,21 @@ std::string serialize_mission(const MissionDocument& doc) {
         bytes += doc.line(i);
         bytes += "\r\n";
     }
+    // A file whose last line had no line end (the game's own files end with
+    // the end-of-file byte 0x1A after their last CR LF) is given none either,
+    // unless an edit left the last line empty: without its line end it would
+    // not be read as a line again.
+    if (doc.ends_without_line_end && doc.line_count > 0 && !doc.line(doc.line_count).empty())
+        bytes.resize(bytes.size() - 2);
     return bytes;
+}
+
+std::optional<DiskIdentity> disk_identity(const std::string& path) {
+    std::string target;
+    fs::FileStatus status;
+    if (fs::resolve_links(path, target) || fs::status_of(target, status) || status.kind != fs::FileKind::regular)
+        return std::nullopt;
+    return identity_of(status);
 }
 
 std::optional<FileFailure> special_file_failure(const std::string& path) {
@@ -382,13 +421,17 @@ std::optional<FileFailure> special_file_failure(const std::string& path) {
 std::optional<FileFailure> write_mission_file(const MissionDocument& doc, const std::string& path) {
     std::string target;
     if (fs::Error error = fs::resolve_links(path, target)) return write_failure(error);
+    // What is written can always be read again: a document whose bytes would
+    // pass the reader's cap is refused, and the file keeps what it held.
+    const std::string bytes = serialize_mission(doc);
+    if (static_cast<long long>(bytes.size()) > mission_size_cap) return make_failure(FailureKind::save_over_size_cap);
     fs::FileStatus status;
     if (fs::Error error = fs::status_of(target, status)) {
         if (error.code != fs::Errc::not_found) return write_failure(error);
-        return save_new_file(target, serialize_mission(doc));
+        return save_new_file(target, bytes);
     }
     if (status.kind != fs::FileKind::regular) return not_regular(status.kind);
-    return save_existing_file(target, serialize_mission(doc));
+    return save_existing_file(target, bytes);
 }
 
 } // namespace morvex

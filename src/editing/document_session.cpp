@@ -54,6 +54,9 @@ ReadOutcome DocumentSession::read_file(const std::string& path) {
     ReadOutcome outcome = read_mission_file(doc_, path);
     level_.object_tables.clear();
     level_.selection.clear();
+    // The file as it was read, to tell later whether another program changed it.
+    if (outcome.ok()) doc_.known_identity = outcome.identity;
+    else doc_.known_identity.reset();
     if (!outcome.ok()) close_document(doc_);
     // The file's lines replace the table: the history starts again from them.
     start_history(true);
@@ -66,6 +69,7 @@ void DocumentSession::start_new(const std::vector<std::string>& lines) {
     level_.selection.clear();
     start_document(doc_, lines);
     doc_.mission_path.clear();
+    doc_.known_identity.reset();
     // The scans of the edit commands start at the level's header, entry 1.
     set_level_header(doc_, level_, "[1]", 1);
     start_history(false);
@@ -76,6 +80,7 @@ void DocumentSession::close() {
     level_.object_tables.clear();
     level_.selection.clear();
     close_document(doc_);
+    doc_.known_identity.reset();
     start_history(true);
     emit levelChanged();
 }
@@ -93,7 +98,10 @@ LevelScan DocumentSession::load_level(const std::string& tag) {
 
 std::optional<FileFailure> DocumentSession::save(const std::string& path) {
     std::optional<FileFailure> failure = write_mission_file(doc_, path);
-    if (!failure) history_->setClean();
+    if (!failure) {
+        history_->setClean();
+        doc_.known_identity = disk_identity(path);
+    }
     return failure;
 }
 
@@ -212,11 +220,9 @@ bool EditStep::commit() {
                                           s.show_history_state(r, undone, object);
                                       }));
     s.tell_lines(changes, false);
-    ObjectTables& tables = s.level_.object_tables;
-    if (tables.entries_dropped || rescanned_) {
-        // A line pushed out of the table took its object's entry with it: every
-        // later object of its kind has a new index, so the views start again.
-        tables.entries_dropped = false;
+    if (rescanned_) {
+        // The step read the tables anew: every object may have a new index,
+        // so the views start again.
         s.level_.selection.clear();
         emit s.levelChanged();
     } else {
@@ -228,6 +234,7 @@ bool EditStep::commit() {
             }
         }
     }
+
     emit s.stepDone();
     return true;
 }

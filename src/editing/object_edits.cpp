@@ -21,57 +21,27 @@ constexpr std::array<std::string_view, 3> templates = {
 
 size_t template_slot(InsertKind kind) { return static_cast<size_t>(kind); }
 
-bool number_in_use(const MissionDocument& doc, int first, int last, double number) {
-    for (int i = first; i <= last; ++i) {
-        const std::string_view entry = doc.line(i);
-        if (is_numbered_line(entry) && object_number(entry) == number) return true;
-    }
-    return false;
-}
-
-// A level without its end marker is scanned on into lines an earlier, longer
-// file left above line_count. Those lines are not part of the document: a holder
-// or marker found among them counts as none, so nothing is written next to it.
-void drop_leftover(std::optional<int>& line, int line_count) {
-    if (line && *line > line_count) line.reset();
-}
-
 // The numbers of the level as an insert reads them: its object part, and its
 // program part when an end marker closes the object part.
 struct InsertNumbers {
     const LevelNumbers& walked; // valid until the document changes
-    HighestNumber objects;                // holder and marker past line_count dropped
-    std::optional<HighestNumber> program; // the same
-    // With a marker dropped, the level runs on to the table's end: the lines
-    // from here to line_limit-1 are the level's too, though no walk read them.
-    int unwalked_from = 0;
+    HighestNumber objects;
+    std::optional<HighestNumber> program;
 
     double highest() const { return program ? std::max(objects.highest, program->highest) : objects.highest; }
 };
 
 InsertNumbers scan_numbers(const MissionDocument& doc, int level_line) {
-    InsertNumbers numbers{level_numbers(doc, level_line), {}, std::nullopt, 0};
-    numbers.objects = numbers.walked.objects;
-    const std::optional<int> object_marker = numbers.objects.marker;
-    drop_leftover(numbers.objects.holder, doc.line_count);
-    drop_leftover(numbers.objects.marker, doc.line_count);
-    if (!numbers.objects.marker) {
-        if (object_marker) numbers.unwalked_from = *object_marker + 1;
-        return numbers;
-    }
-    numbers.program = numbers.walked.program;
-    const std::optional<int> program_marker = numbers.program->marker;
-    drop_leftover(numbers.program->holder, doc.line_count);
-    drop_leftover(numbers.program->marker, doc.line_count);
-    if (program_marker && !numbers.program->marker) numbers.unwalked_from = *program_marker + 1;
+    const LevelNumbers& walked = level_numbers(doc, level_line);
+    InsertNumbers numbers{walked, walked.objects, std::nullopt};
+    if (numbers.objects.marker) numbers.program = walked.program;
     return numbers;
 }
 
 // Whether a line of the level carries `number`, which is above every number of
-// the object part: only the program part and the lines after it can.
-bool level_uses(const MissionDocument& doc, const InsertNumbers& numbers, double number) {
-    if (numbers.program && numbers.walked.program_uses(number)) return true;
-    return numbers.unwalked_from > 0 && number_in_use(doc, numbers.unwalked_from, line_limit - 1, number);
+// the object part: only the program part can.
+bool level_uses(const InsertNumbers& numbers, double number) {
+    return numbers.program && numbers.walked.program_uses(number);
 }
 
 constexpr const char* no_free_number_message =
@@ -129,7 +99,7 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     // Objects and statements share one numbering: the number after the object
     // part's highest is taken only while no line of the level carries it.
     std::optional<double> number = number_after(numbers.objects.highest);
-    if (number && level_uses(doc, numbers, *number))
+    if (number && level_uses(numbers, *number))
         number = number_after(numbers.highest());
     // The statement's number must differ from every statement's and from the
     // new powerup's.
@@ -194,8 +164,6 @@ void delete_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int
     const int line = table[static_cast<size_t>(index - 1)];
     table.erase(table.begin() + (index - 1));
     level.selection.clear();
-    // An object scanned from a line left above line_count has no line in the
-    // document to remove: only its entry goes, and the file stays as it was.
     (void)remove_line_at(doc, level.object_tables, line);
 }
 

@@ -27,6 +27,9 @@
 #include "icons/player.xpm"
 #include "icons/powerup.xpm"
 #include "icons/trigger.xpm"
+#include "marker_layer.h"
+#include "marker_paint.h"
+#include "other_objects_tracker.h"
 #include "script_format.h"
 
 namespace morvex {
@@ -211,6 +214,13 @@ struct MapCanvas::Impl {
     // The largest icon picture: an icon whose corner lies up to this far left
     // of or above a pixel may still cover it, its border included.
     QSize reach;
+
+    // The objects of the other kinds, as markers under the icons.
+    OtherObjectsTracker* others = nullptr;
+    MarkerLayer markers;
+    bool others_shown = true;
+    std::optional<int> other_line; // the selected one's line
+    bool dragging_marker = false;  // the armed or running drag is of that marker
 
     Backdrop backdrop;
     // Where the painter's own image cannot take plain writes (a pixmap, a
@@ -427,7 +437,43 @@ struct MapCanvas::Impl {
     }
 
     QRect drag_outline() const {
+        if (dragging_marker) return QRect(drag_point, QSize(marker_side, marker_side));
         return QRect(drag_point, picture(dragged.kind).size());
+    }
+
+    // -- Markers of the other kinds.
+    std::optional<std::size_t> marker_hit(QPoint p) const {
+        if (!others_shown || over_bar(p)) return std::nullopt;
+        const QPoint m = p + origin_pixel();
+        return markers.hit(m.x(), m.y());
+    }
+    std::optional<std::size_t> selected_marker() const {
+        return other_line ? markers.find_line(*other_line) : std::nullopt;
+    }
+    QRect marker_widget_rect(std::size_t i) const {
+        const PixelBox b = markers.box(i);
+        return QRect(QPoint(b.left, b.top) - origin_pixel(), QSize(marker_side, marker_side));
+    }
+    void touch_marker(std::optional<std::size_t> i) {
+        if (i) q->update(marker_widget_rect(*i).adjusted(-1, -1, 1, 1));
+    }
+    void clear_other_selection() {
+        touch_marker(selected_marker());
+        other_line.reset();
+    }
+    void follow_others() {
+        markers.set(others ? others->table() : std::vector<OtherObject>{});
+        if (other_line && !markers.find_line(*other_line)) {
+            other_line.reset();
+            emit q->selectionCleared();
+        }
+        update_whole();
+    }
+    // A drop or an arrow press on the selected marker: the tracker writes the line.
+    void ask_to_move_other(long long x, long long y) {
+        const auto i = selected_marker();
+        if (!i || !others) return;
+        (void)others->move(markers[*i], std::clamp(x, 0LL, 255LL), std::clamp(y, 0LL, 255LL));
     }
 
     void cancel_drag() {
@@ -473,6 +519,7 @@ struct MapCanvas::Impl {
                 Icon& ic = at(slot);
                 ic.put(ic.x * factor, ic.y * factor);
             }
+        markers.set_zoom(zoom());
         refresh_visibility();
         retile_all();
         q->update();
@@ -534,6 +581,10 @@ struct MapCanvas::Impl {
         case Qt::Key_Down: dy = 1; break;
         default: return false;
         }
+        if (const auto m = selected_marker()) {
+            ask_to_move_other(markers[*m].x + dx, markers[*m].y + dy);
+            return true;
+        }
         const Selection s = selection();
         if (!s.has()) return false;
         Icon* ic = icon(s.kind, s.index);
@@ -564,6 +615,14 @@ struct MapCanvas::Impl {
                 text += QStringLiteral(", line %1:\n").arg(*line) + shown(line_text);
             }
             return {text, rect_of(*icon(found->first, found->second))};
+        }
+        if (const auto m = marker_hit(p)) {
+            const OtherObject& o = markers[*m];
+            std::string line_text(doc->line(o.line));
+            constexpr std::size_t longest = 200;
+            if (line_text.size() > longest) line_text = line_text.substr(0, longest) + "...";
+            const QString name = others ? others->name_of(o) : QString();
+            return {QStringLiteral("%1, line %2:\n").arg(name).arg(o.line) + shown(line_text), marker_widget_rect(*m)};
         }
         if (!over_map(p)) return {};
         const QPointF m = q->widget_to_map(p);
@@ -713,6 +772,9 @@ void MapCanvas::Impl::render(const QRegion& region, QPainter& p, const Surface& 
     p.setClipRegion(clip);
     paint_scene(p);
     p.restore();
+    if (others_shown && markers.size() > 0)
+        paint_markers(markers, PixelRows{surface.bits, surface.stride, surface.shift}, area, origin_pixel(),
+                      selected_marker());
     blit_icons(surface, area);
     if (dragging) {
         // The outline shows where the icon's top-left corner will land; black
@@ -820,6 +882,7 @@ void MapCanvas::reset_view() {
     for (ObjectKind kind : object_kinds) d->kind_shown[kind_slot(kind)] = true;
     clear_icons();
     d->selection().clear();
+    d->other_line.reset();
     d->wheel_rest = 0;
 }
 
@@ -973,6 +1036,7 @@ QPointF MapCanvas::widget_to_map(QPoint widget_point) const {
 
 void MapCanvas::select_object(ObjectKind kind, int index, Qt::MouseButton button) {
     if (index < 1) return;
+    d->clear_other_selection();
     Selection& s = d->selection();
     // The old selection only loses its border; its icon stays exactly where it is.
     if (s.has()) d->touch(s.kind, s.index);
@@ -989,7 +1053,49 @@ void MapCanvas::select_none() {
     Selection& s = d->selection();
     if (s.has()) d->touch(s.kind, s.index);
     s.clear();
+    d->clear_other_selection();
     emit selectionCleared();
+}
+
+void MapCanvas::attach_other_objects(OtherObjectsTracker* tracker) {
+    if (d->others) disconnect(d->others, nullptr, this, nullptr);
+    d->others = tracker;
+    if (tracker) connect(tracker, &OtherObjectsTracker::changed, this, [this] { d->follow_others(); });
+    d->follow_others();
+}
+
+void MapCanvas::set_others_visible(bool visible) {
+    if (visible == d->others_shown) return;
+    d->others_shown = visible;
+    if (!visible && d->other_line) select_none();
+    update();
+}
+
+bool MapCanvas::others_visible() const { return d->others_shown; }
+
+std::optional<OtherObject> MapCanvas::selected_other() const {
+    const auto i = d->selected_marker();
+    if (!i) return std::nullopt;
+    return d->markers[*i];
+}
+
+void MapCanvas::select_other(int line, Qt::MouseButton button) {
+    const auto i = d->markers.find_line(line);
+    if (!i) return;
+    Selection& s = d->selection();
+    if (s.has()) d->touch(s.kind, s.index);
+    s.clear();
+    d->clear_other_selection();
+    d->other_line = line;
+    d->touch_marker(i);
+    const QPoint global = d->press_global.value_or(QCursor::pos());
+    d->press_global.reset();
+    emit otherSelected(line, button, global);
+}
+
+QRect MapCanvas::marker_rect(int line) const {
+    const auto i = d->markers.find_line(line);
+    return i ? d->marker_widget_rect(*i) : QRect();
 }
 
 void MapCanvas::drop_object(ObjectKind kind, int index, QPointF map_twips) {
@@ -1125,6 +1231,18 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const auto hit = d->hit(at);
     if (!hit) {
+        // The icons lie over the markers: a marker is pressed only where no icon is.
+        if (const auto m = d->marker_hit(at)) {
+            const int line = d->markers[*m].line;
+            d->press_global = event->globalPosition().toPoint();
+            select_other(line, event->button());
+            d->press_global.reset();
+            if (event->button() != Qt::LeftButton || d->other_line != line) return;
+            d->armed = true;
+            d->dragging_marker = true;
+            d->press_point = at;
+            return;
+        }
         QWidget::mousePressEvent(event);
         return;
     }
@@ -1135,6 +1253,7 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
     const Selection s = d->selection();
     if (s.kind != hit->first || s.index != hit->second) return;
     d->armed = true;
+    d->dragging_marker = false;
     d->dragged = {hit->first, hit->second};
     d->press_point = at;
 }
@@ -1166,7 +1285,7 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
         d->drag_point = at;
         update(d->drag_outline().adjusted(-1, -1, 1, 1));
     }
-    const bool over_icon = d->hit(at).has_value();
+    const bool over_icon = d->hit(at).has_value() || d->marker_hit(at).has_value();
     if (over_icon != d->cross_cursor) {
         d->cross_cursor = over_icon;
         if (over_icon)
@@ -1184,8 +1303,13 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const Ref dragged = d->dragged;
+    const bool marker = d->dragging_marker;
     d->cancel_drag();
-    if (d->over_map_picture(at)) drop_object(dragged.kind, dragged.index, widget_to_map(at));
+    if (!d->over_map_picture(at)) return;
+    if (!marker) return drop_object(dragged.kind, dragged.index, widget_to_map(at));
+    // The marker's top-left corner lands where the pointer is, as an icon's does.
+    const QPointF m = widget_to_map(at);
+    d->ask_to_move_other(twips_to_block_x(m.x(), d->zoom()), twips_to_block_y(m.y(), d->zoom()));
 }
 
 void MapCanvas::wheelEvent(QWheelEvent* event) {

@@ -11,8 +11,13 @@
 #include "document_session.h"
 #include "level.h"
 #include "map_geometry.h"
+#include "other_objects.h"
 
 class QScrollBar;
+
+namespace morvex {
+class OtherObjectsTracker;
+}
 
 namespace morvex {
 
@@ -85,6 +90,19 @@ public:
     // co-ordinates to rewrite stays where it is (see moveRefused).
     void drop_object(ObjectKind kind, int index, QPointF map_twips);
 
+    // -- Objects of the other kinds (doors, phones, peds, ...): a marker each,
+    // under the icons, from the tracker's table. A click selects one (and
+    // no icon), a drag or an arrow key asks the tracker to move it.
+    void attach_other_objects(OtherObjectsTracker* tracker);
+    void set_others_visible(bool visible);
+    bool others_visible() const;
+    // The selected object of another kind; none while an icon is selected.
+    std::optional<OtherObject> selected_other() const;
+    void select_other(int line, Qt::MouseButton button);
+    // The marker's widget pixels in the current view (empty when no object
+    // of another kind is on that line).
+    QRect marker_rect(int line) const;
+
     // -- View menu.
     void set_kind_visible(ObjectKind kind, bool visible); // also brings the kind's icons to the front
     // What set_kind_visible last said about the kind (true at the start). A zoom
@@ -112,6 +130,8 @@ signals:
     // After select_object: the Edit items for a selection become available;
     // with the right button the window opens its pop-up at `global_pos`.
     void objectSelected(ObjectKind kind, int index, Qt::MouseButton button, QPoint global_pos);
+    // After select_other: the object of another kind on `line` is selected.
+    void otherSelected(int line, Qt::MouseButton button, QPoint global_pos);
     // After select_none: Delete and Properties become unavailable.
     void selectionCleared();
     // A drop or an arrow key would have moved an object whose line has no

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <array>
 
 #include <QString>
@@ -18,8 +20,9 @@ using RecentFileTable = std::array<QString, recent_file_count + 1>;
 struct AppState {
     QString app_title = QStringLiteral("Morvex2");
     QString install_dir;
-    // The whole command line, arguments joined by spaces: one path, no options.
-    QString command_line;
+    // The whole command line, arguments joined by spaces: one path, no options,
+    // as the bytes the system gave (a name need not be valid UTF-8).
+    std::string command_line;
     bool command_line_used = false;
     // The level chosen in the chooser, loaded when the main window next becomes active.
     QString pending_level;

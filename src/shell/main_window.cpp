@@ -1,10 +1,13 @@
 #include "main_window.h"
 
+#include <filesystem>
+
 #include <array>
 #include <utility>
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -58,12 +61,29 @@ QMenu* add_menu(QWidget* owner, QMenu* parent_menu, QMenuBar* bar, const char* n
 
 } // namespace
 
-void start_program(AppState& app, const QString& command_line) {
+void start_program(AppState& app, const std::string& command_line) {
     record_install_dir(find_install_dir());
     app.app_title = QStringLiteral("Morvex2");
     // A relative path names a file in the folder the program was started from;
-    // the caption and every later use want the full path.
-    app.command_line = command_line.isEmpty() ? command_line : QFileInfo(command_line).absoluteFilePath();
+    // the caption and every later use want the full path. The bytes stay as
+    // given: a name that is no valid UTF-8 still names its file.
+    std::error_code ignored;
+    app.command_line = command_line.empty()
+                           ? command_line
+                           : std::filesystem::absolute(command_line, ignored).lexically_normal().string();
+}
+
+void start_program(AppState& app, const QString& command_line) {
+    start_program(app, QFile::encodeName(command_line).toStdString());
+}
+
+std::string command_line_of(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) joined += ' ';
+        joined += argv[i];
+    }
+    return joined;
 }
 
 MainWindow::MainWindow(DocumentSession& session, AppState& app)
@@ -205,6 +225,9 @@ void MainWindow::build_menus() {
         const ObjectKind kind = kind_items[i].kind;
         connect(item, &QAction::triggered, this, [this, kind] { kind_command(kind); });
     }
+    QAction* others = add_item(objects, "others_objects_view_menu", QStringLiteral("Other Objects"));
+    others->setCheckable(true);
+    connect(others, &QAction::triggered, this, &MainWindow::others_command);
     objects->addSeparator();
     connect(add_item(objects, "none_objects_view_menu", QStringLiteral("&None")), &QAction::triggered, this,
             &MainWindow::no_objects_command);
@@ -235,6 +258,8 @@ void MainWindow::build_menus() {
     QMenu* tools = add_menu(this, nullptr, bar, "tools_menu", QStringLiteral("&Tools"));
     connect(add_item(tools, "check_level_tools_menu", QStringLiteral("&Check Level..."), QKeySequence(Qt::Key_F8)),
             &QAction::triggered, this, &MainWindow::check_level_command);
+    connect(add_item(tools, "renumber_level_tools_menu", QStringLiteral("&Renumber Level...")), &QAction::triggered,
+            this, &MainWindow::renumber_level_command);
 
     QMenu* help = add_menu(this, nullptr, bar, "help_menu", QStringLiteral("&Help"));
     connect(add_item(help, "contents_help_menu", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1)),
@@ -266,7 +291,14 @@ void MainWindow::build_canvas() {
     canvas_ = new MapCanvas(this);
     canvas_->setObjectName(QStringLiteral("map_canvas"));
     canvas_->attach(&session_);
+    others_ = new OtherObjectsTracker(session_, this);
+    canvas_->attach_other_objects(others_);
     setCentralWidget(canvas_);
+    connect(canvas_, &MapCanvas::otherSelected, this, [this](int, Qt::MouseButton button, QPoint global_pos) {
+        session_.end_key_run();
+        set_selection_items(true);
+        if (button == Qt::RightButton) car_popup_->popup(global_pos);
+    });
     connect(canvas_, &MapCanvas::objectSelected, this,
             [this](ObjectKind kind, int index, Qt::MouseButton button, QPoint global_pos) {
                 session_.end_key_run();
@@ -327,6 +359,8 @@ void MainWindow::reset_menus() {
         action(QLatin1String(name))->setChecked(QLatin1String(name) == QLatin1String("one_zoom_view_menu"));
     action(QStringLiteral("grid_view_menu"))->setChecked(true);
     for (const KindItem& item : kind_items) action(QLatin1String(item.name))->setChecked(true);
+    action(QStringLiteral("others_objects_view_menu"))->setChecked(stored_others_shown());
+    canvas_->set_others_visible(stored_others_shown());
     set_background_marks(nullptr);
     set_selection_items(false);
 }

@@ -12,15 +12,18 @@
 #include "edit_history.h"
 #include "level.h"
 #include "object_edits.h"
+#include "other_objects_tracker.h"
 #include "recent_files.h"
 #include "script_edits.h"
 
 class QAction;
+class QFileSystemWatcher;
 class QMenu;
 class QUndoStack;
 
 namespace morvex {
 
+struct FoundBackup;
 class CheckLevelWindow;
 class HelpWindow;
 class KillFrenzyWizard;
@@ -39,7 +42,10 @@ enum class SaveAsResult { saved, cancelled, failed };
 
 // Things done once per run before the main window is built: the install
 // folder is recorded in the settings and the command line kept for the window.
+void start_program(AppState& app, const std::string& command_line);
 void start_program(AppState& app, const QString& command_line);
+// The program's arguments as one path: joined by single spaces, as bytes.
+std::string command_line_of(int argc, char** argv);
 
 // "Morvex2" (Form1): the map canvas under the menu bar, and every command of
 // the menus, over the document session it is given. Close brings the icons,
@@ -72,6 +78,8 @@ public:
     void exit_program();
     void open_recent(int n);
     SaveQuestion ask_to_save();
+    // The open file changed on disk: with no unsaved changes, offer to read it again.
+    void file_changed_on_disk();
     // Runs before the window closes for any reason; false keeps it open.
     bool closing_step();
     // The desktop session ends: the window keeps its position and, while the
@@ -85,6 +93,8 @@ public:
     void kind_command(ObjectKind kind);
     void all_objects_command();
     void no_objects_command();
+    // View > Objects > Other Objects; the item's mark is kept in the settings.
+    void others_command();
     void no_background_command();
     void other_background_command();
     void game_map_background_command();
@@ -106,6 +116,7 @@ public:
 
     // Tools menu.
     void check_level_command();
+    void renumber_level_command();
 
     // View > Script and Find Uses.
     void script_command();
@@ -130,7 +141,11 @@ private:
     void refresh_recent_menu();
     void store_recent(const RecentStores& stores);
     void read_command_line();
-    void read_and_choose(const QString& path, const char* program);
+    bool read_and_choose(const std::string& path, const char* program);
+    void offer_backup(const FoundBackup& found);
+    // Whether a save may overwrite the file: asks when another program changed it.
+    bool may_overwrite();
+    void watch_file();
     void show_level_chooser(const LevelPresence& levels);
     void report_save_failure(const FileFailure& failure);
     void store_window_position();
@@ -152,6 +167,7 @@ private:
     const LevelState& level_;
     AppState& app_;
     MapCanvas* canvas_ = nullptr;
+    OtherObjectsTracker* others_ = nullptr; // the objects of the other kinds in the level
     QMenu* car_popup_ = nullptr;
     RecentMenu recent_menu_;
     QString open_dialog_path_;
@@ -176,6 +192,8 @@ private:
     QPointer<KillFrenzyWizard> wizard_;
     QPointer<HelpWindow> help_;
     QPointer<CheckLevelWindow> check_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    bool asking_reload_ = false;
 };
 
 } // namespace morvex

@@ -26,7 +26,8 @@ void MainWindow::select_none_command() {
 }
 
 void MainWindow::delete_command() {
-    if (!edit_menu_usable() || !level_.selection.has()) return;
+    const std::optional<OtherObject> other = canvas_->selected_other();
+    if (!edit_menu_usable() || (!level_.selection.has() && !other)) return;
     MessageRequest question;
     question.text = QStringLiteral("Are you sure you want to delete?");
     question.title = QStringLiteral("Delete Comfirmation");
@@ -36,6 +37,12 @@ void MainWindow::delete_command() {
     if (app_.prompts->message(this, question) != Button::yes) return;
 
     BusyPointer busy(Qt::BusyCursor);
+    if (other) {
+        (void)others_->remove(*other);
+        canvas_->select_none();
+        set_selection_items(false);
+        return;
+    }
     const Selection selected = level_.selection;
     session_.delete_object(selected.kind, selected.index);
     session_.selection().clear();

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QFileSystemWatcher>
 #include <QScrollBar>
 #include <QUndoStack>
 
@@ -11,6 +12,7 @@
 #include "map_canvas.h"
 #include "prompts.h"
 #include "recent_files.h"
+#include "save_backup.h"
 #include "script_level_model.h"
 #include "script_window.h"
 #include "shell_settings.h"
@@ -29,48 +31,145 @@ const std::vector<std::string> new_document = {
     "[1]", "Easy Liberty City NEW, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "", "", "", "", "-1", "",
     "0 DONOWT 0 0 0 0 0", "", "-1"};
 
+// The editor's words for a name that holds no regular file; `kind` is the
+// file layer's "a FIFO", "a folder" and so on.
+QString special_file_text(const std::string& kind) {
+    return QStringLiteral("That is %1, not a regular file: nothing was read.").arg(QString::fromStdString(kind));
+}
+
+// What keeps a name from being opened, as the editor says it: "No such file!"
+// for a name that holds nothing, the kind of anything that is no regular file.
+std::optional<QString> open_refusal(const std::string& path) {
+    if (const std::optional<FileFailure> special = special_file_failure(path)) return special_file_text(special->detail);
+    if (!disk_identity(path)) return QStringLiteral("No such file!");
+    return std::nullopt;
+}
+
+// A save refused for passing the reader's cap says why; any other failure
+// gives its number.
+QString save_failure_text(const FileFailure& failure, const std::string& path) {
+    if (failure.kind == FailureKind::save_over_size_cap)
+        return QString::fromStdString(save_over_size_cap_message(path));
+    return QString::fromStdString(error_message(failure));
+}
+
 } // namespace
 
 // -- Reading a file and choosing its level -----------------------------------
 
 void MainWindow::read_command_line() {
-    if (app_.command_line.isEmpty() || app_.command_line_used) return;
+    if (app_.command_line_used) return;
     // Tried once per run: a missing file is reported once, not after every Close.
     app_.command_line_used = true;
-    const QString path = app_.command_line;
+    const std::string path = app_.command_line;
     {
         BusyPointer busy(Qt::WaitCursor);
         show();
         repaint();
     }
-    if (!file_exists(path)) {
-        inform(QStringLiteral("No such file!"));
+    // Saves cut short whose backups are in the user's own folder.
+    for (const FoundBackup& found : backups_in_user_folder()) offer_backup(found);
+    if (path.empty()) return;
+    if (const std::optional<QString> refusal = open_refusal(path)) {
+        inform(*refusal);
         return;
     }
-    session_.set_path(to_path(path));
+    session_.set_path(path);
     read_and_choose(path, "Morvex2");
 }
 
-void MainWindow::read_and_choose(const QString& path, const char* program) {
+void MainWindow::offer_backup(const FoundBackup& found) {
+    if (found.state == BackupState::file_is_old) {
+        // The save had not begun: the file and the backup are the same.
+        drop_backup(found);
+        return;
+    }
+    const bool mixed = found.state == BackupState::file_is_mixed;
+    MessageRequest question;
+    question.text = QString::fromStdString(backup_message(found)) +
+                    (mixed ? QStringLiteral("\n\nRestore the file from the backup?")
+                           : QStringLiteral("\n\nRestore the file as it was before that save?"));
+    question.buttons = ButtonSet::yes_no;
+    question.icon = MessageIcon::exclamation;
+    question.default_button = mixed ? Button::yes : Button::no;
+    if (app_.prompts->message(this, question) == Button::yes) {
+        if (const std::optional<FileFailure> failure = restore_backup(found))
+            inform(QString::fromStdString(error_message(*failure)));
+    } else if (!mixed) {
+        // The file is whole: the copy from before the save is let go.
+        drop_backup(found);
+    }
+}
+
+bool MainWindow::read_and_choose(const std::string& path, const char* program) {
+    if (const std::optional<FoundBackup> found = find_backup(path)) offer_backup(*found);
     ReadOutcome outcome;
     {
         BusyPointer busy(Qt::WaitCursor);
-        outcome = session_.read_file(to_path(path));
+        outcome = session_.read_file(path);
     }
+    watch_file();
     if (!outcome.ok()) {
         if (outcome.failure->kind == FailureKind::too_large) {
             // Both messages, and then the editor goes on with no document: nothing
             // was changed, so there is no reason to end the program.
-            for (const std::string& text : too_large_messages(to_path(path), program))
-                inform(QString::fromStdString(text));
+            for (const std::string& text : too_large_messages(path, program)) inform(QString::fromStdString(text));
         } else if (outcome.failure->kind == FailureKind::over_size_cap) {
-            inform(QString::fromStdString(over_size_cap_message(to_path(path))));
+            inform(QString::fromStdString(over_size_cap_message(path)));
+        } else if (outcome.failure->kind == FailureKind::not_regular_file) {
+            inform(special_file_text(outcome.failure->detail));
         } else {
             inform(QString::fromStdString(error_message(*outcome.failure)));
         }
-        return;
+        return false;
     }
     show_level_chooser(outcome.levels);
+    return true;
+}
+
+void MainWindow::watch_file() {
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { file_changed_on_disk(); });
+    }
+    if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+    if (!doc_.mission_path.empty() && doc_.known_identity) watcher_->addPath(from_path(doc_.mission_path));
+}
+
+void MainWindow::file_changed_on_disk() {
+    if (asking_reload_ || doc_.line_count == 0 || doc_.mission_path.empty() || !doc_.known_identity) return;
+    // A file replaced by a rename is no longer watched: watch the name again.
+    watch_file();
+    const std::optional<DiskIdentity> now = disk_identity(doc_.mission_path);
+    if (!now || *now == *doc_.known_identity) return;
+    // Unsaved changes are not thrown away for it: the next save asks instead.
+    if (session_.modified()) return;
+    MessageRequest question;
+    question.text = QStringLiteral("The file has been changed by another program. Read it again?");
+    question.buttons = ButtonSet::yes_no;
+    question.icon = MessageIcon::exclamation;
+    question.default_button = Button::yes;
+    asking_reload_ = true;
+    const Button answer = app_.prompts->message(this, question);
+    asking_reload_ = false;
+    if (answer != Button::yes) return;
+    const std::string path = doc_.mission_path;
+    if (!close_file()) return;
+    session_.set_path(path);
+    read_and_choose(path, "Morvex");
+}
+
+bool MainWindow::may_overwrite() {
+    if (!doc_.known_identity) return true;
+    const std::optional<DiskIdentity> now = disk_identity(doc_.mission_path);
+    // A file that is gone has nothing to lose.
+    if (!now || *now == *doc_.known_identity) return true;
+    MessageRequest question;
+    question.text = QStringLiteral("The file has been changed by another program since it was opened or saved.");
+    question.buttons = ButtonSet::save_anyway_cancel;
+    question.icon = MessageIcon::exclamation;
+    question.default_button = Button::cancel;
+    return app_.prompts->message(this, question) == Button::yes;
 }
 
 void MainWindow::show_level_chooser(const LevelPresence& levels) {
@@ -177,6 +276,7 @@ void MainWindow::new_file() {
 
     app_.pending_level.clear();
     session_.start_new(new_document);
+    watch_file();
 }
 
 void MainWindow::open_file() {
@@ -189,28 +289,31 @@ void MainWindow::open_file() {
     if (!chosen) return;
     open_dialog_path_ = *chosen;
     update();
-    if (!file_exists(*chosen)) {
-        inform(QStringLiteral("No such file!"));
+    const std::string path = to_path(*chosen);
+    if (const std::optional<QString> refusal = open_refusal(path)) {
+        inform(*refusal);
         return;
     }
     if (doc_.line_count != 0 && !close_file()) return;
-    session_.set_path(to_path(*chosen));
+    session_.set_path(path);
+    // Only a file that was read goes into the recent files.
+    if (!read_and_choose(path, "Morvex")) return;
     store_recent(add_opened_file(app_.recent_files, recent_menu_, *chosen));
     refresh_recent_menu();
-    read_and_choose(*chosen, "Morvex");
 }
 
 void MainWindow::open_recent(int n) {
-    const QString path = app_.recent_files[static_cast<size_t>(n)];
-    if (!file_exists(path)) {
-        inform(QStringLiteral("No such file!"));
+    const QString name = app_.recent_files[static_cast<size_t>(n)];
+    const std::string path = to_path(name);
+    if (const std::optional<QString> refusal = open_refusal(path)) {
+        inform(*refusal);
         return;
     }
     if (doc_.line_count != 0 && !close_file()) return;
-    session_.set_path(to_path(path));
+    session_.set_path(path);
+    if (!read_and_choose(path, "Morvex")) return;
     store_recent(move_entry_to_top(app_.recent_files, recent_menu_, n));
     refresh_recent_menu();
-    read_and_choose(path, "Morvex");
 }
 
 bool MainWindow::close_file() {
@@ -223,6 +326,7 @@ bool MainWindow::close_file() {
     build_window();
     repaint();
     session_.close();
+    watch_file();
     return true;
 }
 
@@ -234,12 +338,13 @@ void MainWindow::report_save_failure(const FileFailure& failure) {
             "Could not save changes, try closing the file first.");
         message.icon = MessageIcon::exclamation;
     } else {
-        message.text = QString::fromStdString(error_message(failure));
+        message.text = save_failure_text(failure, doc_.mission_path);
     }
     app_.prompts->message(this, message);
 }
 
 bool MainWindow::save_file() {
+    if (!may_overwrite()) return false;
     std::optional<FileFailure> failure;
     {
         BusyPointer busy(Qt::BusyCursor);
@@ -249,6 +354,7 @@ bool MainWindow::save_file() {
         report_save_failure(*failure);
         return false;
     }
+    watch_file();
     return true;
 }
 
@@ -278,9 +384,10 @@ SaveAsResult MainWindow::save_as() {
         session_.set_path(previous_path);
         // The two-line message about a file already open belongs to Save; Save As
         // reports every failure by its number.
-        inform(QString::fromStdString(error_message(*failure)));
+        inform(save_failure_text(*failure, to_path(path)));
         return SaveAsResult::failed;
     }
+    watch_file();
     return SaveAsResult::saved;
 }
 

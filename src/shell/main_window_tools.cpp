@@ -3,6 +3,8 @@
 #include <QAction>
 
 #include "check_level_window.h"
+#include "document_session.h"
+#include "renumber_dialog.h"
 #include "side_window.h"
 
 namespace morvex {
@@ -29,6 +31,21 @@ void MainWindow::check_level_command() {
     show_beside(*check_, *this, QStringLiteral("CheckLevel"));
     check_->raise();
     check_->activateWindow();
+}
+
+// Renumbering rewrites numbers inside lines and moves none: the object
+// tables and the icons stay as they are, and the views hear of each line.
+void MainWindow::renumber_level_command() {
+    if (!action(QStringLiteral("tools_menu"))->isEnabled() || !level_.level_line) return;
+    const auto choice = ask_renumber_level(this, doc_, level_.current_level.get());
+    session_.end_key_run();
+    if (!choice) return;
+    const Selection selected = level_.selection;
+    EditStep step(session_, QString::fromLatin1(renumber_step_name(choice->part)),
+                  session_.object_at(selected.kind, selected.index));
+    if (!apply_renumber(step.document(), choice->plan)) return;
+    step.set_after(session_.object_at(selected.kind, selected.index));
+    step.commit();
 }
 
 } // namespace morvex

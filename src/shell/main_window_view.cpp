@@ -1,5 +1,8 @@
 #include "main_window.h"
 
+#include <cstdlib>
+
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -51,6 +54,34 @@ void MainWindow::no_background_command() {
     set_background_marks(action(QStringLiteral("none_back_view_menu")));
 }
 
+namespace {
+
+// Whether a BMP file holds fewer bytes than its header says its pixels take:
+// the reader fills such a file's missing rows without a word.
+bool bmp_cut_short(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(54);
+    if (head.size() < 30 || !head.startsWith("BM")) return false;
+    auto u32 = [&head](int at) {
+        return static_cast<quint32>(static_cast<unsigned char>(head[at])) |
+               static_cast<quint32>(static_cast<unsigned char>(head[at + 1])) << 8 |
+               static_cast<quint32>(static_cast<unsigned char>(head[at + 2])) << 16 |
+               static_cast<quint32>(static_cast<unsigned char>(head[at + 3])) << 24;
+    };
+    const qint64 declared = u32(2);
+    if (declared > file.size()) return true;
+    // An uncompressed picture needs its offset plus every row, each padded to four bytes.
+    if (head.size() < 34 || u32(14) < 40 || u32(30) != 0) return false;
+    const qint64 width = static_cast<qint32>(u32(18));
+    const qint64 height = std::abs(static_cast<qint64>(static_cast<qint32>(u32(22))));
+    const qint64 bits = static_cast<unsigned char>(head[28]) | static_cast<unsigned char>(head[29]) << 8;
+    const qint64 row = (std::abs(width) * bits + 31) / 32 * 4;
+    return static_cast<qint64>(u32(10)) + row * height > file.size();
+}
+
+} // namespace
+
 void MainWindow::other_background_command() {
     FileRequest request;
     request.mode = FileRequest::Mode::open;
@@ -62,8 +93,14 @@ void MainWindow::other_background_command() {
     {
         BusyPointer busy(Qt::WaitCursor);
         // A FIFO or a device would keep the reader waiting for bytes that may
-        // never come; only a plain file can hold a picture.
-        if (QFileInfo(*chosen).isFile()) image = QImageReader(*chosen).read();
+        // never come; only a plain file can hold a picture. A picture the
+        // reader cannot read whole (a file cut short) is refused: what it made
+        // of the part it read is not the picture.
+        if (QFileInfo(*chosen).isFile()) {
+            QImageReader reader(*chosen);
+            if (!reader.read(&image) || reader.error() != QImageReader::UnknownError || bmp_cut_short(*chosen))
+                image = QImage();
+        }
     }
     if (image.isNull()) {
         // 53: the file is gone; 481: it is not a picture this program can read
@@ -124,6 +161,12 @@ void MainWindow::grid_command() {
 void MainWindow::kind_command(ObjectKind kind) {
     for (const KindItem& item : kind_items)
         if (item.kind == kind) canvas_->set_kind_visible(kind, action(QLatin1String(item.name))->isChecked());
+}
+
+void MainWindow::others_command() {
+    const bool shown = action(QStringLiteral("others_objects_view_menu"))->isChecked();
+    canvas_->set_others_visible(shown);
+    store_others_shown(shown);
 }
 
 void MainWindow::all_objects_command() {

@@ -150,7 +150,9 @@ MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelSta
     // map line, which the table's spare room always holds.
     bool open = false;
     std::string scratch;
-    for (int i = std::max(level.level_line.get(), 1); i <= line_limit; ++i) {
+    // Past the last line in use every line is empty: no map line, counter or marker.
+    const int last = doc.last_used_line();
+    for (int i = std::max(level.level_line.get(), 1); i <= last; ++i) {
         // Only the text outside comments counts; a field's value is taken
         // from the line at the same place.
         const bool marker = !open && is_end_marker(doc.line(i));
@@ -160,6 +162,8 @@ MapPropertiesForm read_map_properties(const MissionDocument& doc, const LevelSta
         if (!form.map_line && contains(entry, ",")) read_map_line(doc, i, form);
         for (int c = 0; c < counter_count; ++c) {
             std::string_view keyword = keywords[static_cast<size_t>(c)];
+            // Most lines hold no counter: they are passed without a search string made for them.
+            if (entry.find(keyword) == npos) continue;
             if (auto span = counter_span(entry, keyword)) {
                 CounterBox& box = form.counters[static_cast<size_t>(c)];
                 box.line = i;

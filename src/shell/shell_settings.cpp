@@ -69,4 +69,9 @@ void store_recent_file(int k, const QString& path) {
     store().setValue(QStringLiteral("RecentFiles/File%1").arg(k), path);
 }
 
+bool stored_others_shown() { return read(QStringLiteral("View/OtherObjects")) != QStringLiteral("0"); }
+void store_others_shown(bool shown) {
+    store().setValue(QStringLiteral("View/OtherObjects"), shown ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 } // namespace morvex

@@ -37,4 +37,9 @@ void store_position(QPoint frame_top_left_pixels);
 QString stored_recent_file(int k);
 void store_recent_file(int k, const QString& path);
 
+// "View"/"OtherObjects": whether the map shows the objects of the other kinds
+// (View > Objects > Other Objects); shown when nothing is stored.
+bool stored_others_shown();
+void store_others_shown(bool shown);
+
 } // namespace morvex

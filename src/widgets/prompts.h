@@ -11,7 +11,8 @@ namespace morvex {
 // Every message box and file dialog of the program goes through this interface,
 // so that tests can answer them with scripted choices and read their texts.
 enum class Button { ok, yes, no, cancel };
-enum class ButtonSet { ok, yes_no, yes_no_cancel };
+// save_anyway_cancel: "Save anyway (its changes are lost)", answered as yes, and Cancel.
+enum class ButtonSet { ok, yes_no, yes_no_cancel, save_anyway_cancel };
 enum class MessageIcon { none, information, exclamation, critical };
 
 struct MessageRequest {

@@ -59,7 +59,12 @@ QMessageBox::StandardButton qt_button(Button button) {
 
 Button QtPrompts::message(QWidget* parent, const MessageRequest& request) {
     QMessageBox box(qt_icon(request.icon), request.title, request.text, QMessageBox::NoButton, parent);
+    QAbstractButton* save_anyway = nullptr;
     switch (request.buttons) {
+    case ButtonSet::save_anyway_cancel:
+        save_anyway = box.addButton(QStringLiteral("Save anyway (its changes are lost)"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        break;
     case ButtonSet::ok: box.setStandardButtons(QMessageBox::Ok); break;
     case ButtonSet::yes_no: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case ButtonSet::yes_no_cancel:
@@ -72,6 +77,7 @@ Button QtPrompts::message(QWidget* parent, const MessageRequest& request) {
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int pressed = box.exec();
     if (busy) QApplication::restoreOverrideCursor();
+    if (save_anyway) return box.clickedButton() == save_anyway ? Button::yes : Button::cancel;
     switch (pressed) {
     case QMessageBox::Yes: return Button::yes;
     case QMessageBox::No: return Button::no;

@@ -45,7 +45,7 @@ TEST_F(DocumentCliTest, ResaveWritesExactlyWhatSaveWrites) {
     test::write_bytes(dir.file("m.ini"), "[1]\r\nlone\rlf\ninside\r\nlast");
     test::CliRun run = test::run_cli("resave " + quoted(dir.file("m.ini")) + " " + quoted(dir.file("out.ini")), dir);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(test::read_bytes(dir.file("out.ini")), "[1]\r\nlone\r\nlf\ninside\r\nlast\r\n");
+    EXPECT_EQ(test::read_bytes(dir.file("out.ini")), "[1]\r\nlone\r\nlf\ninside\r\nlast");
 }
 
 TEST_F(DocumentCliTest, ErrorsAndUsage) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "cli_runner.h"
+#include "file_system.h"
 #include "mission_document.h"
+#include "save_backup.h"
 #include "test_files.h"
 
 namespace morvex {
@@ -111,6 +113,25 @@ TEST_F(FilesCliTest, ADanglingLinkAsOutCreatesTheFileItNames) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(type_of(dir.file("link.ini")), S_IFLNK);
     EXPECT_EQ(test::read_bytes(dir.file("made.ini")), test::read_bytes(mission));
+}
+
+// A save cut short left a backup beside the file: the tool says which copy is
+// whole on standard error, and goes on with the file as it is.
+TEST_F(FilesCliTest, ABackupLeftBesideTheFileIsReportedOnStandardError) {
+    const std::string old_bytes = test::read_bytes(mission);
+    fs::FileStatus status;
+    {
+        fs::File file;
+        ASSERT_FALSE(fs::open_to_read(mission, file, status));
+    }
+    KeptBackup kept;
+    ASSERT_FALSE(keep_backup(mission, status, "[2]\r\n-1\r\n", kept));
+    test::write_bytes(mission, "[2]\r\n-1" + old_bytes.substr(8));
+    const test::CliRun run = test::run_cli("levels " + quoted(mission), dir);
+    EXPECT_NE(run.err.find("was stopped part-way: the file is not whole. " + kept.path + " holds it whole"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(kept.path)) << "the tool restores nothing by itself";
 }
 
 } // namespace

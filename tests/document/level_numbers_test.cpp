@@ -28,7 +28,8 @@ void expect_as_walked(const MissionDocument& doc, int level_line, const std::str
     if (!objects.marker) return;
     const HighestNumber program = find_highest_number(doc, *objects.marker, 0);
     expect_same(*kept.program, program, "program");
-    const int end = program.marker.value_or(line_limit);
+    // An unclosed part is listed up to the last line in use.
+    const int end = program.marker.value_or(std::min(doc.last_used_line(), line_limit - 1) + 1);
     ASSERT_EQ(static_cast<int>(kept.program_numbers.size()), end - *objects.marker);
     for (int i = *objects.marker; i < end; ++i) {
         const double a = kept.program_numbers[static_cast<size_t>(i - *objects.marker)];

@@ -57,33 +57,17 @@ TEST_F(LineEditTest, RemoveShiftsLinesAndTableEntries) {
     EXPECT_EQ(tables.of(ObjectKind::future_car), (std::vector<int>{4}));
 }
 
-// Lines above line_count are what an earlier, longer file left in the table; a
-// level without its end marker is scanned into them, so entries can name them.
-TEST_F(LineEditTest, RemoveLeavesLinesAboveTheDocumentAlone) {
-    replace_line(doc, 11, "left 11");
-    replace_line(doc, 12, "left 12");
-    tables.of(ObjectKind::powerup) = {12};
+TEST_F(LineEditTest, RemoveTakesOnlyLinesOfTheDocument) {
     const LineTable before = doc.mission_lines;
-
-    for (int p : {0, 11, 12, line_limit}) {
+    for (int p : {0, 11, line_limit}) {
         EXPECT_FALSE(remove_line_at(doc, tables, p)) << p;
         EXPECT_EQ(doc.mission_lines, before);
         EXPECT_EQ(doc.line_count, 10);
         EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{3, 7}));
-        EXPECT_EQ(tables.of(ObjectKind::powerup), (std::vector<int>{12}));
     }
-
-    // Removing a document line moves only the document's lines and the entries naming them.
     ASSERT_TRUE(remove_line_at(doc, tables, 10));
     EXPECT_EQ(doc.line_count, 9);
     EXPECT_EQ(doc.line(10), "");
-    EXPECT_EQ(doc.line(12), "left 12");
-    EXPECT_EQ(tables.of(ObjectKind::powerup), (std::vector<int>{12}));
-    ASSERT_TRUE(remove_line_at(doc, tables, 4));
-    EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{3, 6}));
-    EXPECT_EQ(tables.of(ObjectKind::future_car), (std::vector<int>{4}));
-    EXPECT_EQ(tables.of(ObjectKind::powerup), (std::vector<int>{12}));
-    EXPECT_EQ(doc.line(12), "left 12");
 }
 
 TEST_F(LineEditTest, OpenLinesMovesEverythingInOnePass) {
@@ -125,18 +109,15 @@ void expect_one_pass_as_in_turn(const MissionDocument& original, const ObjectTab
 
 // A series of openings in one pass must leave the document, the tables and the
 // change record exactly as the openings one after another do: random series,
-// openings inside lines the series opened itself, at the end, of no lines, and
-// over entries an earlier file left above line_count.
+// openings inside lines the series opened itself, at the end, and of no lines.
 TEST(OpenLineSeries, DoesWhatTheOpeningsOneAfterAnotherDo) {
     std::mt19937 random(1220);
     for (int round = 0; round < 150; ++round) {
         MissionDocument original;
         const int lines = 1 + static_cast<int>(random() % 40);
         for (int i = 1; i <= lines; ++i) EXPECT_TRUE(append_line(original, "L" + std::to_string(i)));
-        if (round % 3 == 0)
-            for (int i = lines + 1; i <= lines + 20; ++i) replace_line(original, i, "left " + std::to_string(i));
         ObjectTables tables;
-        for (int i = 1; i <= lines + 20; i += 1 + static_cast<int>(random() % 4)) tables.of(object_kinds[static_cast<size_t>(i % kind_count)]).push_back(i);
+        for (int i = 1; i <= lines; i += 1 + static_cast<int>(random() % 4)) tables.of(object_kinds[static_cast<size_t>(i % kind_count)]).push_back(i);
 
         std::vector<LineOpening> series;
         int count = lines, at = 1;
@@ -243,62 +224,6 @@ TEST(OpenLineSeries, ReportsOnePassAndRefusesWithoutChangingAnything) {
 
 // Opening no lines moves nothing, long lines included (a long line moved onto
 // itself comes out empty).
-// A level without its end marker is scanned on into the lines an earlier,
-// longer file left above line_count, up to the table's last line. After an edit
-// every entry must still name the very line it named (each line's text is its
-// own), and an entry whose line left the table must leave with it, or the map
-// keeps an icon whose Properties and drags reach nothing.
-struct LeftoverCase {
-    const char* name;
-    std::function<void(MissionDocument&, ObjectTables&)> edit;
-};
-
-void PrintTo(const LeftoverCase& edit_case, std::ostream* out) { *out << edit_case.name; }
-
-class LeftoverEntriesTest : public testing::TestWithParam<LeftoverCase> {};
-
-TEST_P(LeftoverEntriesTest, EntriesFollowTheirLinesOrGoWithThem) {
-    MissionDocument doc;
-    std::vector<std::string> texts;
-    for (int i = 1; i <= 100; ++i) texts.push_back("L" + std::to_string(i));
-    start_document(doc, texts);
-    for (int i = 101; i <= line_limit; ++i) replace_line(doc, i, "left " + std::to_string(i));
-    ObjectTables tables;
-    for (int i = 3; i < line_limit; i += 7) tables.of(object_kinds[static_cast<size_t>(i % kind_count)]).push_back(i);
-    tables.of(ObjectKind::parked_car).push_back(line_limit);
-    std::array<std::vector<std::string>, kind_count> before;
-    for (ObjectKind kind : object_kinds)
-        for (int line : tables.of(kind)) before[kind_slot(kind)].emplace_back(doc.line(line));
-
-    GetParam().edit(doc, tables);
-
-    std::set<std::string> present;
-    for (int i = 1; i <= line_limit; ++i) present.emplace(doc.line(i));
-    for (ObjectKind kind : object_kinds) {
-        std::vector<std::string> expected, named;
-        for (const std::string& text : before[kind_slot(kind)])
-            if (present.count(text)) expected.push_back(text);
-        for (int line : tables.of(kind)) named.emplace_back(doc.line(line));
-        EXPECT_EQ(named, expected) << kind_keyword(kind);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Edits, LeftoverEntriesTest,
-    testing::Values(
-        LeftoverCase{"Insert", [](MissionDocument& edited, ObjectTables& entries) { insert_line_at(edited, entries, 50, "new"); }},
-        LeftoverCase{"InsertSeries",
-                     [](MissionDocument& edited, ObjectTables& entries) {
-                         ASSERT_TRUE(insert_line_series(edited, entries, {{20, "a"}, {60, "b"}, {101, "c"}}));
-                     }},
-        LeftoverCase{"Open", [](MissionDocument& edited, ObjectTables& entries) { ASSERT_TRUE(open_lines_at(edited, entries, 50, 9)); }},
-        LeftoverCase{"OpenSeries",
-                     [](MissionDocument& edited, ObjectTables& entries) {
-                         ASSERT_TRUE(open_line_series(edited, entries, {{20, 2}, {60, 3}, {101, 4}}));
-                     }},
-        LeftoverCase{"Remove", [](MissionDocument& edited, ObjectTables& entries) { ASSERT_TRUE(remove_line_at(edited, entries, 40)); }}),
-    [](const testing::TestParamInfo<LeftoverCase>& edit_case) { return std::string(edit_case.param.name); });
-
 TEST(OpenLines, OpeningNoLinesLeavesEveryLine) {
     MissionDocument doc;
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(append_line(doc, "a line long enough to live outside the string " + std::to_string(i)));

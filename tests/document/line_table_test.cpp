@@ -2,6 +2,7 @@
 // from the table itself.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "line_table.h"
@@ -61,7 +62,7 @@ TEST(LineTable, AnEmptiedTableGivesItsStoreBack) {
     EXPECT_LT(table.memory_bytes(), 100'000u);
 }
 
-TEST(LineTable, AFillKeepsTheEntriesAboveItsLinesAndNothingAfterThem) {
+TEST(LineTable, AFillEmptiesTheEntriesAboveItsLinesAndKeepsNothingAfterThem) {
     LineTable table(8);
     for (int i = 1; i <= 6; ++i) table.set(i, "old " + std::to_string(i));
     LineTable::Fill fill(table, 64);
@@ -69,9 +70,36 @@ TEST(LineTable, AFillKeepsTheEntriesAboveItsLinesAndNothingAfterThem) {
     fill.line(1, 0, 3);
     fill.line(2, 5, 3);
     fill.finish(2);
-    const std::vector<std::string> expected{"one", "two", "old 3", "old 4", "old 5", "old 6", ""};
+    const std::vector<std::string> expected{"one", "two", "", "", "", "", ""};
     EXPECT_EQ(table.texts(1, 8), expected);
+    EXPECT_EQ(table.high_water(), 2);
     EXPECT_LT(table.memory_bytes(), 8 * 8 + 64 + 64 * 1024u);
+}
+
+// The high-water mark may only lie above the last entry holding a text, never
+// below it: a walk that stops there would miss the line.
+TEST(LineTable, NoTextLiesAboveTheHighWaterMark) {
+    struct Case {
+        const char* name;
+        std::function<void(LineTable&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"set", [](LineTable& t) { t.set(9, "nine"); }},
+        {"set empty", [](LineTable& t) { t.set(15, ""); }},
+        {"moved up past it", [](LineTable& t) { t.move(2, 10, 5); }},
+        {"moved up from below it", [](LineTable& t) { t.move(1, 2, 12); }},
+        {"moved down", [](LineTable& t) { t.move(4, 10, 1); }},
+        {"moved up from above it", [](LineTable& t) { t.move(8, 4, 14); }},
+    };
+    for (const Case& c : cases) {
+        LineTable table(20);
+        for (int i = 1; i <= 5; ++i) table.set(i, "line " + std::to_string(i));
+        c.edit(table);
+        int last = 0;
+        for (int i = 0; i < table.size(); ++i)
+            if (!table[i].empty()) last = i;
+        EXPECT_GE(table.high_water(), last) << c.name;
+    }
 }
 
 } // namespace

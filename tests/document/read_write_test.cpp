@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "level.h"
 #include "mission_document.h"
 #include "test_files.h"
 
@@ -111,15 +112,30 @@ TEST_F(ReadWriteTest, FailuresCarryTheirNumbers) {
     EXPECT_EQ(doc.line_count, 0);
 }
 
-TEST_F(ReadWriteTest, LeftoverLinesOfALongerFileAreKeptButNeverWritten) {
-    ASSERT_TRUE(read(many_lines(500)).ok());
-    close_document(doc);
-    ASSERT_TRUE(read(many_lines(10)).ok());
-    EXPECT_EQ(doc.line_count, 10);
-    EXPECT_EQ(doc.line(11), "line 11");
-    EXPECT_EQ(doc.line(500), "line 500");
-    ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
-    EXPECT_EQ(read_bytes(dir.file("out.ini")), many_lines(10));
+// A shorter file read after a longer one, each with its level left unclosed,
+// holds only its own lines: the scan, the listing and the save see nothing of
+// the longer file, read straight after it, after a Close or after a failed read.
+TEST_F(ReadWriteTest, AShorterFileReadAfterALongerOneHoldsOnlyItsOwnLines) {
+    std::string longer = "[1]\r\n";
+    for (int i = 0; i < 400; ++i) longer += std::to_string(i) + " 1 (1,1,4) PARKED 0 0\r\n";
+    const std::string shorter = crlf({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "7 1 (2,2,4) PARKED 0 0"});
+    for (const char* between : {"nothing", "close", "failed read"}) {
+        ASSERT_TRUE(read(longer).ok());
+        if (std::string(between) == "close") close_document(doc);
+        if (std::string(between) == "failed read") {
+            EXPECT_FALSE(read("").ok());
+        }
+        ASSERT_TRUE(read(shorter).ok()) << between;
+        EXPECT_EQ(doc.line_count, 4);
+        EXPECT_EQ(doc.line(5), "") << between;
+        EXPECT_EQ(doc.line(401), "") << between;
+        EXPECT_EQ(doc.last_used_line(), 4) << between;
+        const LevelScan scan = scan_level(doc, "[1]");
+        ASSERT_EQ(scan.objects.size(), 1u) << between;
+        EXPECT_EQ(scan.objects.front().line, 4);
+        ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
+        EXPECT_EQ(read_bytes(dir.file("out.ini")), shorter);
+    }
 }
 
 TEST_F(ReadWriteTest, RoundTripIsByteExact) {
@@ -129,10 +145,26 @@ TEST_F(ReadWriteTest, RoundTripIsByteExact) {
     EXPECT_EQ(read_bytes(dir.file("out.ini")), bytes);
 }
 
-TEST_F(ReadWriteTest, SavingAddsTheLastLineEndAndNothingElse) {
-    ASSERT_TRUE(read("[1]\r\nlast").ok());
-    ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
-    EXPECT_EQ(read_bytes(dir.file("out.ini")), "[1]\r\nlast\r\n");
+TEST_F(ReadWriteTest, AFileEndsAsItEndedWhenSaved) {
+    // The game's own files end with the end-of-file byte 0x1A after the last
+    // CR LF; a last line without a line end is saved without one.
+    for (const std::string bytes : {"[1]\r\n-1\r\n-1\r\n\x1a", "[1]\r\nlast", "[1]\r\nlast\r\n", "[1]\rlast\r"}) {
+        ASSERT_TRUE(read(bytes).ok());
+        ASSERT_FALSE(write_mission_file(doc, dir.file("out.ini")));
+        EXPECT_EQ(read_bytes(dir.file("out.ini")), bytes == "[1]\rlast\r" ? "[1]\r\nlast\r\n" : bytes);
+    }
+    // Lines added after such a last line end the file the same way.
+    ASSERT_TRUE(read("[1]\r\n\x1a").ok());
+    ASSERT_TRUE(append_line(doc, "after"));
+    EXPECT_EQ(serialize_mission(doc), "[1]\r\n\x1a\r\nafter");
+    // An empty last line keeps its line end: without one it would not be a
+    // line when the file is read again.
+    ASSERT_TRUE(append_line(doc, ""));
+    EXPECT_EQ(serialize_mission(doc), "[1]\r\n\x1a\r\nafter\r\n\r\n");
+    ASSERT_TRUE(read(serialize_mission(doc)).ok());
+    EXPECT_EQ(doc.line_count, 4);
+    start_document(doc, {"[1]"});
+    EXPECT_EQ(serialize_mission(doc), "[1]\r\n");
 }
 
 TEST_F(ReadWriteTest, EmptyDocumentWritesAnEmptyFile) {

@@ -281,64 +281,6 @@ TEST(InsertObject, PastTheGamesRangeTakesAFreeNumber) {
     EXPECT_EQ(doc.mission_lines, before);
 }
 
-// A level without its end marker is scanned on into lines an earlier, longer
-// file left above line_count; its tables can name those lines.
-struct LeftoverLines : testing::Test {
-    void SetUp() override {
-        doc = document_of({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "2 1 (1,1,4) PARKED 0 0"});
-        replace_line(doc, 5, "3 1 (2,2,4) PARKED 0 0");
-        replace_line(doc, 6, "4 1 (3,3,4) POWERUP 1 20");
-        replace_line(doc, 7, "-1");
-        replace_line(doc, 8, "9 DONOWT 0 0 0 0 0");
-        replace_line(doc, 9, "-1");
-        level = load(doc, "[1]");
-        ASSERT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{4, 5}));
-        ASSERT_EQ(level.object_tables.of(ObjectKind::powerup), (std::vector<int>{6}));
-        before = doc.mission_lines;
-    }
-    // Every entry still names a line of its kind, in the document or above it.
-    void expect_entries_on_their_kind() {
-        for (ObjectKind kind : object_kinds)
-            for (int line : level.object_tables.of(kind))
-                EXPECT_EQ(object_kind_of(doc.line(line)), kind) << "line " << line << ": " << doc.line(line);
-    }
-    MissionDocument doc;
-    LevelState level;
-    LineTable before;
-};
-
-TEST_F(LeftoverLines, DeletingAnObjectAboveTheDocumentOnlyDropsItsEntry) {
-    delete_object(doc, level, ObjectKind::parked_car, 2);
-    EXPECT_EQ(doc.mission_lines, before);
-    EXPECT_EQ(doc.line_count, 4);
-    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{4}));
-    EXPECT_EQ(level.object_tables.of(ObjectKind::powerup), (std::vector<int>{6}));
-}
-
-TEST_F(LeftoverLines, DeletingADocumentObjectKeepsEntriesAboveTheDocument) {
-    delete_object(doc, level, ObjectKind::parked_car, 1);
-    EXPECT_EQ(doc.line_count, 3);
-    EXPECT_EQ(doc.line(4), "");
-    for (int i = 5; i <= 9; ++i) EXPECT_EQ(doc.line(i), before[static_cast<size_t>(i)]);
-    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{5}));
-    EXPECT_EQ(level.object_tables.of(ObjectKind::powerup), (std::vector<int>{6}));
-    expect_entries_on_their_kind();
-}
-
-TEST_F(LeftoverLines, InsertedPowerupStaysInTheDocumentWithoutItsStatement) {
-    InsertOutcome outcome = insert_object(doc, level, InsertKind::powerup);
-    ASSERT_TRUE(outcome.inserted);
-    ASSERT_TRUE(outcome.message);
-    EXPECT_NE(outcome.message->find("POWERUP_ON"), std::string::npos);
-    // Only the object line was added; the lines above the document stay above it.
-    EXPECT_EQ(doc.line_count, 5);
-    EXPECT_EQ(doc.line(level.object_tables.line_of(ObjectKind::powerup, 2)), "5 1 (0,0,4) POWERUP 1 20");
-    EXPECT_LE(level.object_tables.line_of(ObjectKind::powerup, 2), doc.line_count);
-    EXPECT_EQ(doc.line(6), "3 1 (2,2,4) PARKED 0 0");
-    EXPECT_EQ(doc.line(10), "-1");
-    expect_entries_on_their_kind();
-}
-
 // A document of `total` lines whose level [1] sits at the top.
 MissionDocument full_document(int total) {
     MissionDocument doc = document_of({"[1]", "Easy, 22, nyc.cmp, 0,", "1 1 1 1 1 0",

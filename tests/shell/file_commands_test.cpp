@@ -407,13 +407,15 @@ TEST_F(FileCommandsTest, SaveToABusyFileSaysItIsAlreadyOpenAndKeepsTheChanges) {
     ASSERT_TRUE(busy.running());
     session.set_path(dir.file("busy.ini"));
     mark_modified(true);
+    // Not the file that was read: the save asks first.
+    prompts.answers.push_back(Button::yes);
     EXPECT_FALSE(window->save_file());
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text,
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text,
               QStringLiteral("That file appears to be already open, or you are attempting to reopen it.\n"
                              "Could not save changes, try closing the file first."));
-    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::exclamation);
-    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Morvex2"));
+    EXPECT_EQ(prompts.messages[1].icon, MessageIcon::exclamation);
+    EXPECT_EQ(prompts.messages[1].title, QStringLiteral("Morvex2"));
     EXPECT_TRUE(session.modified());
 }
 

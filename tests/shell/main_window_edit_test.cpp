@@ -100,25 +100,24 @@ TEST_F(EditMenuTest, InsertedObjectsGetTheirIconWithoutTouchingTheSelection) {
 }
 
 // A long file's last line is a parked car; a short file read after it leaves
-// its level unclosed, so the level runs on into that file's leftover lines and
-// shows the car. An insert pushes the table's last line out: the car is gone
-// from the table, and its icon must go with it.
-TEST_F(EditMenuTest, AnInsertThatPushesAnObjectOutOfTheTableTakesItsIcon) {
+// its level unclosed. The short file shows, edits and saves only its own
+// lines: the long file's car is not on its map.
+TEST_F(EditMenuTest, AShortFileOpenedAfterALongOneShowsOnlyItsOwnObjects) {
     std::string long_file;
     for (int i = 1; i < line_limit; ++i) long_file += "\r\n";
     long_file += "9 1 (200,200,4) PARKED 0 0\r\n";
     open_level(write_file("long.ini", "[1]\r\n" + long_file.substr(2)), 1);
     prompts.answers.push_back(Button::no);
-    open_level(write_file("short.ini", "[1]\r\nRun, 22, nyc.cmp, 0,\r\n100 1 1 1 1 0\r\n1 1 (2,2,4) PARKED 0 0\r\n"), 1);
-    ASSERT_EQ(level.object_tables.count(ObjectKind::parked_car), 2);
-    ASSERT_EQ(level.object_tables.line_of(ObjectKind::parked_car, 2), line_limit);
-    ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 2);
+    const std::string short_file = "[1]\r\nRun, 22, nyc.cmp, 0,\r\n100 1 1 1 1 0\r\n1 1 (2,2,4) PARKED 0 0\r\n";
+    open_level(write_file("short.ini", short_file), 1);
+    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{4}));
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 1);
+    EXPECT_EQ(doc.line(line_limit), "");
 
     item("player_insert_edit_menu")->trigger();
-    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{5})); // below the header lines
-    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 1);
-    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::player), 1);
     EXPECT_EQ(level.object_tables.count(ObjectKind::player), 1);
+    EXPECT_LE(level.object_tables.line_of(ObjectKind::player, 1), doc.line_count);
+    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 1);
 }
 
 TEST_F(EditMenuTest, TheEditCommandsStayQuietWhileTheMenuIsDisabled) {

@@ -391,33 +391,6 @@ TEST_F(HistoryTest, AFileReadAfterNewIsUnmodifiedWhenUndoneBackToIt) {
     EXPECT_FALSE(session.modified());
 }
 
-// Two parked cars on the table's last lines, left by a longer file under an
-// unclosed level; each Insert Parked Car pushes one out while adding one, so
-// the count stays. Every icon must still stand where its own line says.
-TEST_F(HistoryTest, AnObjectPushedOutByOneOfItsKindLeavesEveryIconOnItsLine) {
-    std::string long_file;
-    for (int i = 1; i < line_limit - 1; ++i) long_file += "\r\n";
-    long_file += "90 1 (200,200,4) PARKED 0 0\r\n91 1 (100,100,4) PARKED 0 0\r\n";
-    prompts.answers.push_back(Button::no);
-    open_level(write_file("long.ini", "[1]\r\n" + long_file.substr(2)), 1);
-    prompts.answers.push_back(Button::no);
-    open_level(write_file("short.ini", "[1]\r\nRun, 22, nyc.cmp, 0,\r\n100 1 1 1 1 0\r\n1 1 (2,2,4) PARKED 0 0\r\n"), 1);
-    ASSERT_EQ(level.object_tables.count(ObjectKind::parked_car), 3);
-    for (int n = 0; n < 2; ++n) {
-        item("parked_insert_edit_menu")->trigger();
-        prompts.messages.clear();
-    }
-    MapCanvas* canvas = window->canvas();
-    ASSERT_EQ(canvas->icon_count(ObjectKind::parked_car), level.object_tables.count(ObjectKind::parked_car));
-    for (int i = 1; i <= level.object_tables.count(ObjectKind::parked_car); ++i) {
-        const int line = level.object_tables.line_of(ObjectKind::parked_car, i);
-        const auto [x, y] = object_block(doc.line(line));
-        MapCanvas probe;
-        probe.place_icon(ObjectKind::parked_car, 1, x, y);
-        EXPECT_EQ(canvas->icon_position(ObjectKind::parked_car, i), probe.icon_position(ObjectKind::parked_car, 1)) << "icon " << i << ": " << doc.line(line);
-    }
-}
-
 // Where objects share a block, the one whose line comes later lies on top
 // after loading; an undo, which draws the icons again, keeps it so.
 TEST_F(WindowTest, AnUndoKeepsTheLaterLineOnTopWhereObjectsShareABlock) {

@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuItemCase{"other_back_view_menu", "&Other...", "", true, false, false},
         MenuItemCase{"tools_menu", "&Tools", "", false, false, false},
         MenuItemCase{"check_level_tools_menu", "&Check Level...", "F8", true, false, false},
+        MenuItemCase{"renumber_level_tools_menu", "&Renumber Level...", "", true, false, false},
         MenuItemCase{"help_menu", "&Help", "", true, false, false},
         MenuItemCase{"contents_help_menu", "&Contents", "F1", true, false, false},
         MenuItemCase{"about_help_menu", "&About", "", true, false, false},
@@ -108,10 +109,10 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(entries(menu("view_menu")), (QStringList{"&Zoom", "&Grid", "-", "&Objects", "&Background", "-", "&Script"}));
     EXPECT_EQ(entries(menu("zoom_view_menu")), (QStringList{"&100%", "&200%", "&400%"}));
     EXPECT_EQ(entries(menu("objects_view_menu")),
-              (QStringList{"&Parked Cars", "&Future Cars", "Power &Ups", "P&layers", "&Triggers", "-", "&None", "&All"}));
+              (QStringList{"&Parked Cars", "&Future Cars", "Power &Ups", "P&layers", "&Triggers", "Other Objects", "-", "&None", "&All"}));
     EXPECT_EQ(entries(menu("back_view_menu")),
               (QStringList{"&Liberty City", "San &Andreas", "&Vice City", "&None", "-", "&Other...", "Game &Map File..."}));
-    EXPECT_EQ(entries(menu("tools_menu")), (QStringList{"&Check Level..."}));
+    EXPECT_EQ(entries(menu("tools_menu")), (QStringList{"&Check Level...", "&Renumber Level..."}));
     EXPECT_EQ(item("check_level_tools_menu")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(entries(menu("help_menu")), (QStringList{"&Contents", "-", "&About"}));
     EXPECT_EQ(w.car_popup()->title(), QStringLiteral("Car Popup"));

@@ -24,7 +24,9 @@ template <class Seen>
 std::optional<int> walk_part(const MissionDocument& doc, int first, Seen&& seen, bool* commented = nullptr) {
     bool open = false;
     std::string scratch;
-    for (int i = first; i <= line_limit - 1; ++i) {
+    // Past the last line in use every line is empty: no number, no marker.
+    const int last = std::min(doc.last_used_line(), line_limit - 1);
+    for (int i = first; i <= last; ++i) {
         const std::string_view entry = doc.line(i);
         double number = std::numeric_limits<double>::quiet_NaN();
         if (open || entry.find('{') != std::string_view::npos) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "document_session.h"
+#include "other_objects.h"
+#include "script_model.h"
+
+namespace morvex {
+
+// The objects of the other kinds in the level the session edits, kept up to
+// date with every change the session reports: the level's reference model
+// takes in each change of lines, and the table is read from it again once a
+// step is done, undone or redone. Their moves and deletes are steps of the
+// session's history like every other edit.
+class OtherObjectsTracker : public QObject {
+    Q_OBJECT
+public:
+    explicit OtherObjectsTracker(DocumentSession& session, QObject* parent = nullptr);
+
+    const ScriptModel& model() const { return model_; }
+    const std::vector<OtherObject>& table() const { return table_; }
+    // The object on line `line`, if the table has one there.
+    std::optional<OtherObject> on_line(int line) const;
+    // "DOOR 2": the keyword and the index within it, as the command line names it.
+    QString name_of(const OtherObject& object) const;
+
+    // One step each ("Move DOOR", "Delete DOOR"). False, with nothing changed,
+    // when the line cannot take it.
+    bool move(const OtherObject& object, long long x, long long y);
+    bool remove(const OtherObject& object);
+
+signals:
+    // The table was read again: the objects may have moved, come or gone.
+    void changed();
+
+private:
+    void rebuild();
+    void read_table();
+
+    DocumentSession& session_;
+    ScriptModel model_;
+    std::vector<OtherObject> table_;
+    bool lines_followed_ = false; // the model took in changes since it was last read whole
+};
+
+} // namespace morvex

@@ -1,0 +1,94 @@
+#include "renumber.h"
+
+#include "level.h"
+#include "renumber_plan.h"
+
+namespace morvex {
+
+using renumbering::make_plan;
+
+namespace {
+
+std::string holders_text(const std::vector<int>& lines) {
+    std::string out = lines.size() == 1 ? "line " : "lines ";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += i + 1 == lines.size() ? " and " : ", ";
+        out += std::to_string(lines[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string describe(const ListedField& field) {
+    std::string out = "line " + std::to_string(field.line) + ": " + field.keyword + " field " +
+                      std::to_string(field.field) + " holds " + std::to_string(field.number);
+    if (!field.holders.empty()) out += ", held by " + holders_text(field.holders);
+    return out;
+}
+
+std::string_view renumber_step_name(RenumberPart part) {
+    switch (part) {
+    case RenumberPart::statements: return "Renumber Statements";
+    case RenumberPart::objects: return "Renumber Objects";
+    case RenumberPart::all: return "Renumber All";
+    }
+    return "Renumber";
+}
+
+std::optional<RenumberPlan> plan_renumber(const MissionDocument& doc, std::string_view tag,
+                                          const RenumberRequest& request) {
+    const ScriptModel model = ScriptModel::build(doc, tag);
+    if (!model.found()) return std::nullopt;
+    return make_plan(doc, model, request);
+}
+
+RenumberPlan plan_renumber(const MissionDocument& doc, const ScriptModel& model, const RenumberRequest& request) {
+    return make_plan(doc, model, request);
+}
+
+std::optional<std::pair<int, int>> level_extent(const MissionDocument& doc, std::string_view tag) {
+    const ScriptModel model = ScriptModel::build(doc, tag);
+    if (!model.found()) return std::nullopt;
+    return std::pair{model.header_line(), model.last_line()};
+}
+
+std::optional<long long> first_number(const MissionDocument& doc, std::string_view tag, RenumberPart part,
+                                      std::optional<std::pair<int, int>> lines) {
+    return renumbering::first_number(ScriptModel::build(doc, tag), doc, part, lines);
+}
+
+std::vector<std::string> plan_report(const RenumberPlan& plan) {
+    std::vector<std::string> out;
+    if (plan.refused()) {
+        out.push_back("Nothing can be renumbered:");
+        for (const std::string& reason : plan.refusals) out.push_back("  " + reason);
+    } else if (plan.lines_changed == 0) {
+        out.push_back("Nothing to change: the lines already have these numbers.");
+    } else {
+        out.push_back(std::to_string(plan.lines_changed) + " lines change: " + std::to_string(plan.lines_renumbered) +
+                      " get a new number, and " + std::to_string(plan.references_rewritten) +
+                      " references are rewritten.");
+    }
+    if (!plan.kept_zero.empty())
+        out.push_back("Numbered 0, and keeping it (the game runs statement 0 every time): " +
+                      holders_text(plan.kept_zero) + ".");
+    if (!plan.ambiguous.empty()) {
+        out.push_back("References whose number two or more lines hold:");
+        for (const ListedField& field : plan.ambiguous) out.push_back("  " + describe(field));
+    }
+    if (!plan.unknown.empty()) {
+        out.push_back(plan.refused() ? "Fields of unknown role holding a number being renumbered:"
+                                     : "Fields of unknown role left as they are:");
+        for (const ListedField& field : plan.unknown) out.push_back("  " + describe(field));
+    }
+    return out;
+}
+
+bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan) {
+    if (plan.refused()) return false;
+    for (const LineRewrite& rewrite : plan.rewrites) replace_line(doc, rewrite.line, plan.text_of(rewrite));
+    return true;
+}
+
+} // namespace morvex

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include "marker_layer.h"
+
+// The pictures of the markers, one per family, and their painting into the
+// canvas's pixels.
+namespace morvex {
+
+// The family's picture: marker_side pixels square, see-through around its shape.
+const QImage& marker_picture(ObjectFamily family);
+
+// 32-bit pixel rows to paint into: widget pixel (x, y) is the rows' (x, y) + shift.
+struct PixelRows {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    QPoint shift;
+    QRgb* at(int x, int y) const {
+        return reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y + shift.y()) * stride) + (x + shift.x());
+    }
+};
+
+// Paints the markers that meet the widget pixels of `area`, bottom to top, the
+// selected one with a black border; `origin` is the view's top-left corner in
+// map pixels.
+void paint_markers(const MarkerLayer& layer, const PixelRows& rows, const std::vector<QRect>& area, QPoint origin,
+                   std::optional<std::size_t> selected);
+
+} // namespace morvex

@@ -1,0 +1,288 @@
+// Saves that are cut short, files that carry attributes, and what a save
+// leaves beside the file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "mission_document.h"
+#include "file_system.h"
+#include "save_backup.h"
+#include "test_files.h"
+
+namespace morvex {
+namespace {
+
+using test::read_bytes;
+using test::TempDir;
+using test::write_bytes;
+
+std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A document of `lines` lines, each naming `tag`, so that two of them differ everywhere.
+std::string document_bytes(int lines, char tag) {
+    std::string bytes;
+    for (int i = 0; i < lines; ++i) bytes += std::string(120, tag) + " " + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+MissionDocument document_of(const std::string& bytes) {
+    MissionDocument doc;
+    read_mission_bytes(doc, bytes);
+    return doc;
+}
+
+std::optional<std::string> xattr_of(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (got < 0) return std::nullopt;
+    value.resize(static_cast<size_t>(got));
+    return value;
+}
+
+// An access list in the kernel's own form: user::rw-, user:nobody:rw-,
+// group::r--, mask::rw-, other::r--.
+std::string access_list() {
+    auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        std::string e(8, '\0');
+        std::memcpy(e.data(), &tag, 2);
+        std::memcpy(e.data() + 2, &perm, 2);
+        std::memcpy(e.data() + 4, &id, 4);
+        return e;
+    };
+    const std::uint32_t version = 2, none = 0xffffffffu;
+    std::string acl(4, '\0');
+    std::memcpy(acl.data(), &version, 4);
+    acl += entry(0x01, 6, none) + entry(0x02, 6, 65534) + entry(0x04, 4, none) + entry(0x10, 6, none) +
+           entry(0x20, 4, none);
+    return acl;
+}
+
+class SaveSafetyTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string target = dir.file("Mission.ini");
+    const std::string old_bytes = document_bytes(50, 'o');
+    const std::string new_bytes = document_bytes(60, 'n');
+};
+
+TEST_F(SaveSafetyTest, TheCopyPathLeavesOnlyTheFileAndRemovesAStaleCopy) {
+    write_bytes(target, old_bytes);
+    // A copy a killed save left with a name, and one a running save still holds.
+    const std::string stale = dir.file(".morvex-save-AbC123");
+    const std::string held = dir.file(".morvex-save-XyZ789");
+    write_bytes(stale, "half a copy");
+    write_bytes(held, "a copy being written");
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ASSERT_FALSE(write_mission_file(document_of(new_bytes), target));
+    EXPECT_EQ(read_bytes(target), new_bytes);
+    EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"Mission.ini", ".morvex-save-XyZ789"}));
+    ::close(holder);
+    ASSERT_FALSE(write_mission_file(document_of(old_bytes), target));
+    EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"Mission.ini"});
+}
+
+TEST_F(SaveSafetyTest, ExtendedAttributesAndTheAccessListComeAlong) {
+    write_bytes(target, old_bytes);
+    if (::setxattr(target.c_str(), "user.test", "hello", 5, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes: " << std::strerror(errno);
+    const std::string acl = access_list();
+    if (::setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
+    struct stat before {};
+    ::stat(target.c_str(), &before);
+    ASSERT_FALSE(write_mission_file(document_of(new_bytes), target));
+    EXPECT_EQ(read_bytes(target), new_bytes);
+    EXPECT_EQ(xattr_of(target, "user.test"), "hello");
+    EXPECT_EQ(xattr_of(target, "system.posix_acl_access"), acl) << "group::r-- must stay, not become the mask";
+    struct stat after {};
+    ::stat(target.c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"Mission.ini"});
+}
+
+TEST_F(SaveSafetyTest, AnotherOwnersSetgidAndSetuidFileKeepsItsBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
+    write_bytes(target, old_bytes);
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 06775), 0);
+    ASSERT_FALSE(write_mission_file(document_of(new_bytes), target));
+    struct stat after {};
+    ::stat(target.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, 06775u);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(read_bytes(target), new_bytes);
+}
+
+TEST_F(SaveSafetyTest, AnInPlaceSaveKeepsNoBackupOnceItIsDone) {
+    write_bytes(target, old_bytes);
+    ASSERT_EQ(::link(target.c_str(), dir.file("Other.ini").c_str()), 0);
+    ASSERT_FALSE(write_mission_file(document_of(new_bytes), target));
+    EXPECT_EQ(read_bytes(dir.file("Other.ini")), new_bytes);
+    EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"Mission.ini", "Other.ini"}));
+    EXPECT_FALSE(find_backup(target));
+}
+
+TEST_F(SaveSafetyTest, AWriterNeverMakesAFileTheReaderRefuses) {
+    // A file of the cap's size whose last lines end in lone CRs: the save
+    // writes CR LF for each and would pass the cap.
+    const size_t cap = static_cast<size_t>(mission_size_cap);
+    std::string big = std::string(cap - 40, 'x') + std::string(40, '\r');
+    MissionDocument doc;
+    ASSERT_TRUE(read_mission_bytes(doc, big).ok());
+    write_bytes(target, old_bytes);
+    const auto refused = write_mission_file(doc, target);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->kind, FailureKind::save_over_size_cap);
+    EXPECT_EQ(read_bytes(target), old_bytes);
+    // One line of the cap's size with no line end is written as it was read,
+    // and read again.
+    big.assign(cap, 'x');
+    ASSERT_TRUE(read_mission_bytes(doc, big).ok());
+    ASSERT_FALSE(write_mission_file(doc, target));
+    EXPECT_EQ(std::filesystem::file_size(target), cap);
+    EXPECT_TRUE(read_mission_file(doc, target).ok());
+}
+
+// What the program finds after a save was killed at some point: each name of
+// the file holds the old or the new bytes once the backup (when one is left)
+// is dealt with as the program offers, and nothing else is left in the folder.
+std::string after_a_kill(const std::string& folder, const std::vector<std::string>& names, const std::string& old_bytes,
+                         const std::string& new_bytes) {
+    if (auto found = find_backup(names.front())) {
+        if (found->state == BackupState::file_is_mixed) {
+            if (restore_backup(*found)) return "the backup could not be restored";
+            for (const auto& name : names)
+                if (read_bytes(name) != old_bytes) return "the restored file is not the old one";
+        } else {
+            drop_backup(*found);
+        }
+    }
+    for (const auto& name : names) {
+        const std::string now = read_bytes(name);
+        if (now != old_bytes && now != new_bytes) return name + " holds neither the old nor the new bytes";
+    }
+    // Only the files themselves, and at most a named copy the next save removes.
+    for (const auto& name : names_in(folder))
+        if (!name.ends_with(".ini") && !name.starts_with(".morvex-save-")) return "left in the folder: " + name;
+    return {};
+}
+
+TEST_F(SaveSafetyTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewBytes) {
+    // Two documents that differ in every line and in size, saved in turn onto a
+    // file with two names (written in place) and onto a plain file (a copy),
+    // each save killed at a random moment within its usual length.
+    const std::string small = document_bytes(500, 'a'), large = document_bytes(8000, 'b');
+    const std::string linked = dir.file("Linked.ini"), plain = dir.file("Plain.ini");
+    write_bytes(linked, small);
+    ASSERT_EQ(::link(linked.c_str(), dir.file("Other.ini").c_str()), 0);
+    write_bytes(plain, small);
+    const MissionDocument docs[2] = {document_of(small), document_of(large)};
+    std::mt19937 random(20261220);
+    auto save_in_child = [&](const std::string& path, int which, long kill_after_us) {
+        const pid_t child = ::fork();
+        if (child == 0) _exit(write_mission_file(docs[which], path) ? 1 : 0);
+        if (kill_after_us >= 0) {
+            ::usleep(static_cast<useconds_t>(kill_after_us));
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    // How long an uncut save takes here, each way, to spread the kills over.
+    auto span_of = [&](const std::string& path) {
+        const auto start = std::chrono::steady_clock::now();
+        save_in_child(path, read_bytes(path) == small ? 1 : 0, -1);
+        return std::max<long>(1000, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                          std::chrono::steady_clock::now() - start)
+                                                          .count()));
+    };
+    const long spans[2] = {span_of(plain), span_of(linked)};
+    // Until 200 saves were killed part-way, in at most 1000 rounds.
+    int kills = 0, rounds = 0;
+    for (; kills < 200 && rounds < 1000; ++rounds) {
+        const bool in_place = rounds % 2 == 0;
+        const std::string& path = in_place ? linked : plain;
+        const std::string before = read_bytes(path);
+        const int which = before == small ? 1 : 0;
+        const int status = save_in_child(path, which, std::uniform_int_distribution<long>(0, spans[in_place])(random));
+        if (WIFSIGNALED(status)) ++kills;
+        const std::vector<std::string> names =
+            in_place ? std::vector<std::string>{linked, dir.file("Other.ini")} : std::vector<std::string>{plain};
+        const std::string fault = after_a_kill(dir.path().string(), names, before, which ? large : small);
+        ASSERT_EQ(fault, "") << "round " << rounds;
+    }
+    // A save after them all leaves no stale copy behind.
+    ASSERT_FALSE(write_mission_file(docs[0], plain));
+    EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"Linked.ini", "Other.ini", "Plain.ini"}));
+    std::cout << "[ note ] " << kills << " of " << rounds << " saves were killed part-way\n";
+}
+
+TEST_F(SaveSafetyTest, ABackupTellsWhichCopyIsWholeAndRestores) {
+    // Backups as a killed in-place save leaves them, made by keep_backup itself,
+    // beside the file and (for a name too long to take the backup's suffix) in
+    // the user's backup folder.
+    struct Case {
+        const char* name;
+        std::string file_after; // what the kill left in the file
+        BackupState state;
+    };
+    const std::vector<Case> cases = {
+        {"killed before writing", old_bytes, BackupState::file_is_old},
+        {"killed after writing", new_bytes, BackupState::file_is_new},
+        {"killed part-way", new_bytes.substr(0, 100) + old_bytes.substr(100), BackupState::file_is_mixed},
+    };
+    for (const std::string& path : {target, dir.file(std::string(250, 'L'))}) {
+        for (const Case& c : cases) {
+            write_bytes(path, old_bytes);
+            fs::FileStatus status;
+            {
+                fs::File file;
+                ASSERT_FALSE(fs::open_to_read(path, file, status));
+            }
+            KeptBackup kept;
+            ASSERT_FALSE(keep_backup(path, status, new_bytes, kept)) << c.name;
+            const bool beside = path == target;
+            EXPECT_EQ(std::filesystem::path(kept.path).parent_path() == dir.path(), beside) << c.name;
+            write_bytes(path, c.file_after);
+            const auto found = find_backup(path);
+            ASSERT_TRUE(found.has_value()) << c.name;
+            EXPECT_EQ(found->backup, kept.path);
+            EXPECT_EQ(found->state, c.state) << c.name;
+            EXPECT_NE(backup_message(*found).find(found->file), std::string::npos);
+            if (!beside) {
+                const auto listed = backups_in_user_folder();
+                ASSERT_EQ(listed.size(), 1u) << c.name;
+                EXPECT_EQ(listed.front().state, c.state) << c.name;
+            }
+            if (c.state == BackupState::file_is_mixed) {
+                ASSERT_FALSE(restore_backup(*found)) << c.name;
+                EXPECT_EQ(read_bytes(path), old_bytes) << c.name;
+            } else {
+                drop_backup(*found);
+            }
+            EXPECT_FALSE(find_backup(path)) << c.name;
+        }
+        std::filesystem::remove(path);
+    }
+    EXPECT_TRUE(names_in(dir.path().string()).empty());
+}
+
+} // namespace
+} // namespace morvex
