@@ -138,15 +138,21 @@ cmake -S "$png_tree" -B "$work/png-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tool
     && cmake --install "$work/png-build" >>"$work/png.log" 2>&1 \
     || { tail -30 "$work/png.log" >&2; die "libpng failed (log: $work/png.log)"; }
 
-# ---- Qt
+# ---- Qt, without the modules, image formats and widgets the programs do not
+# use (each one left out is build time saved on every fresh machine)
 say "Qt: configure"
 mkdir -p "$work/qt-build"
 (cd "$work/qt-build" && "$qt_tree/configure" -prefix "$stage" \
     -xplatform win32-g++ -qt-host-path /usr -release -shared \
     -nomake examples -nomake tests -no-dbus -no-opengl -no-icu \
     -no-feature-vulkan -no-feature-direct2d -no-feature-directwrite3 \
-    -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion \
+    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion \
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent -no-feature-xml \
+    -no-libjpeg -no-gif -no-ico -no-feature-movie -no-feature-pdf -no-feature-textodfwriter \
+    -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-graphicsview \
+    -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-wizard \
+    -no-feature-undoview -no-feature-columnview -no-feature-fontcombobox -no-feature-dial \
+    -no-feature-lcdnumber -no-feature-keysequenceedit -no-feature-systemtrayicon -no-feature-itemmodeltester \
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >"$work/qt-configure.log" 2>&1 \
     || { tail -40 "$work/qt-configure.log" >&2; die "Qt's configure failed (log: $work/qt-configure.log)"; }

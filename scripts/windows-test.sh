@@ -10,7 +10,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: windows-test.sh BUILD_DIR [ctest options]}" && pwd)"
 shift
-prefix="$("$root/scripts/windows-qt.sh" --folder)"
+# The Qt the build was made with (its DLLs are loaded from there).
+prefix="$(sed -n 's/^MORVEX_MINGW_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")"
+[ -d "$prefix/bin" ] || { echo "$build was not configured by scripts/windows-build.sh (no Qt for MinGW)" >&2; exit 1; }
 jobs="${MORVEX_JOBS:-$(nproc)}"
 
 # A Windows path (Z:\...) for a folder of this machine.
@@ -31,21 +33,54 @@ export WINEQT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 
 # One server for the whole run. Its helpers must not hold ctest's output open
-# (ctest would wait for them for ever), so every Wine start-up writes to
-# /dev/null; the server is ended with wineserver -k, whatever happens.
-stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
+# (ctest would wait for them for ever), so every Wine start-up writes to a log
+# file; each step has its time limit, and the server is ended with
+# wineserver -k (then killed, if it does not go) whatever happens.
+logs="$build/wine-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+server_pid() {   # this prefix's server (its name is wineserver or wineserver64)
+    local dir
+    for dir in /proc/[0-9]*; do
+        [[ "$(cat "$dir/comm" 2>/dev/null)" == wineserver* ]] || continue
+        tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "${dir#/proc/}"
+    done
+    return 0
+}
+stop_wine() {
+    local status=$? pids pid
+    pids="$(server_pid)"
+    timeout 30 wineserver -k </dev/null >/dev/null 2>&1 || true
+    for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
+    exit "$status"
+}
 trap stop_wine EXIT
-wineserver -p </dev/null >/dev/null 2>&1
-timeout 300 wineboot --init </dev/null >/dev/null 2>&1 || { echo "wineboot failed" >&2; exit 1; }
+trap 'exit 130' INT TERM
+# step NAME SECONDS COMMAND...: one Wine step, its output kept; a failure or
+# a step over its time shows the end of that output.
+step() {
+    local name="$1" seconds="$2" status=0
+    shift 2
+    timeout -k 10 "$seconds" "$@" </dev/null >"$logs/$name.log" 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+        [ "$status" = 124 ] && echo "windows-test: $name took over $seconds s" >&2
+        echo "windows-test: $name failed (exit $status); the end of its output:" >&2
+        tail -30 "$logs/$name.log" >&2
+        exit 1
+    fi
+}
+step wineserver 60 wineserver -p
+step wineboot 300 wineboot --init
 # The desktop process (explorer.exe) starts with the first program that uses
 # windows, and would hold that program's output open: a widget test program
 # that lists its tests starts it here.
 warm_up="$(find "$build/tests" -name 'widgets_tests.exe' | head -1)"
-if [ -n "$warm_up" ]; then
-    timeout 300 wine "$warm_up" --gtest_list_tests </dev/null >/dev/null 2>&1 || { echo "$warm_up does not start" >&2; exit 1; }
-fi
+[ -z "$warm_up" ] || step warm-up 300 wine "$warm_up" --gtest_list_tests
 
 # Each test has 5 minutes; the whole run 40, so that anything that still
 # hangs (a Wine helper holding ctest's pipe) fails the run instead of stalling it.
+status=0
 timeout -k 30 2400 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300 --no-tests=error \
-    "$@" </dev/null
+    "$@" </dev/null || status=$?
+[ "$status" = 124 ] && echo "windows-test: the tests took over 40 minutes" >&2
+exit "$status"

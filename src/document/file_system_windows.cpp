@@ -191,6 +191,27 @@ Error set_attributes(HANDLE handle, DWORD attributes) {
     return {};
 }
 
+// The full name of an open file or folder, links followed, in the plain form
+// (C:\x, \\server\share\x).
+Error final_name_of(HANDLE handle, std::string& out) {
+    std::wstring final_name(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(handle, final_name.data(), static_cast<DWORD>(final_name.size()),
+                                               FILE_NAME_NORMALIZED);
+    if (length >= final_name.size()) {
+        final_name.resize(length + 1);
+        length = ::GetFinalPathNameByHandleW(handle, final_name.data(), static_cast<DWORD>(final_name.size()),
+                                             FILE_NAME_NORMALIZED);
+    }
+    const Error failed = length == 0 ? last_error() : Error{};
+    if (failed) return failed;
+    final_name.resize(length);
+    // \\?\C:\x is C:\x; \\?\UNC\server\share is \\server\share.
+    if (final_name.rfind(L"\\\\?\\UNC\\", 0) == 0) final_name = L"\\" + final_name.substr(7);
+    else if (final_name.rfind(L"\\\\?\\", 0) == 0) final_name = final_name.substr(4);
+    out = utf8(final_name.data(), static_cast<int>(final_name.size()));
+    return {};
+}
+
 } // namespace
 
 File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = closed; }
@@ -221,15 +242,16 @@ long File::read(char* to, std::size_t most, Error& error) {
     return static_cast<long>(got);
 }
 
-Error File::write_all(std::string_view bytes) {
+Error File::write_all(std::string_view bytes, std::int64_t at) {
     size_t done = 0;
     while (done < bytes.size()) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(done & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+        const auto offset = static_cast<std::uint64_t>(at) + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        where.OffsetHigh = static_cast<DWORD>(offset >> 32);
         const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
         DWORD put = 0;
-        if (!::WriteFile(handle_of(*this), bytes.data() + done, want, &put, &at)) return last_error();
+        if (!::WriteFile(handle_of(*this), bytes.data() + done, want, &put, &where)) return last_error();
         if (put == 0) return error_of(ERROR_WRITE_FAULT);
         done += put;
     }
@@ -278,6 +300,18 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string leaf_of(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos) return path.substr(slash + 1);
+    // "C:Mission.ini" is Mission.ini in drive C's current folder.
+    return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
+
+std::string path_in(const std::string& folder, const std::string& leaf) {
+    const char last = folder.empty() ? '\\' : folder.back();
+    return last == '\\' || last == '/' || last == ':' ? folder + leaf : folder + "\\" + leaf;
+}
+
 Error resolve_links(const std::string& path, std::string& target) {
     FileStatus status;
     Error error = status_of(path, status);
@@ -295,23 +329,9 @@ Error resolve_links(const std::string& path, std::string& target) {
         // would not know where to put it.
         return last_error();
     }
-    std::wstring final_name(MAX_PATH, L'\0');
-    DWORD length = ::GetFinalPathNameByHandleW(handle, final_name.data(), static_cast<DWORD>(final_name.size()),
-                                               FILE_NAME_NORMALIZED);
-    if (length >= final_name.size()) {
-        final_name.resize(length + 1);
-        length = ::GetFinalPathNameByHandleW(handle, final_name.data(), static_cast<DWORD>(final_name.size()),
-                                             FILE_NAME_NORMALIZED);
-    }
-    const Error failed = length == 0 ? last_error() : Error{};
+    const Error named = final_name_of(handle, target);
     ::CloseHandle(handle);
-    if (failed) return failed;
-    final_name.resize(length);
-    // \\?\C:\x is C:\x; \\?\UNC\server\share is \\server\share.
-    if (final_name.rfind(L"\\\\?\\UNC\\", 0) == 0) final_name = L"\\" + final_name.substr(7);
-    else if (final_name.rfind(L"\\\\?\\", 0) == 0) final_name = final_name.substr(4);
-    target = utf8(final_name.data(), static_cast<int>(final_name.size()));
-    return {};
+    return named;
 }
 
 Error open_to_read(const std::string& path, File& file, FileStatus& status) {
@@ -348,8 +368,7 @@ Error open_to_write(const std::string& path, File& file, FileStatus& status) {
 
 Error make_copy_beside(const std::string& target, Copy& copy) {
     const std::string folder = folder_of(target);
-    const std::string stem =
-        folder + (folder.back() == '\\' || folder.back() == '/' || folder.back() == ':' ? "" : "\\") + ".morvex-save-";
+    const std::string stem = path_in(folder, ".morvex-save-");
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -406,8 +425,9 @@ Error place_copy(Copy& copy, const std::string& target, Placing how) {
                                     nullptr);
             if (!placed) {
                 const DWORD err = ::GetLastError();
-                // A file system without it: the plain replacing rename.
-                if (err == ERROR_UNABLE_TO_REMOVE_REPLACED || err == ERROR_NOT_SUPPORTED ||
+                // No file to replace (a backup's first save), or a file system
+                // without it: the plain replacing rename.
+                if (err == ERROR_FILE_NOT_FOUND || err == ERROR_UNABLE_TO_REMOVE_REPLACED || err == ERROR_NOT_SUPPORTED ||
                     err == ERROR_INVALID_FUNCTION || err == ERROR_INVALID_PARAMETER)
                     placed = ::MoveFileExW(from.c_str(), to.c_str(),
                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -433,6 +453,81 @@ void discard_copy(Copy& copy) {
         if (to_wide(copy.temp_name, name)) ::DeleteFileW(name.c_str());
     }
     copy.temp_name.clear();
+}
+
+Error copy_attributes(const File&, Copy&) {
+    // ReplaceFileW gives the copy the replaced file's access list, attributes
+    // and named streams as it puts it in place: nothing to copy before.
+    return {};
+}
+
+Error remove_file(const std::string& path) {
+    std::wstring name;
+    if (!to_wide(path, name)) return error_of(ERROR_NO_UNICODE_TRANSLATION);
+    // The removal is on disk when the call returns: a folder has nothing to sync.
+    return ::DeleteFileW(name.c_str()) ? Error{} : last_error();
+}
+
+Error absolute_path(const std::string& path, std::string& out) {
+    // The folder's final name (links followed, each name's case as the disk
+    // has it, as the folder of any other spelling of the same path gives),
+    // then the last part as it is.
+    const std::string leaf = leaf_of(path);
+    std::wstring folder;
+    if (!to_wide(folder_of(path), folder)) return error_of(ERROR_NO_UNICODE_TRANSLATION);
+    HANDLE handle = open_for_status(folder, true);
+    if (handle == INVALID_HANDLE_VALUE) return last_error();
+    std::string name;
+    const Error error = final_name_of(handle, name);
+    ::CloseHandle(handle);
+    if (error) return error;
+    if (name.back() != '\\') name += '\\';
+    out = name + leaf;
+    return {};
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::wstring pattern;
+    if (!to_wide(folder, pattern)) return names;
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(utf8(name.data(), static_cast<int>(name.size())));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+std::string user_backup_folder() {
+    // The user's local application data folder (%LOCALAPPDATA%, which Windows
+    // sets for every session), where the program keeps its other files too.
+    const DWORD size = ::GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+    if (size == 0) return {};
+    std::wstring base(size, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), size);
+    if (length == 0 || length >= size) return {};
+    base.resize(length);
+    // Only a full path (C:\... or \\server\...), never one taken from the current folder.
+    const bool full = (base.size() >= 3 && base[1] == L':' && (base[2] == L'\\' || base[2] == L'/')) ||
+                      base.rfind(L"\\\\", 0) == 0;
+    if (!full) return {};
+    while (base.size() > 3 && (base.back() == L'\\' || base.back() == L'/')) base.pop_back();
+    // The folder, and any folder above it that is missing, made (the parts
+    // that exist, the drive's or the share's root among them, refuse to be
+    // made again; what counts is that the whole is a folder at the end).
+    const bool ends_in_separator = base.back() == L'\\' || base.back() == L'/';
+    const std::wstring folder = base + (ends_in_separator ? L"" : L"\\") + L"Morvex\\Morvex\\backups";
+    for (size_t at = folder.find_first_of(L"\\/", 3); at != std::wstring::npos; at = folder.find_first_of(L"\\/", at + 1))
+        ::CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+    return utf8(folder.data(), static_cast<int>(folder.size()));
 }
 
 } // namespace morvex::fs
