@@ -59,8 +59,19 @@ compare_one() {
     local linux_status=0 windows_status=0
     timeout 60 "$linux_cli" "${words[@]}" >"$dir/linux.out" 2>"$dir/linux.err" </dev/null || linux_status=$?
     if [ -n "$out" ] && [ -e "$out" ]; then mv "$out" "$dir/linux.file"; fi
-    timeout 120 wine "$windows_cli" "${words[@]}" >"$dir/windows.out" 2>"$dir/windows.err" </dev/null \
-        || windows_status=$?
+    # Wine on a very busy machine now and then fails to start a program (its
+    # loader exits with a message of its own, or with none): such a run, when
+    # its status differs, is made again, twice at most, and the report says so.
+    local attempt
+    for attempt in 1 2 3; do
+        windows_status=0
+        [ -z "$out" ] || rm -f "$out"
+        timeout 120 wine "$windows_cli" "${words[@]}" >"$dir/windows.out" 2>"$dir/windows.err" </dev/null \
+            || windows_status=$?
+        [ "$windows_status" != "$linux_status" ] || break
+        [ ! -s "$dir/windows.out" ] && { [ ! -s "$dir/windows.err" ] || grep -q '^wine' "$dir/windows.err"; } || break
+        [ "$attempt" = 3 ] || echo "RETRIED: morvex2-cli $line (Windows run $attempt: exit $windows_status, $(head -c 200 "$dir/windows.err" | tr '\n' ' '))"
+    done
     if [ -n "$out" ] && [ -e "$out" ]; then mv "$out" "$dir/windows.file"; fi
     local same=1
     [ "$linux_status" = "$windows_status" ] || same=0
