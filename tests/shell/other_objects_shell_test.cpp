@@ -24,7 +24,7 @@ std::string others_file() {
                  "Test, 22, nyc.cmp, 0,",                     // 2
                  "100 1 1 1 1 0",                             // 3
                  "5 1 (10,20,4) PARKED 3 0",                  // 4
-                 "20 (30,30,4) TELEPHONE 0 768",              // 5: block (30, 30)
+                 "20 (200,200,4) TELEPHONE 0 768",            // 5: block (200, 200)
                  "21 (1000,1030,192) PED 1 0 0 {caf\xE9}",    // 6: block (15, 16)
                  "22 (40,10,4) DOOR 0 1 0",                   // 7: block (40, 10)
                  "2 (0,0,0) COUNTER 3 0",                     // 8
@@ -105,12 +105,16 @@ TEST_F(OtherObjectsShellTest, AClickedMarkerShowsItsLineInTheScriptViewWhenItIsO
     EXPECT_EQ(doc.line(ped_line), "21 (1064,1030,192) PED 1 0 0 {caf\xE9}");
     EXPECT_EQ(script.lines()->current_line(), ped_line);
 
-    // And a link followed in the script to one of these objects selects its marker.
+    // And a link followed in the script to one of these objects selects its
+    // marker and brings it into view: at 400 % the phone lies far off.
+    item("four_zoom_view_menu")->trigger();
+    ASSERT_FALSE(canvas().rect().contains(canvas().marker_rect(phone_line)));
     script.follow_link(10, 0);
     EXPECT_EQ(script.lines()->current_line(), phone_line);
     ASSERT_TRUE(canvas().selected_other());
     EXPECT_EQ(canvas().selected_other()->line, phone_line);
     EXPECT_FALSE(level.selection.has());
+    EXPECT_TRUE(canvas().rect().contains(canvas().marker_rect(phone_line)));
 }
 
 TEST_F(OtherObjectsShellTest, FindUsesOnAMarkerListsTheStatementsNamingIt) {
