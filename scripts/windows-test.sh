@@ -43,13 +43,23 @@ server_pid() {   # this prefix's server (its name is wineserver or wineserver64)
     local dir
     for dir in /proc/[0-9]*; do
         [[ "$(cat "$dir/comm" 2>/dev/null)" == wineserver* ]] || continue
-        tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "${dir#/proc/}"
+        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "${dir#/proc/}"
     done
     return 0
 }
 stop_wine() {
     local status=$? pids pid
     pids="$(server_pid)"
+    # The server and Wine's own helper processes (services, the desktop) are
+    # no children of this script: their CPU time is counted here.
+    local dir ticks=0 used
+    for dir in /proc/[0-9]*; do
+        [ "${dir#/proc/}" != $$ ] || continue
+        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        used="$(sed 's/^.*) //' "$dir/stat" 2>/dev/null | awk '{ print $12 + $13 }' || true)"
+        [[ "$used" =~ ^[0-9]+$ ]] && ticks=$((ticks + used))
+    done
+    echo "windows-test: Wine's server and helpers used $((ticks / $(getconf CLK_TCK))) CPU-s" >&2
     timeout 30 wineserver -k </dev/null >/dev/null 2>&1 || true
     for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
     exit "$status"
