@@ -33,6 +33,7 @@ enum class Errc {
     name_too_long,
     not_supported,  // the file system cannot do it
     io,             // anything else
+    too_large,      // more bytes than the caller takes
 };
 
 struct Error {
@@ -42,6 +43,10 @@ struct Error {
 };
 
 enum class FileKind { regular, folder, fifo, character_device, block_device, socket, symbolic_link, other };
+
+// What a name that holds no regular file holds, in words: "a folder",
+// "a FIFO", ...
+const char* kind_name(FileKind kind);
 
 // Which file a name held, and how it was then: two equal identities are the
 // same file with (as far as the system tells) the same contents.
@@ -107,6 +112,12 @@ Error resolve_links(const std::string& path, std::string& target);
 // Errc::not_regular and its kind in `status`. On success `status` is the open
 // file's.
 Error open_to_read(const std::string& path, File& file, FileStatus& status);
+
+// The whole of a regular file of at most `cap` bytes, opened as open_to_read
+// opens it, into `bytes`; `status` as open_to_read gives it. Errc::too_large
+// for a file over the cap, also one that grows past it while it is read.
+// Built on open_to_read and File::read alone, for every system.
+Error read_whole_file(const std::string& path, std::int64_t cap, std::string& bytes, FileStatus& status);
 
 // Opens an existing regular file (not through a symbolic link) to overwrite it,
 // without truncating it or waiting on a lock. Errc::busy for a file that is in
