@@ -85,7 +85,8 @@ public:
     // Up to `most` further bytes into `to`: their count, 0 at the end, -1 on a
     // failure (in `error`).
     long read(char* to, std::size_t most, Error& error);
-    // Every byte of `bytes`, from offset `at` on.
+    // Every byte of `bytes`, from offset `at` on (where the file has no
+    // offsets, a device or a pipe, in the order given).
     Error write_all(std::string_view bytes, std::int64_t at = 0);
     // Room on disk for `size` bytes, so that writing that many cannot fail for
     // want of space.
@@ -123,6 +124,14 @@ Error read_whole_file(const std::string& path, std::int64_t cap, std::string& by
 // without truncating it or waiting on a lock. Errc::busy for a file that is in
 // use or locked, Errc::not_regular as above.
 Error open_to_write(const std::string& path, File& file, FileStatus& status);
+
+// Opens what `path` names (through its symbolic links) to write into it,
+// without creating it, truncating it or waiting: a device or a pipe (standard
+// output given by name) takes the bytes as a stream. On success `status` is
+// the open file's; a regular file opened so is only for the caller to see
+// that it is one (it is replaced through a copy). Errc::not_found when the name
+// holds nothing.
+Error open_stream_to_write(const std::string& path, File& file, FileStatus& status);
 
 // A new file in the folder of `target`, to be written and then put in place
 // with place_copy. Until then it has no name another program could take for
