@@ -18,6 +18,7 @@
 
 #include "change_record.h"
 #include "help_window.h"
+#include "side_window.h"
 #include "kill_frenzy_wizard.h"
 #include "map_canvas.h"
 #include "map_geometry.h"
@@ -424,7 +425,8 @@ void MainWindow::help_contents_command() {
         help_ = new HelpWindow(this);
         help_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    help_->show();
+    // Read while editing: beside the map, not over it.
+    show_beside(*help_, *this, QStringLiteral("HelpWindow"));
     help_->raise();
     help_->activateWindow();
 }
