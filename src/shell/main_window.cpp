@@ -295,9 +295,10 @@ void MainWindow::build_canvas() {
     others_ = new OtherObjectsTracker(session_, this);
     canvas_->attach_other_objects(others_);
     setCentralWidget(canvas_);
-    connect(canvas_, &MapCanvas::otherSelected, this, [this](int, Qt::MouseButton button, QPoint global_pos) {
+    connect(canvas_, &MapCanvas::otherSelected, this, [this](int line, Qt::MouseButton button, QPoint global_pos) {
         session_.end_key_run();
         set_selection_items(true);
+        if (script_) script_->show_line(line);
         if (button == Qt::RightButton) car_popup_->popup(global_pos);
     });
     connect(canvas_, &MapCanvas::objectSelected, this,
@@ -313,6 +314,7 @@ void MainWindow::build_canvas() {
         action(QStringLiteral("prop_edit_menu"))->setEnabled(false);
     });
     connect(canvas_, &MapCanvas::objectDoubleClicked, this, &MainWindow::properties_command);
+    connect(canvas_, &MapCanvas::otherDoubleClicked, this, &MainWindow::properties_command);
     // An object whose line cannot take a move stays put; the canvas says why once.
     connect(canvas_, &MapCanvas::moveRefused, this, [this](ObjectKind, int, const QString& reason) { inform(reason); });
 }
