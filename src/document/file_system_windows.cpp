@@ -243,6 +243,8 @@ long File::read(char* to, std::size_t most, Error& error) {
 }
 
 Error File::write_all(std::string_view bytes, std::int64_t at) {
+    // A pipe or a console has no offsets: its bytes go in the order given.
+    const bool stream = ::GetFileType(handle_of(*this)) != FILE_TYPE_DISK;
     size_t done = 0;
     while (done < bytes.size()) {
         const auto offset = static_cast<std::uint64_t>(at) + done;
@@ -251,7 +253,8 @@ Error File::write_all(std::string_view bytes, std::int64_t at) {
         where.OffsetHigh = static_cast<DWORD>(offset >> 32);
         const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
         DWORD put = 0;
-        if (!::WriteFile(handle_of(*this), bytes.data() + done, want, &put, &where)) return last_error();
+        if (!::WriteFile(handle_of(*this), bytes.data() + done, want, &put, stream ? nullptr : &where))
+            return last_error();
         if (put == 0) return error_of(ERROR_WRITE_FAULT);
         done += put;
     }
@@ -363,6 +366,27 @@ Error open_to_write(const std::string& path, File& file, FileStatus& status) {
         file = File();
         return error_of(ERROR_ACCESS_DENIED);
     }
+    return {};
+}
+
+Error open_stream_to_write(const std::string& path, File& file, FileStatus& status) {
+    std::wstring name;
+    if (!to_wide(path, name)) return error_of(ERROR_NO_UNICODE_TRANSLATION);
+    // A regular file (which the caller replaces through a copy) or a folder is
+    // only looked at: opening it to write could fail on a file another program
+    // holds, or on a read-only one, where a copy can still take its place.
+    FileStatus found;
+    if (!status_of_name(path, found, true) && (found.kind == FileKind::regular || found.kind == FileKind::folder)) {
+        status = found;
+        return {};
+    }
+    // A device or a pipe, opened without creating or waiting for anything.
+    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return last_error();
+    File opened(value_of(handle));
+    if (Error error = opened.status(status)) return error;
+    file = std::move(opened);
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "object_kind.h"
+#include "path_names.h"
 
 // What the main window's files (building, file, view and edit commands) share.
 namespace morvex::window_parts {
@@ -40,15 +41,14 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-// A path as the file layer takes it: the system's own bytes on Linux; UTF-8 on
-// Windows, in its own form (C:\Games\Mission.ini), which the caption and the
-// messages then show.
+// A name's bytes and the QString form the windows hold (path_names.h). On
+// Windows the bytes are UTF-8, in the system's own form (C:\Games\Mission.ini),
+// which the caption and the messages then show.
+inline QString from_path(const std::string& path) { return path_text(path); }
 #ifdef _WIN32
-inline QString from_path(const std::string& path) { return QString::fromStdString(path); }
-inline std::string to_path(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+inline std::string to_path(const QString& path) { return path_bytes(QDir::toNativeSeparators(path)); }
 #else
-inline QString from_path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-inline std::string to_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+inline std::string to_path(const QString& path) { return path_bytes(path); }
 #endif
 
 inline bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
