@@ -197,8 +197,6 @@ TEST_F(FileChangesTest, APictureThatCannotBeReadWholeIsRefusedAndTheOldOneStays)
     ASSERT_TRUE(picture.save(&buffer, "BMP"));
     const std::string whole = write_file("whole.bmp", bmp.toStdString());
     const std::string cut = write_file("cut.bmp", bmp.left(5000).toStdString());
-    const std::string fifo = dir.file("fifo.bmp");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     make_window();
     open_level(write_file("m.ini", two_level_file()), 1);
     item("none_back_view_menu")->trigger();
@@ -207,10 +205,16 @@ TEST_F(FileChangesTest, APictureThatCannotBeReadWholeIsRefusedAndTheOldOneStays)
     ASSERT_TRUE(window->canvas()->has_background());
     ASSERT_TRUE(prompts.messages.empty());
     const QImage shown = window->canvas()->grab().toImage();
-    const struct {
+    struct Refused {
         std::string path;
         int number;
-    } refused[] = {{cut, 481}, {fifo, 481}, {dir.file("gone.bmp"), 53}};
+    };
+    std::vector<Refused> refused = {{cut, 481}, {dir.file("gone.bmp"), 53}};
+#ifndef _WIN32
+    const std::string fifo = dir.file("fifo.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    refused.push_back({fifo, 481});
+#endif
     for (const auto& c : refused) {
         prompts.messages.clear();
         prompts.chosen_files.push_back(QString::fromStdString(c.path));
