@@ -53,8 +53,9 @@ std::array<IconSize, kind_count> sizes_of(const std::array<IconPicture, kind_cou
 
 // Why a move cannot be written into the line, or an empty text when it can.
 QString move_refusal(std::string_view line, int line_index) {
-    if (replace_coordinates(line, {})) return {};
-    const bool no_open = line.find(" (") == std::string::npos;
+    const CoordinateField field = coordinate_field(line);
+    if (field == CoordinateField::rewritable) return {};
+    const bool no_open = field == CoordinateField::no_open;
     return QStringLiteral("The co-ordinates on line %1 cannot be rewritten, because the line has %2. "
                           "The object stays where it is.\n\n%3")
         .arg(line_index)
