@@ -229,7 +229,16 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
 // selected here only when the double click comes alone.
 void MapCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     const auto hit = d->hit(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !hit) return;
+    if (event->button() != Qt::LeftButton) return;
+    if (!hit) {
+        const auto m = d->marker_hit(event->position().toPoint());
+        if (!m) return;
+        const int line = d->markers[*m].line;
+        if (d->other_line != line) select_other(line, event->button());
+        d->cancel_drag();
+        emit otherDoubleClicked(line);
+        return;
+    }
     const Selection s = d->selection();
     if (s.kind != hit->first || s.index != hit->second) {
         d->press_global = event->globalPosition().toPoint();

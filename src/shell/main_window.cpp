@@ -18,6 +18,7 @@
 
 #include "change_record.h"
 #include "help_window.h"
+#include "side_window.h"
 #include "kill_frenzy_wizard.h"
 #include "map_canvas.h"
 #include "window_units.h"
@@ -289,9 +290,10 @@ void MainWindow::build_canvas() {
     others_ = new OtherObjectsTracker(session_, this);
     canvas_->attach_other_objects(others_);
     setCentralWidget(canvas_);
-    connect(canvas_, &MapCanvas::otherSelected, this, [this](int, Qt::MouseButton button, QPoint global_pos) {
+    connect(canvas_, &MapCanvas::otherSelected, this, [this](int line, Qt::MouseButton button, QPoint global_pos) {
         session_.end_key_run();
         set_selection_items(true);
+        if (script_) script_->show_line(line);
         if (button == Qt::RightButton) car_popup_->popup(global_pos);
     });
     connect(canvas_, &MapCanvas::objectSelected, this,
@@ -307,6 +309,7 @@ void MainWindow::build_canvas() {
         action(QStringLiteral("prop_edit_menu"))->setEnabled(false);
     });
     connect(canvas_, &MapCanvas::objectDoubleClicked, this, &MainWindow::properties_command);
+    connect(canvas_, &MapCanvas::otherDoubleClicked, this, &MainWindow::properties_command);
     // An object whose line cannot take a move stays put; the canvas says why once.
     connect(canvas_, &MapCanvas::moveRefused, this, [this](ObjectKind, int, const QString& reason) { inform(reason); });
 }
@@ -419,7 +422,8 @@ void MainWindow::help_contents_command() {
         help_ = new HelpWindow(this);
         help_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    help_->show();
+    // Read while editing: beside the map, not over it.
+    show_beside(*help_, *this, QStringLiteral("HelpWindow"));
     help_->raise();
     help_->activateWindow();
 }
