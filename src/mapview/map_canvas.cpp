@@ -418,6 +418,8 @@ void MapCanvas::set_others_visible(bool visible) {
     update();
 }
 
+bool MapCanvas::others_visible() const { return d->others_shown; }
+
 std::optional<OtherObject> MapCanvas::selected_other() const {
     const auto i = d->selected_marker();
     if (!i) return std::nullopt;

@@ -89,6 +89,7 @@ public:
     // no icon), a drag or an arrow key asks the tracker to move it.
     void attach_other_objects(OtherObjectsTracker* tracker);
     void set_others_visible(bool visible);
+    bool others_visible() const;
     // The selected object of another kind; none while an icon is selected.
     std::optional<OtherObject> selected_other() const;
     void select_other(int line, Qt::MouseButton button);
