@@ -44,6 +44,31 @@ TEST_P(MarkerLayerZoom, MarkerStandsAtItsBlocksCornerAndIsFoundThere) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, MarkerLayerZoom, testing::Values(1, 2, 4));
 
+// The hit test looks only at the tiles near the point; it must find what a
+// look over every marker finds: the top-most one covering the point.
+TEST_P(MarkerLayerZoom, HitFindsTheTopMostMarkerOverThePointAsAFullLookDoes) {
+    const int zoom = GetParam();
+    std::uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    // Crowded, so that markers overlap across tile edges, with some off the map.
+    std::vector<OtherObject> objects;
+    for (int i = 0; i < 250; ++i) objects.push_back(object_at(i + 1, next(44) - 4, next(44) - 4));
+    MarkerLayer layer;
+    layer.set_zoom(zoom);
+    layer.set(objects);
+    layer.move(5, 16, 16);
+    for (int y = -10; y < 90 * zoom; ++y)
+        for (int x = -10; x < 90 * zoom; ++x) {
+            std::optional<std::size_t> top;
+            for (std::size_t i = 0; i < layer.size(); ++i)
+                if (layer.box(i).contains(x, y)) top = i;
+            ASSERT_EQ(layer.hit(x, y), top) << x << ", " << y;
+        }
+}
+
 TEST(MarkerLayer, MoveTakesTheMarkerToItsNewBlockAndKeepsTheOrder) {
     MarkerLayer layer;
     layer.set_zoom(4);
