@@ -1,5 +1,7 @@
 // The markers of the other kinds: where they lie at each zoom, which one a
 // point finds, and what painting them writes.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -60,13 +62,19 @@ TEST_P(MarkerLayerZoom, HitFindsTheTopMostMarkerOverThePointAsAFullLookDoes) {
     layer.set_zoom(zoom);
     layer.set(objects);
     layer.move(5, 16, 16);
-    for (int y = -10; y < 90 * zoom; ++y)
-        for (int x = -10; x < 90 * zoom; ++x) {
-            std::optional<std::size_t> top;
-            for (std::size_t i = 0; i < layer.size(); ++i)
-                if (layer.box(i).contains(x, y)) top = i;
-            ASSERT_EQ(layer.hit(x, y), top) << x << ", " << y;
-        }
+    // Every marker's box laid over a grid of the area in file order: the
+    // last one written at a point is the top one there.
+    const int first = -10, side = 90 * zoom;
+    std::vector<std::optional<std::size_t>> top(static_cast<std::size_t>(side * side));
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        const PixelBox b = layer.box(i);
+        for (int y = std::max(b.top, first); y < std::min(b.bottom, first + side); ++y)
+            for (int x = std::max(b.left, first); x < std::min(b.right, first + side); ++x)
+                top[static_cast<std::size_t>((y - first) * side + x - first)] = i;
+    }
+    for (int y = first; y < first + side; ++y)
+        for (int x = first; x < first + side; ++x)
+            ASSERT_EQ(layer.hit(x, y), top[static_cast<std::size_t>((y - first) * side + x - first)]) << x << ", " << y;
 }
 
 TEST(MarkerLayer, MoveTakesTheMarkerToItsNewBlockAndKeepsTheOrder) {
