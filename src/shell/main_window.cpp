@@ -75,7 +75,7 @@ void start_program(AppState& app, const std::string& command_line) {
 }
 
 void start_program(AppState& app, const QString& command_line) {
-    start_program(app, QFile::encodeName(command_line).toStdString());
+    start_program(app, to_path(command_line));
 }
 
 std::string command_line_of(int argc, char** argv) {
@@ -417,7 +417,7 @@ void MainWindow::load_level(const QString& tag) {
     // Choosing the level to edit changes nothing in the file: the history
     // starts from the level as loaded, and the map places its icons.
     session_.load_level(tag.toStdString());
-    setWindowTitle(app_.app_title + QStringLiteral(" - ") + from_path(doc_.mission_path));
+    setWindowTitle(app_.app_title + QStringLiteral(" - ") + shown_path(from_path(doc_.mission_path)));
     app_.pending_level.clear();
     build_script_level();
 }
