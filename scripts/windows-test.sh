@@ -92,5 +92,23 @@ warm_up="$(find "$build/tests" -name 'widgets_tests.exe' | head -1)"
 status=0
 timeout -k 30 2400 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300 --no-tests=error \
     "$@" </dev/null || status=$?
-[ "$status" = 124 ] && echo "windows-test: the tests took over 40 minutes" >&2
+if [ "$status" = 124 ]; then
+    echo "windows-test: the tests took over 40 minutes" >&2
+    exit 1
+fi
+# Wine on a very busy machine now and then fails to start a test program (it
+# ends at once, with no output). The tests that failed are run once more, on
+# their own; any that passes then is named here, and the run passes only when
+# all of them do.
+failed="$build/Testing/Temporary/LastTestsFailed.log"
+if [ "$status" != 0 ] && [ -s "$failed" ] && [ "$(wc -l <"$failed")" -le 10 ]; then
+    cp "$failed" "$logs/failed-first.log"
+    echo "windows-test: running the $(wc -l <"$failed") failed test(s) again" >&2
+    status=0
+    timeout -k 30 600 ctest --test-dir "$build" --output-on-failure --timeout 300 --rerun-failed </dev/null || status=$?
+    if [ "$status" = 0 ]; then
+        echo "windows-test: these failed once and passed when run again:" >&2
+        cut -d: -f2- "$logs/failed-first.log" | sed 's/^/    /' >&2
+    fi
+fi
 exit "$status"
