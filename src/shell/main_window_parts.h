@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include "object_kind.h"
@@ -50,7 +48,5 @@ inline std::string to_path(const QString& path) { return path_bytes(QDir::toNati
 #else
 inline std::string to_path(const QString& path) { return path_bytes(path); }
 #endif
-
-inline bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 } // namespace morvex::window_parts
