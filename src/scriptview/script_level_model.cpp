@@ -71,7 +71,7 @@ int ScriptLevelModel::first_line() const { return model_.found() ? model_.header
 int ScriptLevelModel::last_line() const { return model_.found() ? model_.last_line() : 0; }
 
 const Reference* ScriptLevelModel::reference(int line, int link) const {
-    const auto refs = model_.line(line).references();
+    const auto refs = model_.references(line);
     if (link < 0 || static_cast<size_t>(link) >= refs.size()) return nullptr;
     return &refs[static_cast<size_t>(link)];
 }
@@ -86,7 +86,7 @@ std::vector<StyledSpan> ScriptLevelModel::spans(int line) const {
         for (const ByteSpan& span : comment_spans(text(line), facts.comment_open_before)) add(span, SpanStyle::comment);
     if (facts.has_number) add(facts.number_span, SpanStyle::number);
     add(facts.keyword_span, SpanStyle::keyword);
-    const auto refs = facts.references();
+    const auto refs = model_.references(facts);
     for (size_t i = 0; i < refs.size(); ++i) {
         if (!refs[i].names_line()) continue;
         const bool broken = model_.targets(refs[i]).empty();
@@ -125,7 +125,7 @@ std::vector<LineListRow> ScriptLevelModel::uses_of(int line, QString& title) con
     }
     for (const Use& use : model_.uses_of(line)) {
         const ScriptLine& user = model_.line(use.line);
-        const Reference& ref = user.references()[use.field - 1u];
+        const Reference& ref = model_.references(user)[use.field - 1u];
         rows.push_back({use.line, field_name(user, text(use.line), ref)});
     }
     if (rows.empty())
