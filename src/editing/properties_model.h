@@ -52,6 +52,9 @@ struct PropertiesEdit {
     bool props_changed = false;
 };
 
+// The values the dialog's boxes start with: the line's own texts and class.
+PropertiesEdit initial_edit(const PropertiesFields& fields);
+
 // The object's line rebuilt from the edited fields.
 std::string rebuilt_line(const PropertiesFields& fields, const PropertiesEdit& edit);
 

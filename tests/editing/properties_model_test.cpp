@@ -10,18 +10,6 @@
 namespace morvex {
 namespace {
 
-// What the dialog's boxes hold when it opens: the line's own texts and class.
-PropertiesEdit initial_edit(const PropertiesFields& fields) {
-    PropertiesEdit edit;
-    edit.x = fields.x;
-    edit.y = fields.y;
-    edit.z = fields.z;
-    edit.selected_item = fields.class_list.selected;
-    edit.class_text = fields.class_list.box_text;
-    edit.amount = fields.rest_field;
-    return edit;
-}
-
 // A one-object level: line 3 holds the object, entry 1 of its kind names it.
 struct OneObject {
     MissionDocument doc;
