@@ -7,24 +7,11 @@
 #include <QPushButton>
 
 #include "latin1.h"
-#include "window_units.h"
+#include "twips_layout.h"
 
 namespace morvex {
 
 namespace {
-
-// Laid out in twips, as the other object dialogs are.
-QRect twips_rect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-template <typename W>
-W* placed(QWidget* parent, const char* name, QRect geometry) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* box = placed<QGroupBox>(parent, name, geometry);

@@ -1,7 +1,7 @@
 #include "properties_dialog.h"
 #include "script_format.h"
 #include "latin1.h"
-#include "window_units.h"
+#include "twips_layout.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -17,20 +17,6 @@
 namespace morvex {
 
 namespace {
-
-// The dialog is laid out in twips at a fixed 15 twips per pixel.
-
-QRect twips_rect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-template <typename W>
-W* placed(QWidget* parent, const char* name, QRect geometry) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 QGroupBox* frame(QWidget* parent, const char* name, const char* caption, QRect geometry) {
     auto* box = placed<QGroupBox>(parent, name, geometry);

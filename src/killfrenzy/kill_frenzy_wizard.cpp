@@ -1,6 +1,6 @@
 #include "kill_frenzy_wizard.h"
 #include "latin1.h"
-#include "window_units.h"
+#include "twips_layout.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,10 +28,6 @@ static void register_wizard_pictures() { Q_INIT_RESOURCE(kill_frenzy); }
 namespace morvex {
 
 namespace {
-
-QRect twips_rect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 // The window's own font (the application's Arial) at another size.
 QFont sized(QFont font, double points, bool bold) {

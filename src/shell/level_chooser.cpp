@@ -1,5 +1,5 @@
 #include "level_chooser.h"
-#include "window_units.h"
+#include "twips_layout.h"
 
 #include <QGuiApplication>
 #include <QButtonGroup>
@@ -16,11 +16,6 @@
 namespace morvex {
 
 namespace {
-
-// The dialog is laid out in twips, 15 to the pixel.
-QRect twips_rect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 constexpr std::array<const char*, 6> row_captions = {
     "Deathmatch", "Canon Ball Run 1", "Canon Ball Run 2", "Canon Ball Run 3", nullptr, nullptr};

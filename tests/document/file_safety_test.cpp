@@ -27,14 +27,9 @@ namespace {
 using test::read_bytes;
 using test::TempDir;
 using test::write_bytes;
+using test::names_in;
 
 constexpr long long gigabyte = 1024LL * 1024 * 1024;
-
-std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> names;
-    for (auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A file of `size` bytes whose first bytes are `head` and the rest a hole.
 void write_sparse(const std::string& path, const std::string& head, long long size) {

@@ -15,19 +15,8 @@ namespace {
 using test::read_bytes;
 using test::TempDir;
 using test::write_bytes;
-
-std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-// A document of `lines` lines, each naming `tag`, so that two of them differ everywhere.
-std::string document_bytes(int lines, char tag) {
-    std::string bytes;
-    for (int i = 0; i < lines; ++i) bytes += std::string(120, tag) + " " + std::to_string(i) + "\r\n";
-    return bytes;
-}
+using test::names_in;
+using test::document_bytes;
 
 class SaveBackupTest : public ::testing::Test {
 protected:

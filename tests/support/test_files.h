@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #ifndef _WIN32
 #include <unistd.h>
@@ -62,6 +63,20 @@ inline std::string read_bytes(const std::string& path) {
 inline std::string crlf(std::initializer_list<std::string> lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+// The names of the entries of `folder`.
+inline std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A document of `lines` lines, each naming `tag`, so that two of them differ everywhere.
+inline std::string document_bytes(int lines, char tag) {
+    std::string bytes;
+    for (int i = 0; i < lines; ++i) bytes += std::string(120, tag) + " " + std::to_string(i) + "\r\n";
     return bytes;
 }
 
