@@ -831,7 +831,11 @@ void MapCanvas::attach(DocumentSession* session) {
         connect(session, &DocumentSession::objectMoved, this,
                 [this](ObjectKind kind, int index) { d->follow_move(kind, index); });
         connect(session, &DocumentSession::objectAdded, this, [this](ObjectKind kind, int index) {
-            const auto [x, y] = object_block(d->doc->line(d->level->object_tables.line_of(kind, index)));
+            const ObjectTables& tables = d->level->object_tables;
+            const auto [x, y] = tables.has(kind, index) ? object_block(d->doc->line(tables.line_of(kind, index)))
+                                                        : std::pair{0.0, 0.0};
+            // Undo puts a deleted object back at its old index: later icons move down one.
+            if (index <= icon_count(kind)) insert_icon_slot(kind, index);
             place_icon(kind, index, x, y);
         });
         connect(session, &DocumentSession::objectRemoved, this, [this](ObjectKind kind, int index) {
@@ -961,6 +965,26 @@ void MapCanvas::place_icon(ObjectKind kind, int index, double x, double y) {
     d->moved(slot);
     d->bring_to_front(slot);
     if (own_region) d->touch(kind, index);
+}
+
+void MapCanvas::insert_icon_slot(ObjectKind kind, int index) {
+    auto& list = d->of(kind);
+    if (index < 1 || index > static_cast<int>(list.size())) return;
+    int slot = 0;
+    if (d->free_slots.empty()) {
+        slot = static_cast<int>(d->icon_slots.size());
+        d->icon_slots.emplace_back();
+    } else {
+        slot = d->free_slots.back();
+        d->free_slots.pop_back();
+        d->at(slot) = Icon();
+    }
+    Icon& fresh = d->at(slot);
+    fresh.kind = static_cast<std::uint32_t>(kind);
+    list.insert(list.begin() + (index - 1), slot);
+    for (auto it = list.begin() + (index - 1); it != list.end(); ++it) d->at(*it).index = static_cast<std::uint32_t>(it - list.begin()) + 1;
+    d->push_on_top(slot);
+    d->enter_tile(slot);
 }
 
 void MapCanvas::remove_icon(ObjectKind kind, int index) {

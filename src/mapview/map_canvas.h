@@ -154,6 +154,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A hidden icon at (0, 0) becomes icon `index` of the kind; the icons from
+    // there on move down one index.
+    void insert_icon_slot(ObjectKind kind, int index);
+
     struct Impl;
     Impl* d;
 };
