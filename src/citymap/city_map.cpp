@@ -1,8 +1,8 @@
 #include "city_map.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <string>
+
+#include "file_system.h"
 
 namespace morvex {
 
@@ -193,18 +193,16 @@ CityMapRead read_city_map_bytes(std::span<const std::uint8_t> bytes) {
 }
 
 CityMapRead read_city_map(const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return failure("cannot read the file: " + error.message());
-    if (size > city_map_file_limit)
-        return failure("the file is " + std::to_string(size) +
-                       " bytes long, far larger than a city map");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return failure("cannot open the file");
-    std::vector<std::uint8_t> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
-    if (std::uint64_t(in.gcount()) != size) return failure("cannot read the whole file");
-    return read_city_map_bytes(bytes);
+    std::string bytes;
+    fs::FileStatus status;
+    if (const fs::Error error = fs::read_whole_file(path, city_map_file_limit, bytes, status)) {
+        if (error.code == fs::Errc::too_large)
+            return failure("the file is " + std::to_string(status.identity.size) + " bytes long, far larger than a city map");
+        if (error.code == fs::Errc::not_regular) return failure(std::string("cannot read the file: it is ") + fs::kind_name(status.kind));
+        return failure("cannot read the file: " + error.detail);
+    }
+    const auto* start = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return read_city_map_bytes(std::span<const std::uint8_t>(start, bytes.size()));
 }
 
 } // namespace morvex

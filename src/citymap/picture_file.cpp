@@ -5,14 +5,10 @@
 #include <cctype>
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "file_system.h"
 
 namespace morvex {
 
@@ -32,11 +28,6 @@ void put32(std::string& out, std::uint32_t v) {
 // BMP rows are padded to whole 4-byte words.
 std::uint64_t bmp_row_size(int width) { return (std::uint64_t(width) * 3 + 3) / 4 * 4; }
 
-bool write_bmp(const PixelBuffer& picture, std::FILE* file) {
-    const std::string bytes = bmp_bytes(picture);
-    return !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
 // libpng reports a fault by calling the error function, which must not return:
 // it jumps back to the setjmp in encode_png. It prints nothing; the caller
 // says what failed.
@@ -46,12 +37,22 @@ bool write_bmp(const PixelBuffer& picture, std::FILE* file) {
 }
 void png_warned(png_structp, png_const_charp) {}
 
+// libpng's output goes to the end of a string.
+struct PngOutput {
+    std::string bytes;
+};
+void png_put(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<PngOutput*>(png_library()->get_io_ptr(png));
+    out->bytes.append(reinterpret_cast<const char*>(data), length);
+}
+void png_flushed(png_structp) {}
+
 // The jump back from png_failed skips this frame's destructors, so it holds
-// none: the row buffer belongs to the caller.
+// none: the row buffer and the output belong to the caller.
 bool encode_png(const PngLibrary& lib, png_structp png, png_infop info, const PixelBuffer& picture, png_bytep row,
-                std::FILE* file) {
+                PngOutput& output) {
     if (setjmp(*lib.set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
-    lib.init_io(png, file);
+    lib.set_write_fn(png, &output, png_put, png_flushed);
     lib.set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     lib.set_pHYs(png, info, picture_dots_per_metre, picture_dots_per_metre, PNG_RESOLUTION_METER);
@@ -70,24 +71,34 @@ bool encode_png(const PngLibrary& lib, png_structp png, png_infop info, const Pi
     return true;
 }
 
-bool write_png(const PixelBuffer& picture, std::FILE* file) {
+// The whole PNG file; empty when libpng cannot make it.
+std::string png_bytes(const PixelBuffer& picture) {
     const PngLibrary* lib = png_library();
-    if (!lib) return false;
+    if (!lib) return {};
     png_structp png = lib->create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
-    if (!png) return false;
+    if (!png) return {};
     png_infop info = lib->create_info_struct(png);
     std::vector<png_byte> row(std::size_t(picture.width) * 3);
-    const bool ok = info && encode_png(*lib, png, info, picture, row.data(), file);
+    PngOutput out;
+    const bool ok = info && encode_png(*lib, png, info, picture, row.data(), out);
     lib->destroy_write_struct(&png, &info);
-    return ok;
+    return ok ? std::move(out.bytes) : std::string();
 }
 
-// Only a regular file is taken away: a device such as /dev/stdout, or a link,
-// stays where it is.
-void remove_half_written(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular)
-        std::filesystem::remove(path, error);
+// A new picture file, or one that replaces the regular file `target`, made
+// whole beside it and then put in its place, so that a full disk never costs
+// the user the picture they had and never leaves half a picture.
+bool write_beside(const std::string& target, const std::string& bytes, const fs::FileStatus* replaced) {
+    fs::Copy copy;
+    fs::Error error = fs::make_copy_beside(target, copy);
+    if (!error) error = copy.file.write_all(bytes);
+    if (!error) error = fs::set_mode(copy, replaced ? replaced->mode : fs::new_file_mode());
+    if (!error) error = copy.file.sync();
+    if (error) {
+        fs::discard_copy(copy);
+        return false;
+    }
+    return !fs::place_copy(copy, target, replaced ? fs::Placing::replace : fs::Placing::new_name);
 }
 
 } // namespace
@@ -134,42 +145,28 @@ bool is_png_path(const std::string& path) {
 }
 
 bool write_picture_file(const PixelBuffer& picture, const std::string& path) {
-    // Without libpng no PNG can be written: nothing is touched.
-    if (is_png_path(path) && !png_library()) return false;
-    // A picture file that is already there is written beside itself first and
-    // put in its place only when every byte is out, so that a full disk never
-    // costs the user the picture they had. Anything else (a new name, or a
-    // device such as standard output) is written straight into.
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::exists(path, error) &&
-                                                 std::filesystem::is_regular_file(path, error)
-                                             ? std::filesystem::canonical(path, error)
-                                             : std::filesystem::path();
-    const bool beside = !error && !target.empty();
-    std::string written = path;
-    std::FILE* file = nullptr;
-    if (beside) {
-        written = target.string() + ".XXXXXX";
-        const int fd = ::mkstemp(written.data());
-        if (fd < 0) return false;
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-        file = ::fdopen(fd, "wb");
-        if (!file) {
-            ::close(fd);
-            ::unlink(written.c_str());
-            return false;
-        }
-    } else {
-        file = std::fopen(path.c_str(), "wb");
-        if (!file) return false;
+    const std::string bytes = is_png_path(path) ? png_bytes(picture) : bmp_bytes(picture);
+    if (bytes.empty()) return false;
+    // A device or a pipe (standard output given by name) takes the picture as
+    // a stream.
+    {
+        fs::File stream;
+        fs::FileStatus status;
+        const fs::Error opened = fs::open_stream_to_write(path, stream, status);
+        if (!opened && status.kind != fs::FileKind::regular) return !stream.write_all(bytes) && !stream.close();
+        if (opened && opened.code != fs::Errc::not_found && opened.code != fs::Errc::access_denied) return false;
     }
-    bool ok = is_png_path(path) ? write_png(picture, file) : write_bmp(picture, file);
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && beside) ok = ::rename(written.c_str(), target.c_str()) == 0;
-    if (!ok) remove_half_written(written);
-    return ok;
+    // Anything else is a regular file or a new name, written beside itself
+    // (through symbolic links, also dangling ones).
+    std::string target;
+    fs::FileStatus status;
+    if (fs::resolve_links(path, target)) return false;
+    if (const fs::Error error = fs::status_of(target, status)) {
+        if (error.code != fs::Errc::not_found) return false;
+        return write_beside(target, bytes, nullptr);
+    }
+    if (status.kind != fs::FileKind::regular) return false;
+    return write_beside(target, bytes, &status);
 }
 
 } // namespace morvex

@@ -17,9 +17,11 @@ std::string bmp_bytes(const PixelBuffer& picture);
 // True when `path` ends in ".png" in any letter case.
 bool is_png_path(const std::string& path);
 
-// Writes the picture as PNG when `path` ends in ".png" (any case), else as BMP.
-// False when the file cannot be opened or written; a regular file left half
-// written is removed, so no broken picture stays behind.
+// Writes the picture as PNG when `path` ends in ".png" (any case), else as BMP,
+// through the document's file layer. A regular file or a new name is written
+// whole beside itself and then put in place, so no broken picture stays
+// behind; a device or a pipe takes the picture as a stream. False when the
+// file cannot be opened or written.
 bool write_picture_file(const PixelBuffer& picture, const std::string& path);
 
 } // namespace morvex

@@ -25,7 +25,8 @@ const PngLibrary* load() {
                        find(handle, "png_create_info_struct", png.create_info_struct) &&
                        find(handle, "png_destroy_write_struct", png.destroy_write_struct) &&
                        find(handle, "png_set_longjmp_fn", png.set_longjmp_fn) &&
-                       find(handle, "png_longjmp", png.longjmp) && find(handle, "png_init_io", png.init_io) &&
+                       find(handle, "png_longjmp", png.longjmp) && find(handle, "png_set_write_fn", png.set_write_fn) &&
+                       find(handle, "png_get_io_ptr", png.get_io_ptr) &&
                        find(handle, "png_set_IHDR", png.set_IHDR) && find(handle, "png_set_pHYs", png.set_pHYs) &&
                        find(handle, "png_write_info", png.write_info) &&
                        find(handle, "png_write_row", png.write_row) && find(handle, "png_write_end", png.write_end);
@@ -36,9 +37,9 @@ const PngLibrary* load() {
 
 const PngLibrary* load() {
     static const PngLibrary png = {png_create_write_struct, png_create_info_struct, png_destroy_write_struct,
-                                   png_set_longjmp_fn,      png_longjmp,            png_init_io,
-                                   png_set_IHDR,            png_set_pHYs,           png_write_info,
-                                   png_write_row,           png_write_end};
+                                   png_set_longjmp_fn,      png_longjmp,            png_set_write_fn,
+                                   png_get_io_ptr,          png_set_IHDR,           png_set_pHYs,
+                                   png_write_info,          png_write_row,          png_write_end};
     return &png;
 }
 

@@ -33,6 +33,7 @@ enum class Errc {
     name_too_long,
     not_supported,  // the file system cannot do it
     io,             // anything else
+    too_large,      // more bytes than the caller takes
 };
 
 struct Error {
@@ -42,6 +43,10 @@ struct Error {
 };
 
 enum class FileKind { regular, folder, fifo, character_device, block_device, socket, symbolic_link, other };
+
+// What a name that holds no regular file holds, in words: "a folder",
+// "a FIFO", ...
+const char* kind_name(FileKind kind);
 
 // Which file a name held, and how it was then: two equal identities are the
 // same file with (as far as the system tells) the same contents.
@@ -80,7 +85,8 @@ public:
     // Up to `most` further bytes into `to`: their count, 0 at the end, -1 on a
     // failure (in `error`).
     long read(char* to, std::size_t most, Error& error);
-    // Every byte of `bytes`, from offset `at` on.
+    // Every byte of `bytes`, from offset `at` on (where the file has no
+    // offsets, a device or a pipe, in the order given).
     Error write_all(std::string_view bytes, std::int64_t at = 0);
     // Room on disk for `size` bytes, so that writing that many cannot fail for
     // want of space.
@@ -108,10 +114,24 @@ Error resolve_links(const std::string& path, std::string& target);
 // file's.
 Error open_to_read(const std::string& path, File& file, FileStatus& status);
 
+// The whole of a regular file of at most `cap` bytes, opened as open_to_read
+// opens it, into `bytes`; `status` as open_to_read gives it. Errc::too_large
+// for a file over the cap, also one that grows past it while it is read.
+// Built on open_to_read and File::read alone, for every system.
+Error read_whole_file(const std::string& path, std::int64_t cap, std::string& bytes, FileStatus& status);
+
 // Opens an existing regular file (not through a symbolic link) to overwrite it,
 // without truncating it or waiting on a lock. Errc::busy for a file that is in
 // use or locked, Errc::not_regular as above.
 Error open_to_write(const std::string& path, File& file, FileStatus& status);
+
+// Opens what `path` names (through its symbolic links) to write into it,
+// without creating it, truncating it or waiting: a device or a pipe (standard
+// output given by name) takes the bytes as a stream. On success `status` is
+// the open file's; a regular file opened so is only for the caller to see
+// that it is one (it is replaced through a copy). Errc::not_found when the name
+// holds nothing.
+Error open_stream_to_write(const std::string& path, File& file, FileStatus& status);
 
 // A new file in the folder of `target`, to be written and then put in place
 // with place_copy. Until then it has no name another program could take for

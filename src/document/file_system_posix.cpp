@@ -129,10 +129,17 @@ long File::read(char* to, std::size_t most, Error& error) {
 
 Error File::write_all(std::string_view bytes, std::int64_t at) {
     size_t done = 0;
+    bool stream = false; // a pipe or a terminal, which has no offsets
     while (done < bytes.size()) {
         const ssize_t put =
-            ::pwrite(fd_of(*this), bytes.data() + done, bytes.size() - done, static_cast<off_t>(at) + static_cast<off_t>(done));
+            stream ? ::write(fd_of(*this), bytes.data() + done, bytes.size() - done)
+                    : ::pwrite(fd_of(*this), bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(at) + static_cast<off_t>(done));
         if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == ESPIPE && !stream) {
+            stream = true;
+            continue;
+        }
         if (put <= 0) return put == 0 ? error_of(EIO) : last_error();
         done += static_cast<size_t>(put);
     }
@@ -254,6 +261,16 @@ int sync_folder(const std::string& folder) {
 }
 
 } // namespace
+
+Error open_stream_to_write(const std::string& path, File& file, FileStatus& status) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return last_error();
+    File opened(fd);
+    if (Error error = opened.status(status)) return error;
+    waiting_again(fd);
+    file = std::move(opened);
+    return {};
+}
 
 Error make_copy_beside(const std::string& target, Copy& copy) {
     copy.folder = folder_of(target);

@@ -25,21 +25,10 @@ FileFailure open_failure(const fs::Error& error) {
     }
 }
 
-const char* file_type_name(fs::FileKind kind) {
-    switch (kind) {
-    case fs::FileKind::folder: return "a folder";
-    case fs::FileKind::fifo: return "a FIFO";
-    case fs::FileKind::character_device: return "a character device";
-    case fs::FileKind::block_device: return "a block device";
-    case fs::FileKind::socket: return "a socket";
-    default: return "not a regular file";
-    }
-}
-
 } // namespace
 
 FileFailure not_regular(fs::FileKind kind) {
-    return {FailureKind::not_regular_file, failure_number(FailureKind::not_regular_file), file_type_name(kind)};
+    return {FailureKind::not_regular_file, failure_number(FailureKind::not_regular_file), fs::kind_name(kind)};
 }
 
 namespace {

@@ -1122,6 +1122,21 @@ QRect MapCanvas::marker_rect(int line) const {
     return i ? d->marker_widget_rect(*i) : QRect();
 }
 
+void MapCanvas::scroll_to_other(int line) {
+    const auto i = d->markers.find_line(line);
+    if (!i || !d->bars_shown()) return;
+    const QRect view_area(0, 0, vscroll_rect.left(), hscroll_rect.top());
+    if (view_area.contains(d->marker_widget_rect(*i))) return;
+    const PixelBox b = d->markers.box(*i);
+    const int z = d->zoom();
+    auto centred = [z](QScrollBar* bar, int map_pixel, int room) {
+        const int value = (map_pixel + marker_side / 2 - room / 2) / z;
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    };
+    centred(d->h, b.left, view_area.width());
+    centred(d->v, b.top, view_area.height());
+}
+
 void MapCanvas::drop_object(ObjectKind kind, int index, QPointF map_twips) {
     // The dragged icon is always the selected one, since the press selected it;
     // anything else (the selection cleared under a drag) is not a drop.
@@ -1286,7 +1301,16 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
 // selected here only when the double click comes alone.
 void MapCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     const auto hit = d->hit(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !hit) return;
+    if (event->button() != Qt::LeftButton) return;
+    if (!hit) {
+        const auto m = d->marker_hit(event->position().toPoint());
+        if (!m) return;
+        const int line = d->markers[*m].line;
+        if (d->other_line != line) select_other(line, event->button());
+        d->cancel_drag();
+        emit otherDoubleClicked(line);
+        return;
+    }
     const Selection s = d->selection();
     if (s.kind != hit->first || s.index != hit->second) {
         d->press_global = event->globalPosition().toPoint();

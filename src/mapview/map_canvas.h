@@ -102,6 +102,9 @@ public:
     // The marker's widget pixels in the current view (empty when no object
     // of another kind is on that line).
     QRect marker_rect(int line) const;
+    // When zoomed, scrolls the view so that the marker on `line` lies inside
+    // it, as scroll_to_icon does for an icon.
+    void scroll_to_other(int line);
 
     // -- View menu.
     void set_kind_visible(ObjectKind kind, bool visible); // also brings the kind's icons to the front
@@ -141,6 +144,8 @@ signals:
     void moveRefused(ObjectKind kind, int index, const QString& reason);
     // A double click on an icon, after its press selected it.
     void objectDoubleClicked(ObjectKind kind, int index);
+    // A double click on a marker where no icon lies over it, after its press selected it.
+    void otherDoubleClicked(int line);
 
 protected:
     // Tooltips: the object under the pointer, or the block.

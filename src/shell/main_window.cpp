@@ -18,6 +18,7 @@
 
 #include "change_record.h"
 #include "help_window.h"
+#include "side_window.h"
 #include "kill_frenzy_wizard.h"
 #include "map_canvas.h"
 #include "map_geometry.h"
@@ -74,7 +75,7 @@ void start_program(AppState& app, const std::string& command_line) {
 }
 
 void start_program(AppState& app, const QString& command_line) {
-    start_program(app, QFile::encodeName(command_line).toStdString());
+    start_program(app, to_path(command_line));
 }
 
 std::string command_line_of(int argc, char** argv) {
@@ -294,9 +295,10 @@ void MainWindow::build_canvas() {
     others_ = new OtherObjectsTracker(session_, this);
     canvas_->attach_other_objects(others_);
     setCentralWidget(canvas_);
-    connect(canvas_, &MapCanvas::otherSelected, this, [this](int, Qt::MouseButton button, QPoint global_pos) {
+    connect(canvas_, &MapCanvas::otherSelected, this, [this](int line, Qt::MouseButton button, QPoint global_pos) {
         session_.end_key_run();
         set_selection_items(true);
+        if (script_) script_->show_line(line);
         if (button == Qt::RightButton) car_popup_->popup(global_pos);
     });
     connect(canvas_, &MapCanvas::objectSelected, this,
@@ -312,6 +314,7 @@ void MainWindow::build_canvas() {
         action(QStringLiteral("prop_edit_menu"))->setEnabled(false);
     });
     connect(canvas_, &MapCanvas::objectDoubleClicked, this, &MainWindow::properties_command);
+    connect(canvas_, &MapCanvas::otherDoubleClicked, this, &MainWindow::properties_command);
     // An object whose line cannot take a move stays put; the canvas says why once.
     connect(canvas_, &MapCanvas::moveRefused, this, [this](ObjectKind, int, const QString& reason) { inform(reason); });
 }
@@ -414,7 +417,7 @@ void MainWindow::load_level(const QString& tag) {
     // Choosing the level to edit changes nothing in the file: the history
     // starts from the level as loaded, and the map places its icons.
     session_.load_level(tag.toStdString());
-    setWindowTitle(app_.app_title + QStringLiteral(" - ") + from_path(doc_.mission_path));
+    setWindowTitle(app_.app_title + QStringLiteral(" - ") + shown_path(from_path(doc_.mission_path)));
     app_.pending_level.clear();
     build_script_level();
 }
@@ -424,7 +427,8 @@ void MainWindow::help_contents_command() {
         help_ = new HelpWindow(this);
         help_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    help_->show();
+    // Read while editing: beside the map, not over it.
+    show_beside(*help_, *this, QStringLiteral("HelpWindow"));
     help_->raise();
     help_->activateWindow();
 }

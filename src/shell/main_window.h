@@ -180,6 +180,11 @@ private:
     void show_script_level();
     void script_follow(const ChangedLines& changed);
     void show_script_line(ObjectKind kind, int index);
+    // The line of the selected object, of the five kinds or another (0 for none).
+    int selected_line() const;
+    void other_properties(const OtherObject& object);
+    // Opens the script view at `line` with its editor open.
+    void edit_in_script(int line);
     void choose_object_line(int line);
     bool in_object_part(int line) const;
     void script_edit_line(int line, const std::string& bytes);

@@ -4,6 +4,7 @@
 #include "main_window_parts.h"
 #include "map_canvas.h"
 #include "prompts.h"
+#include "other_properties_dialog.h"
 #include "properties_dialog.h"
 #include "script_edits.h"
 #include "small_windows.h"
@@ -50,11 +51,22 @@ void MainWindow::delete_command() {
 }
 
 void MainWindow::properties_command() {
-    if (!edit_menu_usable() || !level_.selection.has()) return;
+    if (!edit_menu_usable()) return;
+    if (const std::optional<OtherObject> other = canvas_->selected_other()) return other_properties(*other);
+    if (!level_.selection.has()) return;
     const Selection selected = level_.selection;
     view_prop(this, session_, selected.index, selected.kind);
     session_.end_key_run();
     app_.pending_level.clear();
+}
+
+// An object of another kind: its line, and the script view to edit it in.
+void MainWindow::other_properties(const OtherObject& object) {
+    const OtherPropertiesFields fields{others_->name_of(object), object.line, object.x, object.y,
+                                       std::string(doc_.line(object.line))};
+    const bool edit = view_other_prop(this, fields);
+    session_.end_key_run();
+    if (edit) edit_in_script(object.line);
 }
 
 void MainWindow::insert_command(InsertKind kind) {

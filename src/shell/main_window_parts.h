@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "object_kind.h"
+#include "path_names.h"
 
 // What the main window's files (building, file, view and edit commands) share.
 namespace morvex::window_parts {
@@ -39,8 +40,9 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-inline QString from_path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-inline std::string to_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// A name's bytes and the QString form the windows hold (path_names.h).
+inline QString from_path(const std::string& path) { return path_text(path); }
+inline std::string to_path(const QString& path) { return path_bytes(path); }
 
 inline bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "document_session.h"
+#include "latin1.h"
 #include "map_canvas.h"
 #include "script_edits.h"
 #include "script_format.h"
@@ -23,8 +24,6 @@ std::optional<std::pair<ObjectKind, int>> object_on_line(const LevelState& level
     }
     return std::nullopt;
 }
-
-QString shown(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
 
 } // namespace
 
@@ -65,7 +64,7 @@ void MainWindow::show_script_level() {
     if (!script_level_ && !level_.current_level.get().empty())
         script_level_ = std::make_unique<ScriptLevelModel>(doc_, level_.current_level.get());
     script_->set_level(script_level_.get(), &doc_);
-    if (level_.selection.has()) script_->show_line(level_.object_tables.line_of(level_.selection.kind, level_.selection.index));
+    if (const int line = selected_line()) script_->show_line(line);
 }
 
 // A step was done (an edit in any window, Redo) or undone: the model reads
@@ -75,7 +74,13 @@ void MainWindow::script_follow(const ChangedLines& changed) {
     script_level_->follow(changed, level_.current_level.get());
     if (!script_) return;
     script_->lines_changed(changed.first, changed.header ? 0 : changed.added - changed.removed);
-    if (level_.selection.has()) script_->show_line(level_.object_tables.line_of(level_.selection.kind, level_.selection.index));
+    if (const int line = selected_line()) script_->show_line(line);
+}
+
+int MainWindow::selected_line() const {
+    if (level_.selection.has()) return level_.object_tables.line_of(level_.selection.kind, level_.selection.index);
+    if (const std::optional<OtherObject> other = canvas_->selected_other()) return other->line;
+    return 0;
 }
 
 void MainWindow::show_script_line(ObjectKind kind, int index) {
@@ -84,17 +89,29 @@ void MainWindow::show_script_line(ObjectKind kind, int index) {
 }
 
 void MainWindow::choose_object_line(int line) {
-    if (const auto object = object_on_line(level_, line)) session_.show(object->first, object->second);
+    if (const auto object = object_on_line(level_, line)) return session_.show(object->first, object->second);
+    // A marker hidden by View > Objects is not chosen: the map would show no selection.
+    if (!canvas_->others_visible() || !others_->on_line(line)) return;
+    canvas_->select_other(line, Qt::LeftButton);
+    canvas_->scroll_to_other(line);
 }
 
 // Find Uses on the map's pop-up: the selected object's line in the script.
 void MainWindow::find_uses_command() {
-    if (!edit_menu_usable() || !level_.selection.has()) return;
-    const int line = level_.object_tables.line_of(level_.selection.kind, level_.selection.index);
+    if (!edit_menu_usable()) return;
+    const int line = selected_line();
+    if (!line) return;
     script_command();
     if (!script_) return;
     script_->show_line(line);
     script_->find_uses();
+}
+
+void MainWindow::edit_in_script(int line) {
+    script_command();
+    if (!script_ || !script_->lines()->shows(line)) return;
+    script_->show_line(line);
+    script_->edit_line();
 }
 
 // The session tells each change of the lines as it makes a step, Undo or

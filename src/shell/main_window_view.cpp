@@ -1,14 +1,11 @@
 #include "main_window.h"
 
-#include <cstdlib>
-
-#include <QFile>
 #include <QImage>
-#include <QImageReader>
 
 #include "city_picture.h"
 #include "main_window_parts.h"
 #include "map_canvas.h"
+#include "picture_reader.h"
 #include "prompts.h"
 #include "shell_settings.h"
 
@@ -40,7 +37,7 @@ void MainWindow::set_city_background(const QString& picture) {
     // A picture rendered from the user's own copy of the game's city map comes
     // before the placeholder we ship. A missing or unreadable picture leaves
     // the map on the window's grey.
-    const QImage image(user_city_picture(picture).value_or(install_path(app_.install_dir, picture)));
+    const QImage image = read_picture_file(to_path(user_city_picture(picture).value_or(install_path(app_.install_dir, picture)))).image;
     if (image.isNull()) canvas_->clear_background();
     else canvas_->set_background(image);
     const char* name = picture == sanb_picture    ? "sanb_back_view_menu"
@@ -54,34 +51,6 @@ void MainWindow::no_background_command() {
     set_background_marks(action(QStringLiteral("none_back_view_menu")));
 }
 
-namespace {
-
-// Whether a BMP file holds fewer bytes than its header says its pixels take:
-// the reader fills such a file's missing rows without a word.
-bool bmp_cut_short(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(54);
-    if (head.size() < 30 || !head.startsWith("BM")) return false;
-    auto u32 = [&head](int at) {
-        return static_cast<quint32>(static_cast<unsigned char>(head[at])) |
-               static_cast<quint32>(static_cast<unsigned char>(head[at + 1])) << 8 |
-               static_cast<quint32>(static_cast<unsigned char>(head[at + 2])) << 16 |
-               static_cast<quint32>(static_cast<unsigned char>(head[at + 3])) << 24;
-    };
-    const qint64 declared = u32(2);
-    if (declared > file.size()) return true;
-    // An uncompressed picture needs its offset plus every row, each padded to four bytes.
-    if (head.size() < 34 || u32(14) < 40 || u32(30) != 0) return false;
-    const qint64 width = static_cast<qint32>(u32(18));
-    const qint64 height = std::abs(static_cast<qint64>(static_cast<qint32>(u32(22))));
-    const qint64 bits = static_cast<unsigned char>(head[28]) | static_cast<unsigned char>(head[29]) << 8;
-    const qint64 row = (std::abs(width) * bits + 31) / 32 * 4;
-    return static_cast<qint64>(u32(10)) + row * height > file.size();
-}
-
-} // namespace
-
 void MainWindow::other_background_command() {
     FileRequest request;
     request.mode = FileRequest::Mode::open;
@@ -89,29 +58,21 @@ void MainWindow::other_background_command() {
     request.filter = picture_filter;
     const std::optional<QString> chosen = app_.prompts->choose_file(this, request);
     if (!chosen) return;
-    QImage image;
+    PictureRead read;
     {
         BusyPointer busy(Qt::WaitCursor);
-        // A FIFO or a device would keep the reader waiting for bytes that may
-        // never come; only a plain file can hold a picture. A picture the
-        // reader cannot read whole (a file cut short) is refused: what it made
-        // of the part it read is not the picture.
-        if (QFileInfo(*chosen).isFile()) {
-            QImageReader reader(*chosen);
-            if (!reader.read(&image) || reader.error() != QImageReader::UnknownError || bmp_cut_short(*chosen))
-                image = QImage();
-        }
+        read = read_picture_file(to_path(*chosen));
     }
-    if (image.isNull()) {
+    if (!read.ok()) {
         // 53: the file is gone; 481: it is not a picture this program can read
-        // (metafiles among them).
-        const int number = QFileInfo::exists(*chosen) ? 481 : 53;
+        // (metafiles among them), nor one it can read whole.
+        const int number = read.failure == PictureFailure::no_such_file ? 53 : 481;
         inform(QStringLiteral("An error has occured while trying to load that picture(%1). Try loading it "
                               "in to paintbrush before trying again")
                    .arg(number));
         return;
     }
-    canvas_->set_background(image);
+    canvas_->set_background(read.image);
 }
 
 void MainWindow::game_map_background_command() {

@@ -1,5 +1,7 @@
 #include "recent_files.h"
 
+#include "path_names.h"
+
 namespace morvex {
 
 void fill_recent_files(RecentFileTable& table, RecentMenu& menu,
@@ -9,7 +11,7 @@ void fill_recent_files(RecentFileTable& table, RecentMenu& menu,
         const QString& value = stored[static_cast<size_t>(k)];
         if (value.isEmpty()) continue;
         table[static_cast<size_t>(k)] = value;
-        menu.captions[static_cast<size_t>(k)] = value;
+        menu.captions[static_cast<size_t>(k)] = shown_path(value);
         menu.shown[static_cast<size_t>(k)] = true;
         menu.separator_shown = true;
     }
@@ -20,18 +22,18 @@ RecentStores add_opened_file(RecentFileTable& table, RecentMenu& menu, const QSt
         const auto i = static_cast<size_t>(k);
         if (!table[i - 1].isEmpty()) table[i] = table[i - 1];
         if (!table[i].isEmpty()) {
-            menu.captions[i] = table[i];
+            menu.captions[i] = shown_path(table[i]);
             menu.shown[i] = true;
         }
     }
     table[1] = p;
-    menu.captions[1] = p;
+    menu.captions[1] = shown_path(p);
     menu.shown[1] = true;
     menu.separator_shown = true;
 
     RecentStores stores{{1, p}};
     for (int k = 2; k <= recent_file_count; ++k)
-        if (menu.shown[static_cast<size_t>(k)]) stores.emplace_back(k, menu.captions[static_cast<size_t>(k)]);
+        if (menu.shown[static_cast<size_t>(k)]) stores.emplace_back(k, table[static_cast<size_t>(k)]);
     return stores;
 }
 
@@ -43,7 +45,7 @@ RecentStores move_entry_to_top(RecentFileTable& table, RecentMenu& menu, int n) 
     for (int k = 1; k <= recent_file_count; ++k) {
         const auto i = static_cast<size_t>(k);
         if (table[i].isEmpty()) continue;
-        menu.captions[i] = QStringLiteral("&%1 %2").arg(k).arg(table[i]);
+        menu.captions[i] = QStringLiteral("&%1 %2").arg(k).arg(shown_path(table[i]));
         menu.shown[i] = true;
     }
     menu.separator_shown = true;

@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "map_geometry.h"
+#include "path_names.h"
 #include "script_format.h"
 
 namespace morvex {
@@ -60,10 +61,18 @@ void store_position(QPoint frame_top_left_pixels) {
     s.setValue(QStringLiteral("Startup/Top"), QString::number(top));
 }
 
-QString stored_recent_file(int k) { return read(QStringLiteral("RecentFiles/File%1").arg(k)); }
+// A name whose bytes are UTF-8 is stored as text; any other is stored as the
+// bytes themselves, which the settings keep as they are.
+QString stored_recent_file(int k) {
+    const QVariant value = store().value(QStringLiteral("RecentFiles/File%1").arg(k));
+    if (value.typeId() == QMetaType::QByteArray) return path_text(value.toByteArray().toStdString());
+    return value.toString();
+}
 
 void store_recent_file(int k, const QString& path) {
-    store().setValue(QStringLiteral("RecentFiles/File%1").arg(k), path);
+    const QString key = QStringLiteral("RecentFiles/File%1").arg(k);
+    if (is_utf8_path(path)) store().setValue(key, path);
+    else store().setValue(key, QByteArray::fromStdString(path_bytes(path)));
 }
 
 bool stored_others_shown() { return read(QStringLiteral("View/OtherObjects")) != QStringLiteral("0"); }

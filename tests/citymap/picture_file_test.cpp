@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 
@@ -80,6 +83,28 @@ TEST(PictureFile, FailsOnAFullDevice) {
     EXPECT_FALSE(write_picture_file(patterned(64, 64), dir.file("full.png")));
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("full.png")));
+}
+
+// Standard output given by name is often a pipe, which has no offsets.
+TEST(PictureFile, APipeTakesThePictureAsAStream) {
+    test::TempDir dir;
+    const std::string fifo = dir.file("out.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const bool png : {false, true}) {
+        const std::string path = png ? fifo : dir.file("out.bmp");
+        if (!png) std::filesystem::create_symlink(fifo, path);
+        ASSERT_TRUE(write_picture_file(patterned(9, 3), path)) << path;
+        std::string got(100000, '\0');
+        const ssize_t count = ::read(reader, got.data(), got.size());
+        ASSERT_GT(count, 0);
+        got.resize(static_cast<size_t>(count));
+        if (png) EXPECT_EQ(got.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        else EXPECT_EQ(got, bmp_bytes(patterned(9, 3)));
+    }
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // Caps the size of files this process may write, as a nearly full disk would.

@@ -183,7 +183,7 @@ TEST_F(FileChangesTest, ABackupOfASaveCutShortIsOfferedWhenTheFileIsOpened) {
     EXPECT_EQ(serialize_mission(doc), old_bytes);
 }
 
-TEST_F(FileChangesTest, APictureCutShortIsRefusedAndTheOldOneStays) {
+TEST_F(FileChangesTest, APictureThatCannotBeReadWholeIsRefusedAndTheOldOneStays) {
     QImage picture(512, 512, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     QByteArray bmp;
@@ -192,6 +192,8 @@ TEST_F(FileChangesTest, APictureCutShortIsRefusedAndTheOldOneStays) {
     ASSERT_TRUE(picture.save(&buffer, "BMP"));
     const std::string whole = write_file("whole.bmp", bmp.toStdString());
     const std::string cut = write_file("cut.bmp", bmp.left(5000).toStdString());
+    const std::string fifo = dir.file("fifo.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     make_window();
     open_level(write_file("m.ini", two_level_file()), 1);
     item("none_back_view_menu")->trigger();
@@ -200,11 +202,20 @@ TEST_F(FileChangesTest, APictureCutShortIsRefusedAndTheOldOneStays) {
     ASSERT_TRUE(window->canvas()->has_background());
     ASSERT_TRUE(prompts.messages.empty());
     const QImage shown = window->canvas()->grab().toImage();
-    prompts.chosen_files.push_back(QString::fromStdString(cut));
-    window->other_background_command();
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("An error has occured while trying to load that picture(481). "
-                                                          "Try loading it in to paintbrush before trying again")});
-    EXPECT_EQ(window->canvas()->grab().toImage(), shown);
+    const struct {
+        std::string path;
+        int number;
+    } refused[] = {{cut, 481}, {fifo, 481}, {dir.file("gone.bmp"), 53}};
+    for (const auto& c : refused) {
+        prompts.messages.clear();
+        prompts.chosen_files.push_back(QString::fromStdString(c.path));
+        window->other_background_command();
+        EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("An error has occured while trying to load that picture(%1). "
+                                                              "Try loading it in to paintbrush before trying again")
+                                                   .arg(c.number)})
+            << c.path;
+        EXPECT_EQ(window->canvas()->grab().toImage(), shown) << c.path;
+    }
 }
 
 } // namespace

@@ -291,11 +291,13 @@ TEST_F(EditMenuTest, MapPropertiesProgramCodeAndAboutOpenTheirWindows) {
     EXPECT_FALSE(session.modified());
 }
 
-TEST_F(EditMenuTest, HelpContentsShowsTheProgramsOwnHelpPage) {
+TEST_F(EditMenuTest, HelpContentsShowsTheProgramsOwnHelpPageBesideTheMap) {
+    window->move(0, 0);
     item("contents_help_menu")->trigger();
     HelpWindow* help = window->help_window();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->frameGeometry().intersects(window->frameGeometry()));
     const QString text = help->browser()->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Mission.ini")));
     EXPECT_TRUE(text.contains(QStringLiteral("Arrow keys")));

@@ -1,5 +1,9 @@
 // The four recent files: the rules that move paths, the menu and the settings.
+#include <QFile>
+
 #include "main_window_fixture.h"
+#include "latin1.h"
+#include "path_names.h"
 #include "recent_files.h"
 
 namespace morvex::test {
@@ -52,6 +56,36 @@ TEST(RecentFileRules, EmptyStoredValuesLeaveTheirEntriesAlone) {
     EXPECT_EQ(table_of(table), (QStringList{"", "kept", "C", ""}));
     EXPECT_EQ(menu.shown, (std::array<bool, 5>{false, false, false, true, false}));
     EXPECT_TRUE(menu.separator_shown);
+}
+
+struct NameCase {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+};
+
+TEST(PathNames, EveryNameGivesItsBytesBack) {
+    const NameCase cases[] = {
+        {"ASCII", "/tmp/a b.ini", true},
+        {"UTF-8 of two, three and four bytes", "/tmp/gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x9a\x97.ini", true},
+        {"Latin-1 bytes", "/tmp/gr\xfcn.ini", false},
+        {"a lone continuation byte", "/tmp/\x80x", false},
+        {"an overlong slash", "/tmp/\xc0\xafx", false},
+        {"an encoded surrogate", "/tmp/\xed\xa0\x80x", false},
+        {"past U+10FFFF", "/tmp/\xf4\x90\x80\x80", false},
+        {"a sequence cut short at the end", "/tmp/a\xe2\x82", false},
+        {"a sequence cut short by ASCII", "/tmp/a\xe2z\x82", false},
+        {"a byte that looks like an escape's UTF-8", "/tmp/\xed\xb3\xbf", false},
+    };
+    for (const NameCase& c : cases) {
+        const QString text = path_text(c.bytes);
+        EXPECT_EQ(path_bytes(text), c.bytes) << c.what;
+        EXPECT_EQ(is_utf8_path(text), c.utf8) << c.what;
+        if (c.utf8) {
+            EXPECT_EQ(text, QString::fromStdString(c.bytes)) << c.what;
+        }
+    }
+    EXPECT_EQ(shown_path(path_text("/tmp/gr\xfcn.ini")), QString::fromLatin1("/tmp/gr\xfcn.ini"));
 }
 
 using RecentFilesTest = WindowTest;
@@ -111,6 +145,48 @@ TEST_F(RecentFilesTest, ADeletedRecentFileSaysSoAndStaysListed) {
     EXPECT_EQ(doc.mission_path, open);
     EXPECT_TRUE(session.modified());
     EXPECT_EQ(level.current_level, "[1]");
+}
+
+// A name is bytes: one that is no UTF-8 is listed in its Latin-1 form, kept
+// in the settings byte for byte, and opened again by its bytes in the next run.
+TEST_F(RecentFilesTest, ANameThatIsNoUtf8IsOpenedAgainFromTheListInTheNextRun) {
+    const std::string name = write_file("gr\xfcn \xff\xc3.ini", two_level_file());
+    const std::string other = write_file("b.ini", two_level_file());
+    make_window();
+    prompts.chosen_files.push_back(path_text(name));
+    on_chooser([](LevelChooser& c) { pick(c, 1); });
+    window->open_file();
+    activate();
+    ASSERT_EQ(doc.mission_path, name);
+    EXPECT_EQ(item("recent_file_menu1")->text(), shown(name));
+    open_level(other);
+    ASSERT_TRUE(window->close_file());
+    // As the next run reads the settings file: the program keeps what it
+    // wrote in memory, so a copy of the file is read.
+    {
+        QSettings written = settings();
+        written.sync();
+        const std::string copy = dir.file("settings-copy.ini");
+        ASSERT_TRUE(QFile::copy(written.fileName(), QString::fromStdString(copy)));
+        const QSettings next_run(QString::fromStdString(copy), QSettings::IniFormat);
+        const QVariant stored = next_run.value(QStringLiteral("RecentFiles/File2"));
+        EXPECT_EQ(stored.typeId() == QMetaType::QByteArray ? stored.toByteArray().toStdString()
+                                                           : path_bytes(stored.toString()),
+                  name);
+    }
+
+    window.reset();
+    app.recent_files = {};
+    make_window();
+    EXPECT_EQ(item("recent_file_menu2")->text(), shown(name));
+    on_chooser([](LevelChooser& c) { pick(c, 12); });
+    item("recent_file_menu2")->trigger();
+    activate();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc.mission_path, name);
+    EXPECT_EQ(level.current_level, "[1104]");
+    EXPECT_EQ(item("recent_file_menu1")->text(), QStringLiteral("&1 ") + shown(name));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + shown(name));
 }
 
 } // namespace
