@@ -51,6 +51,8 @@ struct State {
     int line_count;
     std::string tag;
     int header;
+    // Undo gives back the object tables with the lines, entry for entry.
+    ObjectTables tables;
     bool operator==(const State&) const = default;
 };
 
@@ -72,7 +74,8 @@ State state_of(const MissionDocument& doc, const LevelState& level, int first_co
         while (!texts.empty() && texts.back().empty()) texts.pop_back();
         return texts;
     };
-    State state{part(1, std::min(top, end)), doc.line_count, level.current_level, level.level_line};
+    State state{part(1, std::min(top, end)), doc.line_count, level.current_level, level.level_line,
+                level.object_tables};
     const std::vector<std::string> high = part(line_limit - 64, std::min(table.size(), end));
     state.lines.push_back("-- the table's top --");
     state.lines.insert(state.lines.end(), high.begin(), high.end());

@@ -462,12 +462,30 @@ struct MapCanvas::Impl {
         other_line.reset();
     }
     void follow_others() {
-        markers.set(others ? others->table() : std::vector<OtherObject>{});
+        std::vector<OtherObject> fresh = others ? others->table() : std::vector<OtherObject>{};
+        // After most edits the markers stand as they stood and only their lines
+        // moved: nothing is painted again. A few that changed are painted where
+        // they stood and where they stand; anything more, the whole map.
+        std::vector<std::size_t> changed;
+        bool few = fresh.size() == markers.size();
+        for (std::size_t i = 0; few && i < fresh.size(); ++i) {
+            const OtherObject& was = markers[i];
+            if (was.x != fresh[i].x || was.y != fresh[i].y || was.kind != fresh[i].kind || was.pixels != fresh[i].pixels)
+                changed.push_back(i);
+            few = changed.size() <= 64;
+        }
+        if (few) {
+            for (std::size_t i : changed) touch_marker(i);
+            touch_marker(selected_marker()); // its border, should the selection go
+        }
+        markers.set(std::move(fresh));
         if (other_line && !markers.find_line(*other_line)) {
             other_line.reset();
             emit q->selectionCleared();
         }
-        update_whole();
+        if (few)
+            for (std::size_t i : changed) touch_marker(i);
+        else update_whole();
     }
     // A drop or an arrow press on the selected marker: the tracker writes the line.
     void ask_to_move_other(long long x, long long y) {
