@@ -276,7 +276,7 @@ void BM_RemoveIconAndRepaint(benchmark::State& state) {
     QImage frame(512, 512, QImage::Format_RGB32);
     const int last = canvas.icon_count(ObjectKind::parked_car);
     const QRect area = canvas.icon_rect(ObjectKind::parked_car, last).adjusted(-1, -1, 1, 1);
-    const QPointF block(canvas.icon_position(ObjectKind::parked_car, last) / (2 * morvex::twips_per_pixel_x));
+    const QPointF block(canvas.icon_position(ObjectKind::parked_car, last) / (2 * morvex::twips_per_pixel));
     LoopTimer timer;
     for (auto _ : state) {
         timer.start();

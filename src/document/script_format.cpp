@@ -210,20 +210,56 @@ CoordinateTexts coordinate_texts(std::string_view line) {
     return texts;
 }
 
-std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple, bool comment_open_before) {
-    // Looked for in the text outside comments, whose positions are the line's.
+PropertiesTexts properties_texts(std::string_view line) {
+    constexpr size_t none = std::string_view::npos;
+    // The text strictly between two cut positions; empty when the line cannot be cut there.
+    auto between = [line](size_t open, size_t close) {
+        if (open == none || close == none || close <= open) return std::string_view();
+        return line.substr(open + 1, close - open - 1);
+    };
+    const size_t open = line.find('(');
+    const size_t comma = line.find(',');
+    const size_t second = comma == none ? comma : line.find(',', comma + 2);
+    const size_t close = line.find(')');
+    return {between(open, comma), between(comma, second), between(second, close)};
+}
+
+namespace {
+
+// Where the rewrite rule finds the co-ordinates: the positions of " (" and of
+// the ")" after it in the text outside comments, whose positions are the line's.
+struct FieldCut {
+    size_t open = std::string_view::npos;
+    size_t close = std::string_view::npos;
+};
+FieldCut cut_coordinate_field(std::string_view line, bool comment_open_before) {
     std::string scratch;
     const std::string_view text = cut_comments(line, comment_open_before, scratch).text;
-    size_t open = text.find(" (");
+    FieldCut cut;
+    cut.open = text.find(" (");
     // The closing parenthesis is looked for after the opening one: a ")" earlier
     // in the line (in a field before the co-ordinates) would otherwise make the
     // rewrite repeat half the line.
-    size_t close = open == std::string_view::npos ? open : text.find(')', open + 2);
-    if (open == std::string_view::npos || close == std::string_view::npos) return std::nullopt;
-    std::string result(line.substr(0, open + 2));
+    if (cut.open != std::string_view::npos) cut.close = text.find(')', cut.open + 2);
+    return cut;
+}
+
+} // namespace
+
+std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple, bool comment_open_before) {
+    const FieldCut cut = cut_coordinate_field(line, comment_open_before);
+    if (cut.open == std::string_view::npos || cut.close == std::string_view::npos) return std::nullopt;
+    std::string result(line.substr(0, cut.open + 2));
     result += triple;
-    result += line.substr(close);
+    result += line.substr(cut.close);
     return result;
+}
+
+CoordinateField coordinate_field(std::string_view line, bool comment_open_before) {
+    const FieldCut cut = cut_coordinate_field(line, comment_open_before);
+    if (cut.open == std::string_view::npos) return CoordinateField::no_open;
+    if (cut.close == std::string_view::npos) return CoordinateField::no_close;
+    return CoordinateField::rewritable;
 }
 
 

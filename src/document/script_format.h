@@ -52,11 +52,25 @@ struct CoordinateTexts {
 };
 CoordinateTexts coordinate_texts(std::string_view line);
 
-// The line with the text between its first " (" and the next ")" outside
-// comments replaced by `triple`; the comments stay as they are. Nothing when
-// the line lacks either. `comment_open_before`: the line starts inside a comment.
+// Properties rule: the co-ordinate texts the Properties dialog shows and edits.
+// x lies between the first "(" and the first ","; y between that comma and the
+// first "," from the second character after it on; z between that one and the
+// first ")". A text the line cannot be cut for is empty.
+struct PropertiesTexts {
+    std::string_view x, y, z;
+};
+PropertiesTexts properties_texts(std::string_view line);
+
+// Rewrite rule: the co-ordinates a move or the Properties dialog writes are the
+// text between the line's first " (" and the next ")" after it, both outside
+// comments. replace_coordinates gives the line with that text replaced by
+// `triple`, the comments as they were; nothing when the line lacks either.
+// `comment_open_before`: the line starts inside a comment.
 std::optional<std::string> replace_coordinates(std::string_view line, std::string_view triple,
                                                bool comment_open_before = false);
+// Whether replace_coordinates can write into the line, and what it lacks when not.
+enum class CoordinateField { rewritable, no_open, no_close };
+CoordinateField coordinate_field(std::string_view line, bool comment_open_before = false);
 
 // A line is numbered when its first character is 1..9; headers, markers, blanks
 // and lines starting with 0 never are.

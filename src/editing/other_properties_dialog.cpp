@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include "latin1.h"
@@ -49,6 +50,10 @@ OtherPropertiesDialog::OtherPropertiesDialog(const OtherPropertiesFields& fields
     auto* line = frame(this, "Frame2", QStringLiteral("Line %1").arg(fields.line), twips_rect(120, 840, 5775, 735));
     line_box_ = placed<QLineEdit>(line, "Text1", twips_rect(120, 300, 5535, 315));
     line_box_->setReadOnly(true);
+    // A box the user cannot type in is not white like the boxes that take typing.
+    QPalette still = line_box_->palette();
+    still.setColor(QPalette::Base, still.color(QPalette::Window));
+    line_box_->setPalette(still);
     line_box_->setText(shown(fields.text));
     line_box_->setCursorPosition(0);
 
@@ -58,6 +63,7 @@ OtherPropertiesDialog::OtherPropertiesDialog(const OtherPropertiesFields& fields
     auto* close = placed<QPushButton>(this, "Command2", twips_rect(4440, 1800, 1455, 375));
     close->setText(QStringLiteral("Close"));
     close->setDefault(true);
+    close->setFocus();
     connect(edit_, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -147,8 +147,8 @@ void PropertiesDialog::fill(const PropertiesFields& fields) {
     // A line without " (" before its co-ordinates or without ")" after them
     // cannot take new ones: OK keeps them as they are, so the boxes only show
     // them and say why, instead of taking typing that OK would drop.
-    if (!replace_coordinates(fields.edited_line_head, {})) {
-        const bool no_open = fields.edited_line_head.find(" (") == std::string::npos;
+    if (const CoordinateField field = coordinate_field(fields.edited_line_head); field != CoordinateField::rewritable) {
+        const bool no_open = field == CoordinateField::no_open;
         const QString why = QStringLiteral("The co-ordinates of this line cannot be rewritten, because the line has %1.")
                                 .arg(no_open ? QStringLiteral("no \" (\" in front of them")
                                              : QStringLiteral("no \")\" after them"));

@@ -11,12 +11,6 @@ namespace {
 constexpr std::array<std::string_view, kind_count> type_labels = {"Car", "Powerup", "Player", "Trigger",
                                                          "Future Car"};
 
-// The text strictly between two cut positions; empty when the line cannot be cut there.
-std::string between(std::string_view line, size_t open, size_t close) {
-    if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return {};
-    return std::string(line.substr(open + 1, close - open - 1));
-}
-
 } // namespace
 
 std::string_view type_label(ObjectKind kind) { return type_labels[kind_slot(kind)]; }
@@ -29,15 +23,11 @@ std::optional<PropertiesFields> read_properties_line(std::string_view line, Obje
     PropertiesFields fields;
     fields.kind = kind;
     fields.type_text = std::string(type_label(kind));
-    // The Y text ends at the first comma found from the second character after
-    // the first comma on; the texts are shown exactly as they stand.
-    const size_t open = line.find('(');
-    const size_t comma = line.find(',');
-    const size_t second = comma == std::string_view::npos ? comma : line.find(',', comma + 2);
-    const size_t close = line.find(')');
-    fields.x = between(line, open, comma);
-    fields.y = between(line, comma, second);
-    fields.z = between(line, second, close);
+    // The texts are shown exactly as they stand.
+    const PropertiesTexts texts = properties_texts(line);
+    fields.x = std::string(texts.x);
+    fields.y = std::string(texts.y);
+    fields.z = std::string(texts.z);
 
     const size_t class_start = at + keyword.size();
     const size_t space = line.find(' ', class_start);
@@ -97,8 +87,7 @@ std::optional<std::pair<double, double>> apply_properties(MissionDocument& doc,
                                                           const PropertiesEdit& edit) {
     if (!edit.props_changed) return std::nullopt;
     const int at = fields.edited_line_index;
-    const std::string triple = edit.x + "," + edit.y + "," + edit.z;
-    if (!replace_coordinates(fields.edited_line_head, triple)) {
+    if (coordinate_field(fields.edited_line_head) != CoordinateField::rewritable) {
         // The co-ordinates cannot be written back into a line without " (" (such
         // as "5(1,2,3) PARKED 0 0", which the loader still reads at 1,2), so the
         // icon must stay on the block the line gives. Only a changed class or

@@ -42,8 +42,6 @@ public:
     // its icon added, removed or moved, and showObject selects the object and
     // scrolls to it. A drop or an arrow move asks it to move the object.
     void attach(DocumentSession* session);
-    // Icons for every object of the attached level, in the order of their lines.
-    void place_icons_from_level();
     // The canvas as a fresh one starts: 100 %, the grid on, no background,
     // every kind shown, no icons, nothing selected.
     void reset_view();
@@ -54,10 +52,6 @@ public:
     // -- Icons. Index is 1-based within the kind, as in object_tables, and no
     // more than line_limit (a file has no more object lines).
     void clear_icons();
-    // Room for an icon per object of the tables, with a little over for a few
-    // more, before a level's icons are placed one by one; the place_icon calls
-    // then grow nothing. Icons placed already count among them.
-    void reserve_icons(const ObjectTables& tables);
     // Creates icon `index` of the kind (index = count + 1), puts it at block (x, y)
     // at the current zoom, shows it and brings it to the top of the stack;
     // repaints its region unless the whole canvas is waiting to be painted.
@@ -159,9 +153,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A hidden icon at (0, 0) becomes icon `index` of the kind; the icons from
-    // there on move down one index.
-    void insert_icon_slot(ObjectKind kind, int index);
+    // Icons for every object of the attached level, in the order of their lines.
+    void place_icons_from_level();
 
     struct Impl;
     Impl* d;

@@ -1,12 +1,10 @@
 #pragma once
 
-// Positions on the map plane are held in twips, 15 to the pixel, the unit of
-// the window layouts; a block is 2 pixels at 100 %.
-namespace morvex {
+#include "window_units.h"
 
-constexpr double twips_per_pixel_x = 15.0;
-constexpr double twips_per_pixel_y = 15.0;
-constexpr int map_blocks = 256;
+// Positions on the map plane are held in twips (twips_per_pixel to the pixel),
+// the unit of the window layouts; a block is 2 pixels at 100 %.
+namespace morvex {
 
 // Block co-ordinate to map-plane twips at the given zoom.
 double block_to_twips_x(double block, int zoom_factor);

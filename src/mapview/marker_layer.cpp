@@ -71,11 +71,26 @@ void MarkerLayer::over(const PixelBox& area, std::vector<std::size_t>& out) cons
     std::sort(out.begin(), out.end());
 }
 
+// Runs on every pointer move: no list is made, only the few tiles near the
+// point are looked through, each from its top marker down.
 std::optional<std::size_t> MarkerLayer::hit(int x, int y) const {
-    std::vector<std::size_t> under;
-    over({x, y, x + 1, y + 1}, under);
-    if (under.empty()) return std::nullopt;
-    return under.back();
+    const int block_pixels = 2 * zoom_;
+    auto tile_at = [block_pixels](int pixel) { return tile_of_block(pixel < 0 ? -1 : pixel / block_pixels); };
+    const int tx0 = tile_at(x + 1 - marker_side), tx1 = tile_at(x + 1);
+    const int ty0 = tile_at(y + 1 - marker_side), ty1 = tile_at(y + 1);
+    std::optional<std::size_t> top;
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const std::vector<std::size_t>& tile = tiles_[static_cast<std::size_t>(ty * tile_side + tx)];
+            for (auto i = tile.rbegin(); i != tile.rend(); ++i) {
+                if (top && *i < *top) break;
+                if (box(*i).contains(x, y)) {
+                    top = *i;
+                    break;
+                }
+            }
+        }
+    return top;
 }
 
 } // namespace morvex

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "other_objects.h"
+#include "pixel_box.h"
 
 // The markers of the objects of the other kinds on the map: where each lies
 // in map pixels at the present zoom, which lie over an area, and which is on
@@ -15,13 +16,6 @@ namespace morvex {
 // Every marker picture is this size; each stands with its top-left corner at
 // its block's, as the icons do.
 constexpr int marker_side = 5;
-
-// Map pixels [left, right) x [top, bottom).
-struct PixelBox {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    bool meets(const PixelBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-};
 
 class MarkerLayer {
 public:

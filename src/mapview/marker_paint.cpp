@@ -74,12 +74,22 @@ void paint_border(const PixelRows& rows, const QRect& clip, const QRect& outer) 
     }
 }
 
+// Each keyword's picture, looked up once: a full frame paints every marker.
+const std::vector<const MarkerPixels*>& picture_of_kind() {
+    static const std::vector<const MarkerPixels*> all = [] {
+        std::vector<const MarkerPixels*> made;
+        for (const OtherKind& kind : other_kinds()) made.push_back(&marker_pixels()[static_cast<size_t>(kind.family)]);
+        return made;
+    }();
+    return all;
+}
+
 } // namespace
 
 void paint_markers(const MarkerLayer& layer, const PixelRows& rows, const std::vector<QRect>& area, QPoint origin,
                    std::optional<std::size_t> selected) {
     std::vector<std::size_t> shown;
-    const auto& pictures = marker_pixels();
+    const auto& pictures = picture_of_kind();
     for (const QRect& clip : area) {
         // With room for the selection border.
         const QRect map = clip.translated(origin).adjusted(-1, -1, 1, 1);
@@ -87,7 +97,7 @@ void paint_markers(const MarkerLayer& layer, const PixelRows& rows, const std::v
         for (const std::size_t i : shown) {
             const PixelBox b = layer.box(i);
             const QPoint corner = QPoint(b.left, b.top) - origin;
-            paint_one(pictures[static_cast<size_t>(layer[i].kind_info().family)], rows, clip, corner);
+            paint_one(*pictures[layer[i].kind], rows, clip, corner);
             if (selected == i)
                 paint_border(rows, clip, QRect(corner, QSize(marker_side, marker_side)).adjusted(-1, -1, 1, 1));
         }

@@ -21,7 +21,7 @@
 #include "side_window.h"
 #include "kill_frenzy_wizard.h"
 #include "map_canvas.h"
-#include "map_geometry.h"
+#include "window_units.h"
 #include "main_window_parts.h"
 #include "prompts.h"
 #include "script_level_model.h"
@@ -36,11 +36,6 @@ namespace morvex {
 using namespace window_parts;
 
 namespace {
-
-// The window's outer size: 512 pixels each way plus allowances for the border,
-// the caption and the menu bar. Centring uses it.
-constexpr double outer_width_twips = 512 * twips_per_pixel_x + 120;
-constexpr double outer_height_twips = 512 * twips_per_pixel_y + 690;
 
 QAction* add_item(QMenu* menu, const char* name, const QString& caption,
                   const QKeySequence& shortcut = {}) {
@@ -346,12 +341,12 @@ void MainWindow::place_window() {
     const StoredPosition stored = stored_position();
     QRect screen(0, 0, 1024, 768);
     if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
-    const double screen_w = screen.width() * twips_per_pixel_x;
-    const double screen_h = screen.height() * twips_per_pixel_y;
-    const double left = stored.left_twips != 0 ? stored.left_twips : (screen_w - outer_width_twips) / 2;
-    const double top = stored.top_twips != 0 ? stored.top_twips : (screen_h - outer_height_twips) / 2;
-    move(screen.x() + static_cast<int>(left / twips_per_pixel_x),
-         screen.y() + static_cast<int>(top / twips_per_pixel_y));
+    const double screen_w = screen.width() * twips_per_pixel;
+    const double screen_h = screen.height() * twips_per_pixel;
+    const double left = stored.left_twips != 0 ? stored.left_twips : (screen_w - main_window_width_twips) / 2;
+    const double top = stored.top_twips != 0 ? stored.top_twips : (screen_h - main_window_height_twips) / 2;
+    move(screen.x() + static_cast<int>(left / twips_per_pixel),
+         screen.y() + static_cast<int>(top / twips_per_pixel));
 }
 
 void MainWindow::reset_menus() {

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QSettings>
 
-#include "map_geometry.h"
 #include "path_names.h"
 #include "script_format.h"
+#include "window_units.h"
 
 namespace morvex {
 
@@ -55,8 +55,8 @@ StoredPosition stored_position() {
 
 void store_position(QPoint frame_top_left_pixels) {
     QSettings s = store();
-    const long long left = static_cast<long long>(frame_top_left_pixels.x() * twips_per_pixel_x);
-    const long long top = static_cast<long long>(frame_top_left_pixels.y() * twips_per_pixel_y);
+    const long long left = static_cast<long long>(frame_top_left_pixels.x() * twips_per_pixel);
+    const long long top = static_cast<long long>(frame_top_left_pixels.y() * twips_per_pixel);
     s.setValue(QStringLiteral("Startup/Left"), QString::number(left));
     s.setValue(QStringLiteral("Startup/Top"), QString::number(top));
 }

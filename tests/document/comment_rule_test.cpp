@@ -77,6 +77,31 @@ TEST(CommentRule, AMoveRewritesTheFirstCoordinatesOutsideComments) {
     EXPECT_FALSE(replace_coordinates("5 {(3,3,4)} PARKED", "7,8,4"));
 }
 
+// What the refusal of a move tells the user: the " (" or the ")" the line
+// lacks outside its comments. A " (" inside a comment is no opening.
+TEST(CommentRule, WhatACoordinateRewriteLacksIsSeenOutsideComments) {
+    struct Case {
+        const char* line;
+        bool open_before;
+        CoordinateField field;
+    };
+    const Case cases[] = {
+        {"5 1 (3,3,4) PARKED 1 0", false, CoordinateField::rewritable},
+        {"5 1(3,3,4) PARKED 1 0", false, CoordinateField::no_open},
+        {"5 {a (} 1(3,3,4) PARKED", false, CoordinateField::no_open},
+        {"5 1 (3,3,4 PARKED 1 0", false, CoordinateField::no_close},
+        {"5 1 (3,3,4 {)} PARKED", false, CoordinateField::no_close},
+        {"5 ) 1 (3,3,4 PARKED", false, CoordinateField::no_close},
+        {" (} 5 1(3,3,4) PARKED", true, CoordinateField::no_open},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(coordinate_field(c.line, c.open_before), c.field) << c.line;
+        EXPECT_EQ(replace_coordinates(c.line, "1,2,4", c.open_before).has_value(),
+                  c.field == CoordinateField::rewritable)
+            << c.line;
+    }
+}
+
 TEST(CommentRule, ObjectKindIsTheFirstOfTheFiveInTheLoadersOrder) {
     EXPECT_EQ(object_kind_of("5 (1,1,4) TRIGGER PARKED 1"), ObjectKind::parked_car);
     EXPECT_EQ(object_kind_of("5 (1,1,4)  FUTURECAR  1"), ObjectKind::future_car);

@@ -1,5 +1,7 @@
 // The markers of the other kinds: where they lie at each zoom, which one a
 // point finds, and what painting them writes.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -43,6 +45,37 @@ TEST_P(MarkerLayerZoom, MarkerStandsAtItsBlocksCornerAndIsFoundThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, MarkerLayerZoom, testing::Values(1, 2, 4));
+
+// The hit test looks only at the tiles near the point; it must find what a
+// look over every marker finds: the top-most one covering the point.
+TEST_P(MarkerLayerZoom, HitFindsTheTopMostMarkerOverThePointAsAFullLookDoes) {
+    const int zoom = GetParam();
+    std::uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    // Crowded, so that markers overlap across tile edges, with some off the map.
+    std::vector<OtherObject> objects;
+    for (int i = 0; i < 250; ++i) objects.push_back(object_at(i + 1, next(44) - 4, next(44) - 4));
+    MarkerLayer layer;
+    layer.set_zoom(zoom);
+    layer.set(objects);
+    layer.move(5, 16, 16);
+    // Every marker's box laid over a grid of the area in file order: the
+    // last one written at a point is the top one there.
+    const int first = -10, side = 90 * zoom;
+    std::vector<std::optional<std::size_t>> top(static_cast<std::size_t>(side * side));
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        const PixelBox b = layer.box(i);
+        for (int y = std::max(b.top, first); y < std::min(b.bottom, first + side); ++y)
+            for (int x = std::max(b.left, first); x < std::min(b.right, first + side); ++x)
+                top[static_cast<std::size_t>((y - first) * side + x - first)] = i;
+    }
+    for (int y = first; y < first + side; ++y)
+        for (int x = first; x < first + side; ++x)
+            ASSERT_EQ(layer.hit(x, y), top[static_cast<std::size_t>((y - first) * side + x - first)]) << x << ", " << y;
+}
 
 TEST(MarkerLayer, MoveTakesTheMarkerToItsNewBlockAndKeepsTheOrder) {
     MarkerLayer layer;
