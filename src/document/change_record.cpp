@@ -89,6 +89,47 @@ private:
     std::vector<ObjectChange> rewrites_;
 };
 
+// The level's numbers the document keeps (level_numbers), taken out while a
+// record is taken back or done again and updated change by change as the edit
+// functions update them; let go when a change is one they cannot follow.
+class KeptNumbers {
+public:
+    explicit KeptNumbers(MissionDocument& doc) : doc_(doc), index_(Access::take_numbers(doc)) {}
+    ~KeptNumbers() {
+        if (index_) Access::numbers(doc_) = std::move(index_);
+    }
+    KeptNumbers(const KeptNumbers&) = delete;
+    KeptNumbers& operator=(const KeptNumbers&) = delete;
+
+    void inserted(int p, std::string_view text) { keep(index_ && index_->inserted(p, text)); }
+    void removed(int p, int count = 1) {
+        for (int k = 0; k < count && index_; ++k) {
+            // Taking out the line with the object part's highest number (what
+            // Undo of an insert does) would count a big part's numbers again:
+            // letting them go costs less, and the next edit walks the level.
+            if (index_->numbers.objects.holder == p) drop();
+            else keep(index_->removed(p));
+        }
+    }
+    void opened(int p, int count) { keep(index_ && index_->opened(p, count)); }
+    // Lines p.. of an opening done again get back their texts.
+    void filled(int p, const std::vector<std::string>& texts) {
+        for (size_t j = 0; j < texts.size() && index_; ++j)
+            keep(index_->replaced(p + static_cast<int>(j), std::string_view(), texts[j]));
+    }
+    void replaced(int i, std::string_view before, std::string_view after) {
+        keep(index_ && index_->replaced(i, before, after));
+    }
+    void drop() { index_.reset(); }
+
+private:
+    void keep(bool held) {
+        if (!held) index_.reset();
+    }
+    MissionDocument& doc_;
+    std::unique_ptr<LevelNumberIndex> index_;
+};
+
 // The change moves lines or entries: the lines gathered are told first.
 bool moves_lines(LineChange::Kind kind) {
     return kind != LineChange::Kind::replaced && kind != LineChange::Kind::header;
@@ -122,14 +163,18 @@ void swap_tables(LevelState& level, std::vector<ObjectTables>& kept, const LineC
 }
 
 void take_back(LineChange& c, MissionDocument& doc, LevelState& level, std::vector<ObjectTables>& kept,
-               Teller& teller) {
+               Teller& teller, KeptNumbers& numbers) {
     LineTable& lines = Access::lines(doc);
     int& count = Access::count(doc);
     ObjectTables& tables = level.object_tables;
     if (moves_lines(c.kind)) teller.flush(tables);
     switch (c.kind) {
-    case LineChange::Kind::replaced: swap_line(lines, c.at, c.text, teller); break;
+    case LineChange::Kind::replaced:
+        numbers.replaced(c.at, lines[c.at], c.text);
+        swap_line(lines, c.at, c.text, teller);
+        break;
     case LineChange::Kind::inserted: {
+        numbers.removed(c.at);
         std::string inserted(lines[c.at]);
         lines.move(c.at + 1, line_limit - c.at, c.at);
         lines.set(line_limit, c.text);
@@ -139,6 +184,7 @@ void take_back(LineChange& c, MissionDocument& doc, LevelState& level, std::vect
         break;
     }
     case LineChange::Kind::removed: {
+        numbers.inserted(c.at, c.text);
         lines.move(c.at, count + 1 - c.at, c.at + 1);
         lines.set(c.at, c.text);
         c.text = std::string();
@@ -147,6 +193,7 @@ void take_back(LineChange& c, MissionDocument& doc, LevelState& level, std::vect
         break;
     }
     case LineChange::Kind::opened: {
+        numbers.removed(c.at, c.count);
         std::vector<std::string> opened = take_lines(doc, c.at, c.count);
         const int old_count = count - c.count;
         lines.move(c.at + c.count, old_count + 1 - c.at, c.at);
@@ -157,6 +204,7 @@ void take_back(LineChange& c, MissionDocument& doc, LevelState& level, std::vect
         break;
     }
     case LineChange::Kind::header:
+        numbers.drop();
         std::swap(Access::current_level(level), c.text);
         std::swap(Access::level_line(level), c.at);
         break;
@@ -167,7 +215,7 @@ void take_back(LineChange& c, MissionDocument& doc, LevelState& level, std::vect
 }
 
 void do_again(LineChange& c, MissionDocument& doc, LevelState& level, std::vector<ObjectTables>& kept,
-              Teller& teller) {
+              Teller& teller, KeptNumbers& numbers) {
     LineTable& lines = Access::lines(doc);
     int& count = Access::count(doc);
     ObjectTables& tables = level.object_tables;
@@ -175,8 +223,9 @@ void do_again(LineChange& c, MissionDocument& doc, LevelState& level, std::vecto
     switch (c.kind) {
     case LineChange::Kind::replaced:
     case LineChange::Kind::header:
-    case LineChange::Kind::tables_replaced: take_back(c, doc, level, kept, teller); break; // a swap both ways
+    case LineChange::Kind::tables_replaced: take_back(c, doc, level, kept, teller, numbers); break; // a swap both ways
     case LineChange::Kind::inserted: {
+        numbers.inserted(c.at, c.text);
         std::string pushed_out(lines[line_limit]);
         lines.move(c.at, line_limit - c.at, c.at + 1);
         lines.set(c.at, c.text);
@@ -186,6 +235,7 @@ void do_again(LineChange& c, MissionDocument& doc, LevelState& level, std::vecto
         break;
     }
     case LineChange::Kind::removed: {
+        numbers.removed(c.at);
         const int last = count;
         c.text = std::string(lines[c.at]);
         lines.move(c.at + 1, last - c.at, c.at);
@@ -195,6 +245,8 @@ void do_again(LineChange& c, MissionDocument& doc, LevelState& level, std::vecto
         break;
     }
     case LineChange::Kind::opened: {
+        numbers.opened(c.at, c.count);
+        numbers.filled(c.at, c.texts);
         std::vector<std::string> overwritten = take_lines(doc, count + 1, c.count);
         lines.move(c.at, count + 1 - c.at, c.at + c.count);
         put_lines(doc, c.at, c.count, std::move(c.texts));
@@ -253,9 +305,14 @@ int total_count(const std::vector<OpenedRange>& ranges) {
 
 // Takes back openings [begin, end), all done, when none overwrote an entry
 // above line_count: the opened lines leave, the rest close up in one pass.
-bool close_together(MissionDocument& doc, ObjectTables& tables, LineChange* begin, LineChange* end) {
+bool close_together(MissionDocument& doc, ObjectTables& tables, KeptNumbers& numbers, LineChange* begin,
+                    LineChange* end) {
     auto ranges = ranges_when_done(begin, end);
     if (!ranges || !overwrote_nothing(begin, end)) return false;
+    for (LineChange* c = end; c != begin;) {
+        --c;
+        numbers.removed(c->at, c->count);
+    }
     for (auto r = ranges->rbegin(); r != ranges->rend(); ++r) tables.shift_from(r->first + r->count, -r->count);
     int& count = Access::count(doc);
     LineTable& lines = Access::lines(doc);
@@ -280,7 +337,8 @@ bool close_together(MissionDocument& doc, ObjectTables& tables, LineChange* begi
 
 // Does openings [begin, end) again, all undone, when the entries above
 // line_count they will overwrite are empty: one pass from the end.
-bool open_together(MissionDocument& doc, ObjectTables& tables, LineChange* begin, LineChange* end) {
+bool open_together(MissionDocument& doc, ObjectTables& tables, KeptNumbers& numbers, LineChange* begin,
+                   LineChange* end) {
     auto ranges = ranges_when_done(begin, end);
     if (!ranges) return false;
     int& count = Access::count(doc);
@@ -289,6 +347,8 @@ bool open_together(MissionDocument& doc, ObjectTables& tables, LineChange* begin
     for (int i = count + 1; i <= count + total; ++i)
         if (!lines[i].empty()) return false;
     for (const OpenedRange& r : *ranges) tables.shift_from(r.first, r.count);
+    for (LineChange* c = begin; c != end; ++c) numbers.opened(c->at, c->count);
+    for (const OpenedRange& r : *ranges) numbers.filled(r.first, r.change->texts);
     int read = count;
     int next = static_cast<int>(ranges->size()) - 1;
     for (int write = count + total; write >= ranges->front().first;) {
@@ -320,33 +380,35 @@ size_t openings_from(const std::vector<LineChange>& changes, size_t at) {
 
 void ChangeRecord::undo(MissionDocument& doc, LevelState& level, ObjectChanges* told) {
     Teller teller(told);
+    KeptNumbers numbers(doc);
     for (size_t end = changes_.size(); end > 0;) {
         size_t first = end;
         while (first > 0 && changes_[first - 1].kind == LineChange::Kind::opened) --first;
         if (end - first >= 2) {
             teller.flush(level.object_tables);
-            if (close_together(doc, level.object_tables, &changes_[first], changes_.data() + end)) {
+            if (close_together(doc, level.object_tables, numbers, &changes_[first], changes_.data() + end)) {
                 end = first;
                 continue;
             }
         }
-        take_back(changes_[--end], doc, level, tables_, teller);
+        take_back(changes_[--end], doc, level, tables_, teller, numbers);
     }
     teller.finish(level.object_tables);
 }
 
 void ChangeRecord::redo(MissionDocument& doc, LevelState& level, ObjectChanges* told) {
     Teller teller(told);
+    KeptNumbers numbers(doc);
     for (size_t first = 0; first < changes_.size();) {
         const size_t end = openings_from(changes_, first);
         if (end - first >= 2) {
             teller.flush(level.object_tables);
-            if (open_together(doc, level.object_tables, &changes_[first], changes_.data() + end)) {
+            if (open_together(doc, level.object_tables, numbers, &changes_[first], changes_.data() + end)) {
                 first = end;
                 continue;
             }
         }
-        do_again(changes_[first++], doc, level, tables_, teller);
+        do_again(changes_[first++], doc, level, tables_, teller, numbers);
     }
     teller.finish(level.object_tables);
 }
