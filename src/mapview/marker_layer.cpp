@@ -39,13 +39,6 @@ void MarkerLayer::move(std::size_t i, int x, int y) {
     to.insert(std::lower_bound(to.begin(), to.end(), i), i);
 }
 
-PixelBox MarkerLayer::box(std::size_t i) const {
-    // Far-off blocks (a file may hold any number) stay far off without overflow.
-    auto pixel = [this](int block) { return static_cast<int>(std::clamp(block, -100000, 100000)) * 2 * zoom_; };
-    const int left = pixel(objects_[i].x), top = pixel(objects_[i].y);
-    return {left, top, left + marker_side, top + marker_side};
-}
-
 void MarkerLayer::over(const PixelBox& area, std::vector<std::size_t>& out) const {
     out.clear();
     if (area.left >= area.right || area.top >= area.bottom) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -34,7 +35,13 @@ public:
     void move(std::size_t i, int x, int y);
 
     // Map pixels the marker covers at the present zoom.
-    PixelBox box(std::size_t i) const;
+    // In the header: a whole frame asks it for every marker, twice.
+    PixelBox box(std::size_t i) const {
+        // Far-off blocks (a file may hold any number) stay far off without overflow.
+        auto pixel = [this](int block) { return std::clamp(block, -100000, 100000) * 2 * zoom_; };
+        const int left = pixel(objects_[i].x), top = pixel(objects_[i].y);
+        return {left, top, left + marker_side, top + marker_side};
+    }
     // The top-most marker covering a map pixel.
     std::optional<std::size_t> hit(int x, int y) const;
     // The markers meeting a map-pixel area, bottom to top, into `out`.

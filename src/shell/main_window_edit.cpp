@@ -123,7 +123,8 @@ void MainWindow::redo_command() {
 }
 
 void MainWindow::show_history_state(std::optional<StepObject> object) {
-    set_selection_items(false);
+    // A marker whose line is still an object of another kind stays selected.
+    set_selection_items(!object && canvas_->selected_other());
     if (!object) return;
     if (const auto index = session_.index_of(*object)) canvas_->select_object(object->kind, *index, Qt::LeftButton);
 }

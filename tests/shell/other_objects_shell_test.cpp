@@ -117,6 +117,23 @@ TEST_F(OtherObjectsShellTest, AClickedMarkerShowsItsLineInTheScriptViewWhenItIsO
     EXPECT_TRUE(canvas().rect().contains(canvas().marker_rect(phone_line)));
 }
 
+// After Undo or Redo of its move the marker is still the selection, so the
+// commands for a selection stay at hand, as they do for an icon.
+TEST_F(OtherObjectsShellTest, UndoAndRedoOfAMarkersMoveKeepItSelectedWithItsCommands) {
+    click_marker(door_line);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    ASSERT_EQ(doc.line(door_line), "22 (40,11,4) DOOR 0 1 0");
+    for (const char* step : {"undo_edit_menu", "redo_edit_menu"}) {
+        SCOPED_TRACE(step);
+        item(step)->trigger();
+        ASSERT_TRUE(canvas().selected_other());
+        EXPECT_EQ(canvas().selected_other()->line, door_line);
+        EXPECT_TRUE(item("delete_edit_menu")->isEnabled());
+        EXPECT_TRUE(item("prop_edit_menu")->isEnabled());
+    }
+    EXPECT_EQ(doc.line(door_line), "22 (40,11,4) DOOR 0 1 0");
+}
+
 TEST_F(OtherObjectsShellTest, FindUsesOnAMarkerListsTheStatementsNamingIt) {
     struct Case {
         int line;
