@@ -177,8 +177,11 @@ bool shift_for_removal(ObjectTables& tables, int p, int last) {
     int named = 0;
     for (auto& kind : tables.lines)
         for (int& line : kind) {
-            named |= line == p;
-            line = line == p ? 0 : line - (line > p && line <= last ? 1 : 0);
+            const int at_p = line == p ? -1 : 0;
+            const int later = line > p ? 1 : 0;
+            const int below_end = line <= last ? 1 : 0;
+            named |= at_p;
+            line = (line - (later & below_end)) & ~at_p;
         }
     return named != 0;
 }
