@@ -112,8 +112,6 @@ public:
     ChangeRecord finish();
     // Hands over what was recorded so far and goes on recording into a new record.
     ChangeRecord cut();
-    // Whether anything was recorded since the last cut.
-    bool pending() const { return !record_.empty(); }
 
 private:
     MissionDocument& doc_;

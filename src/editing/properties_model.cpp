@@ -57,17 +57,6 @@ std::string normalise_box(std::string_view text, std::optional<long long> limit)
     return std::to_string(value);
 }
 
-PropertiesEdit initial_edit(const PropertiesFields& fields) {
-    PropertiesEdit edit;
-    edit.x = fields.x;
-    edit.y = fields.y;
-    edit.z = fields.z;
-    edit.selected_item = fields.class_list.selected;
-    edit.class_text = fields.class_list.box_text;
-    edit.amount = fields.rest_field;
-    return edit;
-}
-
 std::string rebuilt_line(const PropertiesFields& fields, const PropertiesEdit& edit) {
     const std::string triple = edit.x + "," + edit.y + "," + edit.z;
     std::string line = replace_coordinates(fields.edited_line_head, triple).value_or(fields.edited_line_head);

@@ -42,9 +42,6 @@ constexpr long long z_limit = 8;
 // A box's text after the user changed it: the whole part of its number, at most
 // `limit`, and "0" for an empty text. There is no lower limit.
 std::string normalise_box(std::string_view text, std::optional<long long> limit);
-inline std::string normalise_xy_box(std::string_view text) { return normalise_box(text, coordinate_limit); }
-inline std::string normalise_z_box(std::string_view text) { return normalise_box(text, z_limit); }
-inline std::string normalise_amount_box(std::string_view text) { return normalise_box(text, std::nullopt); }
 
 // What the user left in the dialog when pressing OK.
 struct PropertiesEdit {
@@ -54,9 +51,6 @@ struct PropertiesEdit {
     std::string amount;
     bool props_changed = false;
 };
-
-// The values the dialog starts with.
-PropertiesEdit initial_edit(const PropertiesFields& fields);
 
 // The object's line rebuilt from the edited fields.
 std::string rebuilt_line(const PropertiesFields& fields, const PropertiesEdit& edit);

@@ -1,7 +1,6 @@
 #include "kill_frenzy.h"
 
 #include <algorithm>
-#include <set>
 #include <variant>
 
 #include "numbering.h"

@@ -14,6 +14,7 @@ void Backdrop::set(const QImage& picture) {
     columns.clear();
     rows.clear();
     map_size = QSize();
+    fitted.clear();
     if (picture.isNull()) {
         pixels = QImage();
         return;
@@ -73,8 +74,16 @@ std::vector<int> Backdrop::samples(int source, int target, bool down) const {
 
 void Backdrop::fit(QSize map) {
     if (map == map_size) return;
-    columns = samples(pixels.width(), map.width(), false);
-    rows = samples(pixels.height(), map.height(), true);
+    if (map_size.isValid()) fitted.push_back({map_size, std::move(columns), std::move(rows)});
+    const auto kept = std::find_if(fitted.begin(), fitted.end(), [map](const Fitted& f) { return f.map == map; });
+    if (kept != fitted.end()) {
+        columns = std::move(kept->columns);
+        rows = std::move(kept->rows);
+        fitted.erase(kept);
+    } else {
+        columns = samples(pixels.width(), map.width(), false);
+        rows = samples(pixels.height(), map.height(), true);
+    }
     map_size = map;
 }
 

@@ -24,6 +24,14 @@ struct Backdrop {
     QSize map_size;           // the map the samples below stretch over
     std::vector<int> columns; // per map pixel across, the picture's column
     std::vector<int> rows;    // per map pixel down, the picture's row
+    // The samples of the other map sizes fitted since the picture was set (one
+    // per zoom), so that a zoom back takes them up again instead of reading
+    // them back from Qt once more.
+    struct Fitted {
+        QSize map;
+        std::vector<int> columns, rows;
+    };
+    std::vector<Fitted> fitted;
 
     bool empty() const { return pixels.isNull(); }
 
@@ -31,7 +39,7 @@ struct Backdrop {
     // Which of `source` picture columns (or rows) each of `target` map pixels
     // shows, read back from Qt stretching a one-pixel strip one bit at a time.
     std::vector<int> samples(int source, int target, bool down) const;
-    // The samples for a map of this size.
+    // The samples for a map of this size: read back the first time the map has it.
     void fit(QSize map);
     // Map pixels [from, from + count) of map row `map_row` into `out`.
     void sample_row(int map_row, int from, int count, QRgb* out) const;

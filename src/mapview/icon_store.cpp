@@ -108,6 +108,12 @@ void IconStore::place(ObjectKind kind, int index, double x, double y) {
         Icon& fresh = slot(s);
         fresh.kind = static_cast<std::uint32_t>(kind);
         fresh.index = static_cast<std::uint32_t>(list.size()) + 1;
+        // The icon asked for (as a rule the one after the last) is made where
+        // it goes, shown, on top: a level's load places every icon so.
+        if (count(kind) + 1 == index) {
+            put(fresh, x, y);
+            fresh.visible = true;
+        }
         list.push_back(s);
         push_on_top(s);
         enter_tile(s);
@@ -234,7 +240,8 @@ void IconStore::enter_tile(int s) {
 
 void IconStore::leave_tile(int s) {
     std::vector<int>& t = tiles_[slot(s).tile];
-    *std::find(t.begin(), t.end(), s) = t.back();
+    // Looked for from the end: the icon that moves is as a rule one placed lately.
+    *std::find(t.rbegin(), t.rend(), s) = t.back();
     t.pop_back();
 }
 

@@ -1,8 +1,6 @@
 // What the user does on the map: presses, drags and drops, double clicks, the
 // wheel, the arrow keys (through the window and the focused bars), and what a
 // tooltip says about the point the pointer rests on.
-#include <algorithm>
-
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -1,7 +1,5 @@
 #include "map_geometry.h"
 
-#include <cmath>
-
 #include "script_format.h"
 
 namespace morvex {

@@ -1,7 +1,6 @@
 #include "other_objects.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

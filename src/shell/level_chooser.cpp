@@ -1,7 +1,7 @@
 #include "level_chooser.h"
 #include "window_units.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -62,7 +62,6 @@ public:
     MapCanvas* canvas() const { return canvas_; }
     QAction* action(const QString& name) const;
     QMenu* car_popup() const { return car_popup_; }
-    const RecentMenu& recent_menu() const { return recent_menu_; }
 
     // The chosen level is loaded the first time the window is active after Edit.
     void window_activated();

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QScrollBar>
 #include <QUndoStack>

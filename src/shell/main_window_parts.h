@@ -4,8 +4,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include "object_kind.h"
@@ -43,7 +41,5 @@ public:
 // A name's bytes and the QString form the windows hold (path_names.h).
 inline QString from_path(const std::string& path) { return path_text(path); }
 inline std::string to_path(const QString& path) { return path_bytes(path); }
-
-inline bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 } // namespace morvex::window_parts

@@ -129,8 +129,6 @@ void write_header(MissionDocument& doc, LevelState& level, const MapPropertiesFo
 
 } // namespace
 
-std::string_view counter_keyword(Counter counter) { return keywords[static_cast<size_t>(counter)]; }
-
 const std::array<std::string, level_count>& mission_ids() {
     static const std::array<std::string, level_count> ids = [] {
         std::array<std::string, level_count> numbers;

@@ -16,9 +16,6 @@ namespace morvex {
 enum class Counter { target_score, secret_missions, normal_missions, total_missions };
 constexpr int counter_count = 4;
 
-// "TARGET_SCORE", "SECRET_MISSION_COUNTER", "MISSION_COUNTER", "MISSION_TOTAL".
-std::string_view counter_keyword(Counter counter);
-
 // The numbers of the 18 level tags, in the Mission ID list's order ("1", "2", "1001", ...).
 const std::array<std::string, level_count>& mission_ids();
 

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
-#include <QDebug>
 
 namespace morvex {
 

@@ -10,6 +10,18 @@
 namespace morvex {
 namespace {
 
+// What the dialog's boxes hold when it opens: the line's own texts and class.
+PropertiesEdit initial_edit(const PropertiesFields& fields) {
+    PropertiesEdit edit;
+    edit.x = fields.x;
+    edit.y = fields.y;
+    edit.z = fields.z;
+    edit.selected_item = fields.class_list.selected;
+    edit.class_text = fields.class_list.box_text;
+    edit.amount = fields.rest_field;
+    return edit;
+}
+
 // A one-object level: line 3 holds the object, entry 1 of its kind names it.
 struct OneObject {
     MissionDocument doc;
@@ -158,14 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PropertiesEdit& e, const PropertiesFields&) { e.x = "11"; },
                   "3 (11,20,4) PLAYER 0 256", {11, 20}},
         ApplyCase{"OnlyZChangedIsNotForcedTo4", "12 1 (5,6,2) PARKED 14 90", ObjectKind::parked_car,
-                  [](PropertiesEdit& e, const PropertiesFields&) { e.z = normalise_z_box("7"); },
+                  [](PropertiesEdit& e, const PropertiesFields&) { e.z = normalise_box("7", z_limit); },
                   "12 1 (5,6,7) PARKED 14 90", {5, 6}},
         ApplyCase{"BoxRulesApplied", "12 1 (5,6,2) PARKED 14 90 30", ObjectKind::parked_car,
                   [](PropertiesEdit& e, const PropertiesFields&) {
-                      e.x = normalise_xy_box("300");
-                      e.y = normalise_xy_box("-5");
-                      e.z = normalise_z_box("9");
-                      e.amount = normalise_amount_box("");
+                      e.x = normalise_box("300", coordinate_limit);
+                      e.y = normalise_box("-5", coordinate_limit);
+                      e.z = normalise_box("9", z_limit);
+                      e.amount = normalise_box("", std::nullopt);
                   },
                   "12 1 (255,-5,8) PARKED 14 0", {255, -5}},
         // A code the catalogue lacks selects no item; OK writes the box's own text.
