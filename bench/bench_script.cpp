@@ -120,7 +120,7 @@ void BM_FollowLink(benchmark::State& state) {
     double best = 1e9;
     for (auto _ : state) {
         const auto start = Clock::now();
-        for (const Reference& ref : model.line(at).references()) benchmark::DoNotOptimize(model.targets(ref).size());
+        for (const Reference& ref : model.references(at)) benchmark::DoNotOptimize(model.targets(ref).size());
         best = std::min(best, seconds_since(start));
     }
     report(state, best, baseline);

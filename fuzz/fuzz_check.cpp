@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             f.code == CheckCode::forward_reference || f.code == CheckCode::value_count) {
             // Only a line whose keyword one of the tables holds.
             const ScriptModel model = ScriptModel::build(doc, f.level);
-            check(model.line(f.line).rule != nullptr);
+            check(model.line(f.line).rule() != nullptr);
         }
         if (f.code == CheckCode::unclosed_comment) check(contains(line, "{"));
         if (f.code == CheckCode::lone_lf) check(contains(line, "\n"));

@@ -262,15 +262,16 @@ private:
     void check_keyword(int i, const ScriptLine& l, std::string_view text) {
         if (l.keyword_span.empty()) return;
         const std::string_view keyword = l.keyword_span.of(text);
-        if (!l.rule && !l.keyword_in_other_table) {
+        const KeywordRule* rule = l.rule();
+        if (!rule && !l.keyword_in_other_table) {
             add(i, CheckCode::unknown_keyword,
                 quoted(keyword) + " is no keyword the game knows, so what its values mean is not known");
             return;
         }
-        if (l.rule && l.rule->count_known() && (l.value_count < l.rule->fewest || l.value_count > l.rule->most)) {
-            const std::string wanted = l.rule->fewest == l.rule->most
-                                           ? std::to_string(l.rule->fewest)
-                                           : std::to_string(l.rule->fewest) + " or " + std::to_string(l.rule->most);
+        if (rule && rule->count_known() && (l.value_count < rule->fewest || l.value_count > rule->most)) {
+            const std::string wanted = rule->fewest == rule->most
+                                           ? std::to_string(rule->fewest)
+                                           : std::to_string(rule->fewest) + " or " + std::to_string(rule->most);
             add(i, CheckCode::value_count,
                 std::string(keyword) + " takes " + wanted + " values and the line has " + std::to_string(l.value_count) +
                     ": the game stops loading the level on such a line");
@@ -278,11 +279,12 @@ private:
     }
 
     void check_references(int i, const ScriptLine& l, std::string_view text) {
-        if (!l.rule) return;
+        const KeywordRule* rule = l.rule();
+        if (!rule) return;
         auto head = [&](const Reference& ref) {
             return std::string(l.keyword_span.of(text)) + "'s " + std::string(ordinal(ref.field)) + " value";
         };
-        for (const Reference& ref : l.references()) {
+        for (const Reference& ref : model_.references(l)) {
             if (!ref.names_line() || ref.computed) continue;
             const bool statement = ref.names == Names::statement;
             // Without a first end marker there is no program part to look in.
@@ -307,11 +309,11 @@ private:
         }
         const std::string keyword(l.keyword_span.of(text));
         // A value the table names as a reference that the line lacks.
-        const int wanted = l.rule->count_known() ? l.rule->fewest : 0;
+        const int wanted = rule->count_known() ? rule->fewest : 0;
         for (int f = l.field_count; f < std::min(wanted, most_fields); ++f) {
-            const FieldRule rule = l.rule->fields[static_cast<size_t>(f)];
-            const bool statement = rule == FieldRule::statement || rule == FieldRule::jump;
-            const bool object = rule == FieldRule::object;
+            const FieldRule field_rule = rule->fields[static_cast<size_t>(f)];
+            const bool statement = field_rule == FieldRule::statement || field_rule == FieldRule::jump;
+            const bool object = field_rule == FieldRule::object;
             if (!statement && !object) continue;
             if (statement && !model_.objects_end()) continue;
             add(i, statement ? CheckCode::missing_statement : CheckCode::missing_object,
@@ -384,7 +386,7 @@ private:
         // The first line naming each repeated number, found in one walk of the references.
         std::vector<int> first_user(numbers.size(), 0);
         for (int i = model_.header_line(); i <= model_.last_line(); ++i)
-            for (const Reference& ref : model_.line(i).references()) {
+            for (const Reference& ref : model_.references(i)) {
                 if (!ref.names_line() || ref.target_part() != part) continue;
                 const auto at = std::lower_bound(numbers.begin(), numbers.end(), ref.number);
                 if (at != numbers.end() && *at == ref.number && !first_user[static_cast<size_t>(at - numbers.begin())])

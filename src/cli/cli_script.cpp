@@ -87,7 +87,7 @@ int cmd_uses(Args args) {
     }
     std::sort(found.begin(), found.end());
     for (const auto& [line, field, target] : found) {
-        const Reference& ref = model->line(line).references()[static_cast<size_t>(field - 1)];
+        const Reference& ref = model->references(line)[static_cast<size_t>(field - 1)];
         print_line(where(rest[0], doc, *model, line, ref) + " -> line " + std::to_string(target));
     }
     return exit_ok;
@@ -104,7 +104,7 @@ int cmd_refs(Args args) {
         return fail("Line " + args[2] + " is not in level " + args[1] + ", which runs from line " +
                     std::to_string(model->header_line()) + " to line " + std::to_string(model->last_line()));
     const int line = static_cast<int>(*line_argument);
-    for (const Reference& ref : model->line(line).references()) {
+    for (const Reference& ref : model->references(line)) {
         if (ref.names != Names::object && ref.names != Names::statement) continue;
         std::string leads;
         switch (ref.link) {

@@ -8,27 +8,33 @@ namespace morvex {
 
 OtherObjectsTracker::OtherObjectsTracker(DocumentSession& session, QObject* parent)
     : QObject(parent), session_(session) {
+    // A step tells its lines once it is done, Undo and Redo as they take
+    // them back or do them again. A step that is cancelled tells the lines it
+    // takes back while it is still open: the model never saw them change.
     connect(&session_, &DocumentSession::linesChanged, this, [this](int at, int removed, int added) {
-        if (!model_.found()) return;
+        if (!model_.found() || stale_ || session_.step_open()) return;
         model_.update(session_.document(), at, removed, added);
         lines_followed_ = true;
     });
-    // Undo, Redo and a cancelled step tell their lines first: the model has
-    // them already. A level loaded, a file read, New or Close tell none.
+    // A level loaded, a file read, New or Close tell no lines.
     connect(&session_, &DocumentSession::levelChanged, this, [this] {
-        if (!lines_followed_ || model_.tag() != session_.level().current_level.get()) rebuild();
+        if (stale_ || !lines_followed_ || model_.tag() != session_.level().current_level.get()) rebuild();
         else read_table();
     });
+    // Another level's header: the model is read anew once, when the step or
+    // the load that changed it is over.
     connect(&session_, &DocumentSession::headerChanged, this, [this] {
-        if (model_.tag() != session_.level().current_level.get()) rebuild();
+        if (model_.tag() != session_.level().current_level.get()) stale_ = true;
     });
     connect(&session_, &DocumentSession::stepDone, this, [this] {
-        if (lines_followed_) read_table();
+        if (stale_) rebuild();
+        else if (lines_followed_) read_table();
     });
     rebuild();
 }
 
 void OtherObjectsTracker::rebuild() {
+    stale_ = false;
     model_ = ScriptModel::build(session_.document(), session_.level().current_level.get());
     read_table();
 }

@@ -22,6 +22,8 @@ class OtherObjectsTracker : public QObject {
 public:
     explicit OtherObjectsTracker(DocumentSession& session, QObject* parent = nullptr);
 
+    // The level's reference model, up to date with the document once each
+    // step, Undo, Redo or load is over (the script view reads it too).
     const ScriptModel& model() const { return model_; }
     const std::vector<OtherObject>& table() const { return table_; }
     // The object on line `line`, if the table has one there.
@@ -46,6 +48,7 @@ private:
     ScriptModel model_;
     std::vector<OtherObject> table_;
     bool lines_followed_ = false; // the model took in changes since it was last read whole
+    bool stale_ = false;          // the level's tag changed: the model is read anew
 };
 
 } // namespace morvex

@@ -172,7 +172,7 @@ struct Planner {
     // answered: the statements from that number on must stay in a run.
     void check_run(int i, const ScriptLine& line, const Reference& ref, long long from,
                    std::vector<std::string>& broken) {
-        const auto count = line.field_count >= 3 ? whole(line.fields[2].number) : std::nullopt;
+        const auto count = line.field_count >= 3 ? whole(model.references(line)[2].number) : std::nullopt;
         if (!count || *count < 2 || *count > highest_number) return;
         std::optional<long long> shift;
         bool kept = true;
@@ -195,7 +195,7 @@ struct Planner {
     // The fields of line i that name renumbered lines, or why they cannot follow.
     void read_fields(int i, const ScriptLine& line, std::vector<Edit>& edits, std::vector<std::string>& filled,
                      std::vector<std::string>& broken, std::vector<std::string>& unplain) {
-        for (const Reference& ref : line.references()) {
+        for (const Reference& ref : model.references(line)) {
             const auto number = whole(ref.number);
             if (!number) continue;
             if (ref.names == Names::unknown) {

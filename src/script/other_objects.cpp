@@ -173,10 +173,10 @@ struct ReadLine {
 };
 
 std::optional<OtherObject> object_of(int i, const ReadLine& l) {
-    const int kind = kind_of(l.read.rule);
+    const int kind = kind_of(l.read.rule());
     if (kind == no_kind) return std::nullopt;
     // A line the five kinds' scan takes is theirs, whatever its keyword.
-    if (object_kind_of(l.text)) return std::nullopt;
+    if (l.read.object_kind()) return std::nullopt;
     const auto c = cut_coordinates(l.text, l.read.coordinates_span);
     if (!c) return std::nullopt;
     const double x = value_of(l.text, c->x), y = value_of(l.text, c->y);
@@ -225,7 +225,7 @@ std::vector<OtherObject> other_objects(const MissionDocument& doc, const ScriptM
     const int last = std::min(model.last_line(), doc.line_count.get());
     for (int i = model.header_line(); i <= last; ++i) {
         const ScriptLine& read = model.line(i);
-        if (!read.is_object() || kind_of(read.rule) == no_kind) continue;
+        if (!read.is_object() || kind_of(read.rule()) == no_kind) continue;
         if (auto object = object_of(i, {read, outside_comments(doc.line(i), read, scratch)})) table.push_back(*object);
     }
     return table;

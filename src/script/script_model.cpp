@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "line_cut.h"
 #include "script_format.h"
 
 namespace morvex {
@@ -14,32 +15,21 @@ enum Stage : std::uint8_t { at_header, want_map, want_settings, in_objects, in_p
 
 constexpr int small_numbers = 32768; // 0..32767, the numbers the game can hold
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\x1a'; }
-
 double number_in(std::string_view text) {
-    return reads_as_number(text) ? plain_number(text) : std::numeric_limits<double>::quiet_NaN();
-}
-
-// The words of a text, as spans, from `from` on: at most `keep` kept, all counted.
-struct Words {
-    static constexpr int keep = 10;
-    std::array<ByteSpan, keep> spans{};
-    int count = 0;
-};
-
-Words words_of(std::string_view text, size_t from, size_t to) {
-    Words words;
-    size_t i = from;
-    while (i < to) {
-        while (i < to && is_blank(text[i])) ++i;
-        if (i >= to) break;
-        const size_t start = i;
-        while (i < to && !is_blank(text[i])) ++i;
-        if (words.count < Words::keep)
-            words.spans[static_cast<size_t>(words.count)] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i)};
-        ++words.count;
+    // Nearly every value of a level is a few plain digits.
+    if (!text.empty() && text.size() <= 15) {
+        long long value = 0;
+        bool digits = true;
+        for (const char c : text) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (digits) return static_cast<double>(value);
     }
-    return words;
+    return reads_as_number(text) ? plain_number(text) : std::numeric_limits<double>::quiet_NaN();
 }
 
 Reference reference_of(FieldRule rule, std::uint8_t field, ByteSpan span, std::string_view text) {
@@ -80,31 +70,32 @@ Reference reference_of(FieldRule rule, std::uint8_t field, ByteSpan span, std::s
     return ref;
 }
 
-// The keyword and the values after it, from the word at `keyword` on.
-// The keyword, word `keyword` of `words`, and the values after it.
-void read_keyword(ScriptLine& out, std::string_view text, const Words& words, int keyword, TablePart table) {
+using script_cut::LineCut;
+using script_cut::Words;
+
+// The keyword, word `keyword` of `words`, and the values after it, the
+// first five kept in `fields`.
+void read_keyword(ScriptLine& out, std::vector<Reference>& fields, std::string_view text, const Words& words,
+                  int keyword, TablePart table) {
     if (keyword >= words.count) return;
     const ByteSpan k = words.spans[static_cast<size_t>(keyword)];
     out.keyword_span = k;
     const std::string_view name = k.of(text);
-    out.rule = keyword_rule(table, name);
-    if (!out.rule) {
+    const KeywordRule* rule = keyword_rule(table, name);
+    if (rule) {
+        out.rule_index = static_cast<std::uint8_t>(rule - keyword_rules(table).first);
+    } else {
         const TablePart other = table == TablePart::objects ? TablePart::program : TablePart::objects;
         out.keyword_in_other_table = keyword_rule(other, name) != nullptr;
     }
-    // The values: counted all, the first five kept.
     const int values = words.count - keyword - 1;
     out.value_count = static_cast<std::uint16_t>(std::min(values, 65535));
     out.field_count = static_cast<std::uint8_t>(std::min(values, most_fields));
-    // As a rule the words already cut hold them; a line with many words before
-    // its keyword is cut again from there.
-    Words again;
-    const bool kept = keyword + 1 + out.field_count <= Words::keep;
-    if (!kept) again = words_of(text, k.end, text.size());
+    out.first_field = static_cast<std::uint32_t>(fields.size());
     for (int f = 0; f < out.field_count; ++f) {
-        const FieldRule rule = out.rule ? out.rule->fields[static_cast<size_t>(f)] : FieldRule::unknown;
-        const ByteSpan span = kept ? words.spans[static_cast<size_t>(keyword + 1 + f)] : again.spans[static_cast<size_t>(f)];
-        out.fields[static_cast<size_t>(f)] = reference_of(rule, static_cast<std::uint8_t>(f + 1), span, text);
+        const FieldRule field_rule = rule ? rule->fields[static_cast<size_t>(f)] : FieldRule::unknown;
+        fields.push_back(reference_of(field_rule, static_cast<std::uint8_t>(f + 1),
+                                      words.spans[static_cast<size_t>(keyword + 1 + f)], text));
     }
 }
 
@@ -118,54 +109,60 @@ void read_number(ScriptLine& out, std::string_view text, const Words& words) {
 }
 
 // N [1] (x,y,z) KEYWORD values
-void read_object(ScriptLine& out, std::string_view text) {
-    const size_t open = text.find('(');
-    const Words head = words_of(text, 0, open == std::string_view::npos ? text.size() : open);
-    read_number(out, text, head);
-    if (open != std::string_view::npos) {
-        const size_t close = text.find(')', open + 1);
-        const size_t end = close == std::string_view::npos ? text.size() : close + 1;
-        out.coordinates_span = {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(end)};
-        if (close == std::string_view::npos) return;
+void read_object(ScriptLine& out, std::vector<Reference>& fields, std::string_view text, const LineCut& cut) {
+    // The kinds' slots are in the loader's order: the lowest bit is the first kind.
+    out.kinds = static_cast<std::uint8_t>(cut.kinds & -cut.kinds);
+    read_number(out, text, cut.head);
+    if (cut.open != script_cut::none) {
+        const std::uint32_t end = cut.close == script_cut::none ? static_cast<std::uint32_t>(text.size()) : cut.close + 1;
+        out.coordinates_span = {cut.open, end};
+        out.plain_coordinates = cut.plain_coordinates;
         // The keyword and values come from the words after the co-ordinates.
-        read_keyword(out, text, words_of(text, end, text.size()), 0, TablePart::objects);
+        if (cut.close != script_cut::none) read_keyword(out, fields, text, cut.tail, 0, TablePart::objects);
         return;
     }
-    // No co-ordinates: the keyword is the first word after the number that is no number.
-    const Words words = words_of(text, 0, text.size());
-    for (int w = out.has_number ? 1 : 0; w < std::min(words.count, Words::keep); ++w)
+    // No co-ordinates: the keyword is the first of the first ten words after
+    // the number that is no number.
+    const Words& words = cut.head;
+    for (int w = out.has_number ? 1 : 0; w < std::min(words.count, 10); ++w)
         if (!reads_as_number(words.spans[static_cast<size_t>(w)].of(text))) {
-            read_keyword(out, text, words, w, TablePart::objects);
+            read_keyword(out, fields, text, words, w, TablePart::objects);
             return;
         }
 }
 
 // [N] KEYWORD values
-void read_statement(ScriptLine& out, std::string_view text) {
-    const Words words = words_of(text, 0, text.size());
-    read_number(out, text, words);
-    read_keyword(out, text, words, out.has_number ? 1 : 0, TablePart::program);
+void read_statement(ScriptLine& out, std::vector<Reference>& fields, std::string_view text, const LineCut& cut) {
+    read_number(out, text, cut.head);
+    read_keyword(out, fields, text, cut.head, out.has_number ? 1 : 0, TablePart::program);
 }
 
 enum class Outcome { line, ends_before, restart };
 
 struct Reader {
     std::uint32_t own_tag;
+    std::vector<Reference>& fields;
     std::string scratch;
+    LineCut cut;
 
     // Reads line `text` with the reading at `stage`, `open` telling whether
-    // a comment is open as it starts; both move on past it.
+    // a comment is open as it starts; both move on past it. The line's
+    // references go to the end of `fields`.
     Outcome read(std::string_view line, bool first, std::uint8_t& stage, bool& open, ScriptLine& out) {
         out = ScriptLine{};
         out.stage_before = stage;
         out.comment_open_before = open;
-        const CommentCut cut = cut_comments(line, open, scratch);
+        script_cut::cut_line(line, open, stage == in_objects, cut);
         out.has_comment = cut.has_comment;
         out.comment_open_after = cut.open_after;
-        const std::string_view text = cut.text;
-        const std::uint32_t tags = text.find('[') == std::string_view::npos ? 0 : level_tag_mask(text);
+        out.has_line_feed = cut.has_line_feed;
+        std::uint32_t tags = 0;
+        if (cut.has_bracket)
+            tags = level_tag_mask(cut.has_comment ? cut_comments(line, open, scratch).text : line);
         out.holds_tag = tags != 0;
-        const bool marker = !first && is_end_marker(cut);
+        // The text outside comments starts with "-1" only where the line does
+        // and no comment is open before it.
+        const bool marker = !first && !open && is_end_marker(line);
         if (!first && !marker) {
             if (tags & ~own_tag) return Outcome::ends_before;
             if ((tags & own_tag) && stage <= in_objects) return Outcome::restart;
@@ -181,11 +178,11 @@ struct Reader {
         if (first) {
             out.form = LineForm::header;
             // A tag line with a comma is the map line too.
-            stage = text.find(',') != std::string_view::npos ? want_settings : want_map;
+            stage = cut.has_comma ? want_settings : want_map;
             if (stage == want_settings) out.form = LineForm::map_line;
             return Outcome::line;
         }
-        if (std::all_of(text.begin(), text.end(), is_blank)) {
+        if (!cut.has_ink) {
             out.form = cut.has_comment ? LineForm::comment : LineForm::blank;
             if (stage == want_settings && !cut.has_comment) {
                 // A blank line after the map line is the settings line, an empty one.
@@ -196,7 +193,7 @@ struct Reader {
         }
         switch (stage) {
         case want_map:
-            out.form = text.find(',') != std::string_view::npos ? LineForm::map_line : LineForm::header;
+            out.form = cut.has_comma ? LineForm::map_line : LineForm::header;
             if (out.form == LineForm::map_line) stage = want_settings;
             break;
         case want_settings:
@@ -205,11 +202,15 @@ struct Reader {
             break;
         case in_objects:
             out.form = LineForm::object;
-            read_object(out, text);
+            if (cut.kinds_unsure) {
+                const auto kind = object_kind_of(cut.has_comment ? cut_comments(line, out.comment_open_before, scratch).text : line);
+                cut.kinds = kind ? static_cast<std::uint8_t>(1u << kind_slot(*kind)) : 0;
+            }
+            read_object(out, fields, line, cut);
             break;
         default:
             out.form = LineForm::statement;
-            read_statement(out, text);
+            read_statement(out, fields, line, cut);
             break;
         }
         return Outcome::line;
@@ -224,6 +225,18 @@ std::uint32_t tag_bit(std::string_view tag) {
 }
 
 } // namespace
+
+const KeywordRule* ScriptLine::rule() const {
+    if (rule_index == no_rule) return nullptr;
+    return keyword_rules(form == LineForm::object ? TablePart::objects : TablePart::program).first + rule_index;
+}
+
+std::optional<ObjectKind> ScriptLine::object_kind() const {
+    if (!kinds) return std::nullopt;
+    for (const ObjectKind kind : object_kinds)
+        if (kinds & (1u << kind_slot(kind))) return kind;
+    return std::nullopt;
+}
 
 std::uint32_t level_tag_mask(std::string_view text) {
     std::uint32_t mask = 0;
@@ -284,9 +297,12 @@ ScriptModel ScriptModel::build(const MissionDocument& doc, const FileOutline& ou
 }
 
 void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines) {
-    Reader reader{tag_bit_, {}};
+    Reader reader{tag_bit_, fields_, {}, {}};
     lines_.clear();
+    fields_.clear();
     lines_.reserve(static_cast<size_t>(std::max(expected_lines, 1)));
+    // As a rule two values a line or more: room for three.
+    fields_.reserve(static_cast<size_t>(std::max(expected_lines, 1)) * 3);
     moved_headers_.clear();
     std::uint8_t stage = at_header;
     bool open = open_before;
@@ -305,6 +321,7 @@ void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_b
             // The header moves to this line; the object part starts over.
             moved_headers_.push_back(header_);
             lines_.clear();
+            fields_.clear();
             header_ = i;
             stage = at_header;
             --i;
@@ -318,6 +335,7 @@ void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_b
     }
     stage_after_ = stage;
     open_after_ = open;
+    live_fields_ = fields_.size();
     index_numbers();
 }
 
@@ -340,7 +358,7 @@ void ScriptModel::update(const MissionDocument& doc, int first, int removed, int
     const size_t at = std::min(static_cast<size_t>(first - header_), lines_.size());
     std::uint8_t stage = at < lines_.size() ? lines_[at].stage_before : stage_after_;
     bool open = at < lines_.size() ? lines_[at].comment_open_before : open_after_;
-    Reader reader{tag_bit_, {}};
+    Reader reader{tag_bit_, fields_, {}, {}};
     std::vector<ScriptLine> fresh;
     fresh.reserve(static_cast<size_t>(added) + 4);
     // Old records from `kept_from` on are the lines from `kept_from + delta` on.
@@ -371,11 +389,20 @@ void ScriptModel::update(const MissionDocument& doc, int first, int removed, int
             break;
         }
     }
+    const auto fields_of = [](auto from, auto to) {
+        size_t count = 0;
+        for (auto l = from; l != to; ++l) count += l->field_count;
+        return count;
+    };
+    live_fields_ += fields_of(fresh.begin(), fresh.end());
     if (end == End::converged) {
+        live_fields_ -= fields_of(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                                  lines_.begin() + static_cast<std::ptrdiff_t>(kept_from));
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at), lines_.begin() + static_cast<std::ptrdiff_t>(kept_from));
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), fresh.begin(), fresh.end());
         if (next_header_) *next_header_ += delta;
     } else {
+        live_fields_ -= fields_of(lines_.begin() + static_cast<std::ptrdiff_t>(at), lines_.end());
         lines_.resize(at);
         lines_.insert(lines_.end(), fresh.begin(), fresh.end());
         stage_after_ = stage;
@@ -383,7 +410,23 @@ void ScriptModel::update(const MissionDocument& doc, int first, int removed, int
         ended_ = end != End::file;
         if (end != End::header) next_header_.reset();
     }
+    compact_fields();
     index_numbers();
+}
+
+void ScriptModel::compact_fields() {
+    // The references of the lines an update replaced stay behind in the array
+    // until they are as many as the live ones (and more than a few).
+    if (fields_.size() - live_fields_ <= std::max(live_fields_, size_t{4096})) return;
+    std::vector<Reference> kept;
+    kept.reserve(live_fields_ + live_fields_ / 4);
+    for (ScriptLine& l : lines_) {
+        const auto from = fields_.begin() + static_cast<std::ptrdiff_t>(l.first_field);
+        l.first_field = static_cast<std::uint32_t>(kept.size());
+        kept.insert(kept.end(), from, from + l.field_count);
+    }
+    fields_ = std::move(kept);
+    live_fields_ = fields_.size();
 }
 
 void ScriptModel::index_numbers() {
@@ -470,7 +513,7 @@ std::vector<Use> ScriptModel::uses_of(int i) const {
     if (!target.has_number || !(target.is_object() || target.is_statement())) return uses;
     const Names names = target.is_object() ? Names::object : Names::statement;
     for (size_t j = 0; j < lines_.size(); ++j)
-        for (const Reference& ref : lines_[j].references())
+        for (const Reference& ref : references(lines_[j]))
             if (ref.names_line() && ref.names == names && ref.number == target.number)
                 uses.push_back({header_ + static_cast<int>(j), ref.field});
     return uses;

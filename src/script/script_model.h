@@ -11,6 +11,7 @@
 
 #include "keyword_tables.h"
 #include "mission_document.h"
+#include "object_kind.h"
 
 // A level's lines as the game reads them: which part each line is in, its
 // number, its keyword, and what each value after the keyword names. Built
@@ -76,27 +77,43 @@ struct Reference {
     ScriptPart target_part() const { return names == Names::object ? ScriptPart::objects : ScriptPart::program; }
 };
 
+// What the model keeps of one line: 48 bytes, with no storage of its own.
+// Its values after the keyword lie in the model's one array of references
+// (ScriptModel::references), from `first_field` on.
 struct ScriptLine {
+    static constexpr std::uint8_t no_rule = 0xFF;
+
+    double number = 0;
+    ByteSpan number_span, keyword_span, coordinates_span; // coordinates: "(" through ")"
+    std::uint32_t first_field = 0;   // where the line's references start in the model's array
+    std::uint16_t value_count = 0;   // values after the keyword (saturates)
+    std::uint8_t rule_index = no_rule; // in the table of the line's part; no_rule when neither table holds it
+    std::uint8_t field_count = 0;    // references kept: min(value_count, 5)
     ScriptPart part = ScriptPart::outside;
     LineForm form = LineForm::blank;
-    bool has_comment = false;        // some byte of the line is inside a comment
-    bool comment_open_before = false;
-    bool comment_open_after = false;
-    bool holds_tag = false;          // a level tag outside comments
-    bool has_number = false;
     std::uint8_t stage_before = 0;   // where the reading stood as the line began
-    std::uint8_t field_count = 0;    // fields kept below: min(value_count, 5)
-    std::uint16_t value_count = 0;   // values after the keyword (saturates)
-    const KeywordRule* rule = nullptr; // nothing when neither part's table holds the keyword
-    bool keyword_in_other_table = false; // the keyword is only in the other part's table
-    ByteSpan number_span, keyword_span, coordinates_span; // coordinates: "(" through ")"
-    double number = 0;
-    std::array<Reference, most_fields> fields{};
+    // Object lines: 1 << kind_slot(k) for the kind the loader takes the line
+    // for (the first of the five whose keyword stands between two spaces
+    // outside comments); 0 for none.
+    std::uint8_t kinds = 0;
+    bool has_comment : 1 = false;        // some byte of the line is inside a comment
+    bool comment_open_before : 1 = false;
+    bool comment_open_after : 1 = false;
+    bool holds_tag : 1 = false;          // a level tag outside comments
+    bool has_number : 1 = false;
+    bool keyword_in_other_table : 1 = false; // the keyword is only in the other part's table
+    bool has_line_feed : 1 = false;      // a line feed anywhere in the line, comments too
+    // Object lines: no "," or ")" outside comments before the first "(", so
+    // that the co-ordinates cut from the "(" on are those of the whole line.
+    bool plain_coordinates : 1 = false;
 
     bool all_comment() const { return form == LineForm::comment; }
-    std::span<const Reference> references() const { return {fields.data(), field_count}; }
     bool is_object() const { return form == LineForm::object; }
     bool is_statement() const { return form == LineForm::statement; }
+    // The keyword's rule; nothing when the table of the line's part does not hold it.
+    const KeywordRule* rule() const;
+    // The first of the five kinds (in the loader's order) the line names.
+    std::optional<ObjectKind> object_kind() const;
 };
 
 // A line whose reference names some line, and which of its fields does.
@@ -146,6 +163,11 @@ public:
 
     // Any line of the document: outside the level a blank line of part outside.
     const ScriptLine& line(int i) const;
+    // The values after a line's keyword (the first five), as the model reads them.
+    std::span<const Reference> references(const ScriptLine& l) const {
+        return {fields_.data() + l.first_field, l.field_count};
+    }
+    std::span<const Reference> references(int i) const { return references(line(i)); }
     bool in_level(int i) const { return header_ && i >= header_ && i <= last_line(); }
 
     // The lines of a part (objects or program) holding `number`, in file
@@ -163,6 +185,9 @@ public:
 private:
     void read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines);
     void index_numbers();
+    // Drops the references of lines no longer in the model, once they are
+    // as many as the live ones.
+    void compact_fields();
 
     struct Holders {
         std::vector<int> start;                     // small numbers 0..32767: lines[start[n], start[n+1])
@@ -177,6 +202,8 @@ private:
     std::uint32_t tag_bit_ = 0;
     int header_ = 0;
     std::vector<ScriptLine> lines_; // header_ .. last_line()
+    std::vector<Reference> fields_; // every line's references; an update appends those of the lines it read
+    std::size_t live_fields_ = 0;   // of them, those some line of lines_ holds
     std::optional<int> objects_end_, program_end_, next_header_;
     std::vector<int> moved_headers_;
     bool ended_ = false; // the level ended at a marker or another header, not at the file's end

@@ -46,9 +46,14 @@ std::vector<ByteSpan> comment_spans(std::string_view text, bool open_before) {
 }
 
 ScriptLevelModel::ScriptLevelModel(const MissionDocument& doc, std::string tag)
-    : doc_(doc), tag_(std::move(tag)), model_(ScriptModel::build(doc, tag_)) {}
+    : doc_(doc), tag_(std::move(tag)), own_(ScriptModel::build(doc, tag_)) {}
 
-void ScriptLevelModel::update(int first, int removed, int added) { model_.update(doc_, first, removed, added); }
+ScriptLevelModel::ScriptLevelModel(const MissionDocument& doc, const ScriptModel& shared)
+    : doc_(doc), tag_(shared.tag()), model_(&shared) {}
+
+void ScriptLevelModel::update(int first, int removed, int added) {
+    if (model_ == &own_) own_.update(doc_, first, removed, added);
+}
 
 void ScriptLevelModel::follow(const ChangedLines& changed, const std::string& tag) {
     if (changed.header || tag != tag_) {
@@ -59,26 +64,28 @@ void ScriptLevelModel::follow(const ChangedLines& changed, const std::string& ta
     }
 }
 
-void ScriptLevelModel::rebuild() { model_ = ScriptModel::build(doc_, tag_); }
+void ScriptLevelModel::rebuild() {
+    if (model_ == &own_) own_ = ScriptModel::build(doc_, tag_);
+}
 
 std::string_view ScriptLevelModel::text(int line) const {
     if (line < 1 || line > doc_.line_count) return {};
     return doc_.line(line);
 }
 
-QString ScriptLevelModel::tag() const { return shown(tag_); }
-int ScriptLevelModel::first_line() const { return model_.found() ? model_.header_line() : 1; }
-int ScriptLevelModel::last_line() const { return model_.found() ? model_.last_line() : 0; }
+QString ScriptLevelModel::tag() const { return shown(model_->tag()); }
+int ScriptLevelModel::first_line() const { return model_->found() ? model_->header_line() : 1; }
+int ScriptLevelModel::last_line() const { return model_->found() ? model_->last_line() : 0; }
 
 const Reference* ScriptLevelModel::reference(int line, int link) const {
-    const auto refs = model_.line(line).references();
+    const auto refs = model_->references(line);
     if (link < 0 || static_cast<size_t>(link) >= refs.size()) return nullptr;
     return &refs[static_cast<size_t>(link)];
 }
 
 std::vector<StyledSpan> ScriptLevelModel::spans(int line) const {
     std::vector<StyledSpan> spans;
-    const ScriptLine& facts = model_.line(line);
+    const ScriptLine& facts = model_->line(line);
     const auto add = [&spans](ByteSpan span, SpanStyle style, int link = -1) {
         if (!span.empty()) spans.push_back({int(span.begin), int(span.end), style, link});
     };
@@ -86,10 +93,10 @@ std::vector<StyledSpan> ScriptLevelModel::spans(int line) const {
         for (const ByteSpan& span : comment_spans(text(line), facts.comment_open_before)) add(span, SpanStyle::comment);
     if (facts.has_number) add(facts.number_span, SpanStyle::number);
     add(facts.keyword_span, SpanStyle::keyword);
-    const auto refs = facts.references();
+    const auto refs = model_->references(facts);
     for (size_t i = 0; i < refs.size(); ++i) {
         if (!refs[i].names_line()) continue;
-        const bool broken = model_.targets(refs[i]).empty();
+        const bool broken = model_->targets(refs[i]).empty();
         add(refs[i].span, broken ? SpanStyle::broken_reference : SpanStyle::reference, static_cast<int>(i));
     }
     std::sort(spans.begin(), spans.end(), [](const StyledSpan& a, const StyledSpan& b) { return a.begin < b.begin; });
@@ -99,7 +106,7 @@ std::vector<StyledSpan> ScriptLevelModel::spans(int line) const {
 LinkTip ScriptLevelModel::link_tip(int line, int link) const {
     const Reference* ref = reference(line, link);
     if (!ref) return {};
-    const auto targets = model_.targets(*ref);
+    const auto targets = model_->targets(*ref);
     if (targets.empty()) return {QStringLiteral("no line holds %1").arg(number_text(ref->number)), true};
     QStringList rows;
     if (targets.size() > 1)
@@ -111,21 +118,21 @@ LinkTip ScriptLevelModel::link_tip(int line, int link) const {
 std::optional<int> ScriptLevelModel::link_target(int line, int link) const {
     const Reference* ref = reference(line, link);
     if (!ref) return std::nullopt;
-    const auto targets = model_.targets(*ref);
+    const auto targets = model_->targets(*ref);
     if (targets.empty()) return std::nullopt;
     return targets.front();
 }
 
 std::vector<LineListRow> ScriptLevelModel::uses_of(int line, QString& title) const {
     std::vector<LineListRow> rows;
-    const ScriptLine& target = model_.line(line);
+    const ScriptLine& target = model_->line(line);
     if (!target.has_number || !(target.is_object() || target.is_statement())) {
         title = QStringLiteral("Line %1 carries no object or statement number: nothing can name it").arg(line);
         return rows;
     }
-    for (const Use& use : model_.uses_of(line)) {
-        const ScriptLine& user = model_.line(use.line);
-        const Reference& ref = user.references()[use.field - 1u];
+    for (const Use& use : model_->uses_of(line)) {
+        const ScriptLine& user = model_->line(use.line);
+        const Reference& ref = model_->references(user)[use.field - 1u];
         rows.push_back({use.line, field_name(user, text(use.line), ref)});
     }
     if (rows.empty())
@@ -138,23 +145,23 @@ std::vector<LineListRow> ScriptLevelModel::uses_of(int line, QString& title) con
 std::vector<LineListRow> ScriptLevelModel::numbered(long long number) const {
     std::vector<LineListRow> rows;
     const auto n = static_cast<double>(number);
-    for (const int line : model_.lines_holding(ScriptPart::objects, n)) rows.push_back({line, QStringLiteral("object")});
-    for (const int line : model_.lines_holding(ScriptPart::program, n))
+    for (const int line : model_->lines_holding(ScriptPart::objects, n)) rows.push_back({line, QStringLiteral("object")});
+    for (const int line : model_->lines_holding(ScriptPart::program, n))
         rows.push_back({line, QStringLiteral("statement")});
     return rows;
 }
 
 bool ScriptLevelModel::in_program(int line) const {
-    const auto objects_end = model_.objects_end();
-    if (!objects_end || line < *objects_end || !model_.in_level(line)) return false;
-    const auto program_end = model_.program_end();
+    const auto objects_end = model_->objects_end();
+    if (!objects_end || line < *objects_end || !model_->in_level(line)) return false;
+    const auto program_end = model_->program_end();
     return !program_end || line < *program_end;
 }
 
 std::vector<long long> ScriptLevelModel::numbers_used() const {
     std::vector<long long> used;
     for (int i = first_line(); i <= last_line(); ++i) {
-        const ScriptLine& facts = model_.line(i);
+        const ScriptLine& facts = model_->line(i);
         if (facts.has_number && std::isfinite(facts.number) && std::abs(facts.number) < 1e15)
             used.push_back(static_cast<long long>(std::floor(facts.number)));
     }
@@ -163,7 +170,7 @@ std::vector<long long> ScriptLevelModel::numbers_used() const {
 
 long long ScriptLevelModel::number_above(int line) const {
     for (int i = line; i >= first_line(); --i) {
-        const ScriptLine& facts = model_.line(i);
+        const ScriptLine& facts = model_->line(i);
         if (facts.part != ScriptPart::program && facts.form != LineForm::end_marker) break;
         if (facts.is_statement() && facts.has_number && std::isfinite(facts.number) && std::abs(facts.number) < 1e15)
             return static_cast<long long>(std::floor(facts.number));

@@ -13,7 +13,14 @@ namespace morvex {
 // that the window never reads the whole level again for a change of one line.
 class ScriptLevelModel : public ScriptLevel {
 public:
+    // A model of its own, built now for level `tag`.
     ScriptLevelModel(const MissionDocument& doc, std::string tag);
+    // Over a model that its owner keeps up to date with the document (the
+    // editor's tracker of the level's objects): update, follow and rebuild
+    // leave it to the owner.
+    ScriptLevelModel(const MissionDocument& doc, const ScriptModel& shared);
+    ScriptLevelModel(const ScriptLevelModel&) = delete;
+    ScriptLevelModel& operator=(const ScriptLevelModel&) = delete;
 
     // Lines [first, first + removed) are now lines [first, first + added).
     void update(int first, int removed, int added);
@@ -21,7 +28,7 @@ public:
     void follow(const ChangedLines& changed, const std::string& tag);
     // Anything may have changed.
     void rebuild();
-    const ScriptModel& model() const { return model_; }
+    const ScriptModel& model() const { return *model_; }
 
     std::string_view text(int line) const override;
     std::vector<StyledSpan> spans(int line) const override;
@@ -45,7 +52,8 @@ private:
 
     const MissionDocument& doc_;
     std::string tag_;
-    ScriptModel model_;
+    ScriptModel own_;
+    const ScriptModel* model_ = &own_;
 };
 
 // Bytes of `text` inside comments, given whether a comment is open as the

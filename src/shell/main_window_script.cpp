@@ -49,10 +49,9 @@ void MainWindow::script_command() {
     script_->activateWindow();
 }
 
-// A level was loaded. Its reference model is built once, when the script
-// window first shows the level, and every step of the history keeps it up to
-// date from then on; a user who never opens the window never pays for it (on
-// a full file it takes about as much memory as the lines themselves, twice over).
+// A level was loaded. The script window reads the level's reference model
+// that the tracker of the other objects keeps for the map, built once per
+// level and kept up to date by every step: opening the window builds none.
 void MainWindow::build_script_level() {
     script_level_.reset();
     script_changes_ = {};
@@ -62,7 +61,7 @@ void MainWindow::build_script_level() {
 void MainWindow::show_script_level() {
     if (!script_) return;
     if (!script_level_ && !level_.current_level.get().empty())
-        script_level_ = std::make_unique<ScriptLevelModel>(doc_, level_.current_level.get());
+        script_level_ = std::make_unique<ScriptLevelModel>(doc_, others_->model());
     script_->set_level(script_level_.get(), &doc_);
     if (const int line = selected_line()) script_->show_line(line);
 }

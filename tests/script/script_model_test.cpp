@@ -96,7 +96,7 @@ TEST(ScriptModel, PartsFormsAndNumbersFollowTheCommentRule) {
     }
     // The number's and a value's bytes in the line.
     EXPECT_EQ(model.line(15).number_span.of(doc.line(15)), "20");
-    EXPECT_EQ(model.line(15).fields[0].span.of(doc.line(15)), "30");
+    EXPECT_EQ(model.references(15)[0].span.of(doc.line(15)), "30");
 }
 
 TEST(ScriptModel, ObjectsAndStatementsAreSeparateNumberSpaces) {
@@ -168,7 +168,7 @@ TEST(ScriptModel, ReferencesFollowTheKeywordTables) {
         const MissionDocument doc = document_of(lines);
         const ScriptModel model = ScriptModel::build(doc, "[1]");
         const int at = c.statement ? 5 : 4;
-        const auto refs = model.line(at).references();
+        const auto refs = model.references(at);
         ASSERT_EQ(refs.size(), c.names.size());
         for (size_t f = 0; f < refs.size(); ++f) {
             SCOPED_TRACE("field " + std::to_string(f + 1));
@@ -183,7 +183,7 @@ TEST(ScriptModel, MphoneSuccessIsAComputedJump) {
     const MissionDocument doc = document_of({"[1]", "x, 1, nyc.cmp, 0,", "1 1 1 1 1 0", "68 (1,1,4) TELEPHONE 0 0",
                                              "-1", "27 MPHONE 68 50 4 30 100", "50 DONOWT 0 0 0 0 0", "-1"});
     const ScriptModel model = ScriptModel::build(doc, "[1]");
-    const auto refs = model.line(6).references();
+    const auto refs = model.references(6);
     ASSERT_EQ(refs.size(), 5u);
     EXPECT_TRUE(refs[1].computed);
     EXPECT_EQ(as_vector(model.targets(refs[1])), std::vector<int>{7});
@@ -197,7 +197,7 @@ TEST(ScriptModel, TargetsAndUsesFindEveryHolderOfANumber) {
                                              "40 DONOWT 0 0 0 0 0", "40 DONOWT 0 0 0 0 0", "40 DONOWT 0 0 0 0 0",
                                              "40 SURVIVE 0 0 0 0 0", "-1"});
     const ScriptModel model = ScriptModel::build(doc, "[1]");
-    const auto refs = model.line(7).references();
+    const auto refs = model.references(7);
     EXPECT_EQ(as_vector(model.targets(refs[0])), std::vector<int>{4});
     EXPECT_EQ(as_vector(model.targets(refs[1])), (std::vector<int>{8, 9, 10, 11}));
     EXPECT_TRUE(model.targets(refs[2]).empty());
@@ -255,7 +255,7 @@ std::string describe(const MissionDocument& doc, const ScriptModel& model) {
         text += std::to_string(i) + ": " + std::to_string(static_cast<int>(l.part)) + " " +
                 std::to_string(static_cast<int>(l.form)) + " " + (l.has_number ? std::to_string(l.number) : "-") + " " +
                 std::string(l.keyword_span.of(doc.line(i))) + " " + std::to_string(l.value_count);
-        for (const Reference& r : l.references()) {
+        for (const Reference& r : model.references(l)) {
             text += " [" + std::to_string(static_cast<int>(r.names)) + std::to_string(static_cast<int>(r.link)) + " ";
             for (int t : model.targets(r)) text += std::to_string(t) + ",";
             text += "]";

@@ -21,10 +21,10 @@ namespace morvex::test {
 
 // The line with every number the model reads (the line's own and each
 // field's) written as "#".
-inline std::string without_numbers(const ScriptLine& line, std::string_view text) {
+inline std::string without_numbers(const ScriptModel& model, const ScriptLine& line, std::string_view text) {
     std::vector<ByteSpan> spans;
     if (line.has_number) spans.push_back(line.number_span);
-    for (const Reference& ref : line.references()) spans.push_back(ref.span);
+    for (const Reference& ref : model.references(line)) spans.push_back(ref.span);
     std::sort(spans.begin(), spans.end(), [](ByteSpan a, ByteSpan b) { return a.begin < b.begin; });
     std::string out;
     std::uint32_t at = 0;
@@ -86,15 +86,15 @@ inline std::vector<std::string> meaning_changes(const MissionDocument& before, c
         const ScriptLine& was = old_model.line(i);
         const ScriptLine& is = new_model.line(i);
         if (was.form != is.form || was.part != is.part || was.has_number != is.has_number ||
-            was.field_count != is.field_count || was.rule != is.rule) {
+            was.field_count != is.field_count || was.rule() != is.rule()) {
             fault(i, "reads as another kind of line");
             continue;
         }
-        if (without_numbers(was, old_text) != without_numbers(is, new_text)) fault(i, "changed apart from its numbers");
+        if (without_numbers(old_model, was, old_text) != without_numbers(new_model, is, new_text)) fault(i, "changed apart from its numbers");
         if (is.has_number && is.number > 32767 && !(was.number > 32767)) fault(i, "got a number past 32767");
         for (size_t f = 0; f < was.field_count; ++f) {
-            const Reference& a = was.fields[f];
-            const Reference& b = is.fields[f];
+            const Reference& a = old_model.references(was)[f];
+            const Reference& b = new_model.references(is)[f];
             const auto ta = old_model.targets(a), tb = new_model.targets(b);
             if (a.names != b.names || a.link != b.link || !std::equal(ta.begin(), ta.end(), tb.begin(), tb.end()))
                 fault(i, "field " + std::to_string(f + 1) + " leads elsewhere");
