@@ -149,8 +149,7 @@ public:
         std::optional<int> map_line, settings_line;
         for (int i = header; i <= model_.last_line(); ++i) {
             const ScriptLine& l = model_.line(i);
-            const std::string_view line = doc_.line(i);
-            if (line.find('\n') != std::string_view::npos)
+            if (l.has_line_feed)
                 add(i, CheckCode::lone_lf,
                     "the line holds a line feed without a carriage return, which other tools read as two lines");
             switch (l.form) {
@@ -226,8 +225,12 @@ private:
 
     void check_object(int i, const ScriptLine& l) {
         const std::string_view text = text_of(i);
-        if (const auto kind = object_kind_of(text)) check_coordinates(i, text, *kind);
-        const std::string_view number = number_text(trim_front(text));
+        if (const auto kind = l.object_kind()) {
+            // Cut from the "(" on when nothing before it could count.
+            const auto from = l.plain_coordinates ? l.coordinates_span.begin : 0;
+            check_coordinates(i, text.substr(from), *kind);
+        }
+        const std::string_view number = number_of(l, text);
         if (!all_digits(number) || plain_number(number) > highest_line_number)
             add(i, CheckCode::odd_number,
                 "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
@@ -250,6 +253,14 @@ private:
         }
         check_keyword(i, l, text);
         check_references(i, l, text);
+    }
+
+    // The text before the first space after the leading blanks: as a rule the
+    // number the model cut.
+    static std::string_view number_of(const ScriptLine& l, std::string_view text) {
+        const ByteSpan n = l.number_span;
+        if (l.has_number && n.begin == 0 && (n.end == text.size() || text[n.end] == ' ')) return n.of(text);
+        return number_text(trim_front(text));
     }
 
     static std::string_view trim_front(std::string_view text) {
