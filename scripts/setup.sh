@@ -8,6 +8,11 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libpng-dev fonts-liberation2 fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file)
+# The Windows build: MinGW-w64 (POSIX threads), zlib for it, Wine to run the
+# tests, Wine's headers (Qt's tablet support builds on them), Ninja, and what
+# scripts/windows-qt.sh needs to fetch and unpack Debian's Qt source.
+packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+           wine wine64 libwine-dev ninja-build googletest dpkg-dev xz-utils ca-certificates)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -24,6 +24,15 @@ QString file_part(const QString& path) {
     return trimmed.mid(cut + 1);
 }
 
+// A path as the core's files take it: the system's bytes, UTF-8 on Windows.
+std::string path_bytes(const QString& path) {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(path).toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
 } // namespace
 
 std::optional<QString> city_picture_name(const QString& cmp_file_name) {
@@ -33,13 +42,13 @@ std::optional<QString> city_picture_name(const QString& cmp_file_name) {
 }
 
 QString user_city_picture_folder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/images/";
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/images/";
 }
 
 std::optional<QString> user_city_picture(const QString& picture_name, const QString& folder) {
     const QString name = file_part(picture_name);
     if (name.isEmpty()) return std::nullopt;
-    const QString path = QDir(folder).filePath(name);
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
     if (QFileInfo(path).isFile()) return path;
     return std::nullopt;
 }
@@ -52,7 +61,7 @@ QImage city_picture_image(const PixelBuffer& picture) {
 
 CityPictureImport import_city_map_picture(const QString& cmp_path, const QString& folder) {
     CityPictureImport result;
-    const CityMapRead read = read_city_map(QFile::encodeName(cmp_path).toStdString());
+    const CityMapRead read = read_city_map(path_bytes(cmp_path));
     if (!read) {
         result.error = QString::fromStdString(read.error);
         return result;
@@ -66,11 +75,11 @@ CityPictureImport import_city_map_picture(const QString& cmp_path, const QString
         return result;
     }
     const QString path = QDir(folder).filePath(*name);
-    if (!write_picture_file(picture, QFile::encodeName(path).toStdString())) {
+    if (!write_picture_file(picture, path_bytes(path))) {
         result.error = "cannot write " + path;
         return result;
     }
-    result.saved_path = path;
+    result.saved_path = QDir::toNativeSeparators(path);
     return result;
 }
 

@@ -18,7 +18,7 @@ namespace morvex {
 // Nothing for any other name.
 std::optional<QString> city_picture_name(const QString& cmp_file_name);
 
-// QStandardPaths::AppDataLocation + "/images/": where rendered pictures live.
+// QStandardPaths::AppLocalDataLocation + "/images/": where rendered pictures live.
 QString user_city_picture_folder();
 
 // The rendered picture of that name in `folder` when one has been made. Only

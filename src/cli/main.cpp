@@ -1,5 +1,13 @@
 // morvex2-cli: the editor's document operations for scripts and tests.
 #include <string_view>
+#ifdef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+#endif
 
 #include "cli_support.h"
 
@@ -41,7 +49,7 @@ int usage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string_view name = argv[1];
     morvex::cli::Args args(argv + 2, argv + argc);
@@ -49,3 +57,25 @@ int main(int argc, char** argv) {
         if (command.name == name) return command.run(std::move(args));
     return usage();
 }
+
+#ifdef _WIN32
+// Windows hands a program its arguments as UTF-16: the tool takes them as
+// UTF-8, the form its file layer converts back once at the system's edge. Its
+// output is bytes as on Linux, with no CR put before each LF.
+int wmain(int argc, wchar_t** wide_argv) {
+    for (FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+    std::vector<std::string> utf8;
+    for (int i = 0; i < argc; ++i) {
+        const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide_argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(size_t(size > 0 ? size - 1 : 0), '\0');
+        if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, wide_argv[i], -1, arg.data(), size, nullptr, nullptr);
+        utf8.push_back(std::move(arg));
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : utf8) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return run(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -182,5 +182,9 @@ std::string user_backup_folder();
 
 // The folder part of a path ("." for a bare name).
 std::string folder_of(const std::string& path);
+// The last part of a path (the whole of a bare name).
+std::string leaf_of(const std::string& path);
+// The name `leaf` in `folder`, joined with the system's separator.
+std::string path_in(const std::string& folder, const std::string& leaf);
 
 } // namespace morvex::fs

@@ -175,6 +175,13 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string leaf_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string path_in(const std::string& folder, const std::string& leaf) { return folder + "/" + leaf; }
+
 Error resolve_links(const std::string& path, std::string& target) {
     std::string name = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -406,8 +413,7 @@ Error remove_file(const std::string& path) {
 
 Error absolute_path(const std::string& path, std::string& out) {
     const std::string folder = folder_of(path);
-    const size_t slash = path.rfind('/');
-    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string leaf = leaf_of(path);
     char* real = ::realpath(folder.c_str(), nullptr);
     if (!real) return last_error();
     out = std::string(real);

@@ -21,23 +21,18 @@ std::string hex(std::uint64_t value) {
     return text;
 }
 
-std::string leaf_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // ".NAME.morvex-backup" beside the file, when the name fits.
 std::optional<std::string> beside_name(const std::string& target) {
-    const std::string leaf = leaf_of(target);
+    const std::string leaf = fs::leaf_of(target);
     if (leaf.size() + 1 + backup_suffix.size() > longest_name) return std::nullopt;
-    return fs::folder_of(target) + "/." + leaf + std::string(backup_suffix);
+    return fs::path_in(fs::folder_of(target), "." + leaf + std::string(backup_suffix));
 }
 
 // In the user's backup folder, named by the checksum of the file's absolute path.
 std::optional<std::string> user_folder_name(const std::string& absolute) {
     const std::string folder = fs::user_backup_folder();
     if (folder.empty()) return std::nullopt;
-    return folder + "/" + hex(content_checksum(absolute)) + std::string(backup_suffix);
+    return fs::path_in(folder, hex(content_checksum(absolute)) + std::string(backup_suffix));
 }
 
 struct Header {
@@ -224,7 +219,7 @@ std::vector<FoundBackup> backups_in_user_folder() {
     if (folder.empty()) return found;
     for (const std::string& name : fs::folder_names(folder)) {
         if (!name.ends_with(backup_suffix)) continue;
-        if (auto one = examine(folder + "/" + name, {}, false)) found.push_back(std::move(*one));
+        if (auto one = examine(fs::path_in(folder, name), {}, false)) found.push_back(std::move(*one));
     }
     return found;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QDir>
 #include <QString>
 
 #include "object_kind.h"
@@ -38,8 +39,14 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-// A name's bytes and the QString form the windows hold (path_names.h).
+// A name's bytes and the QString form the windows hold (path_names.h). On
+// Windows the bytes are UTF-8, in the system's own form (C:\Games\Mission.ini),
+// which the caption and the messages then show.
 inline QString from_path(const std::string& path) { return path_text(path); }
+#ifdef _WIN32
+inline std::string to_path(const QString& path) { return path_bytes(QDir::toNativeSeparators(path)); }
+#else
 inline std::string to_path(const QString& path) { return path_bytes(path); }
+#endif
 
 } // namespace morvex::window_parts

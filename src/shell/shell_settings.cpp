@@ -12,8 +12,11 @@ namespace morvex {
 
 namespace {
 
+// The system's own place for the user's settings of "Morvex": a file under
+// ~/.config on Linux, the registry on Windows. (The default format is the
+// native one; the tests make it a file in a folder of their own.)
 QSettings store() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvex"),
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Morvex"),
                      QStringLiteral("Morvex"));
 }
 

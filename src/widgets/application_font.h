@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 
 namespace morvex {
 
@@ -15,6 +16,14 @@ inline QFont application_font() {
     return font;
 }
 
-inline void use_application_font() { QApplication::setFont(application_font()); }
+inline void use_application_font() {
+#ifdef _WIN32
+    // Windows has Arial; a Windows program under Wine, or on the offscreen
+    // platform with Liberation's folder, may not.
+    if (!QFontDatabase::hasFamily(QStringLiteral("Arial")))
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+#endif
+    QApplication::setFont(application_font());
+}
 
 } // namespace morvex

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 
 #include "city_map_render.h"
@@ -57,7 +58,7 @@ TEST(CityPictureImport, StoresTheGamesMapUnderItsPictureName) {
     EXPECT_FALSE(user_city_picture("sanb.cmp.bmp", folder));
     const CityPictureImport result = import_city_map_picture(QString::fromStdString(cmp), folder);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.saved_path, folder + "/sanb.cmp.bmp");
+    EXPECT_EQ(result.saved_path, QDir::toNativeSeparators(folder + "/sanb.cmp.bmp"));
     EXPECT_EQ(user_city_picture("sanb.cmp.bmp", folder), result.saved_path);
     EXPECT_EQ(user_city_picture("\\images\\sanb.cmp.bmp", folder), result.saved_path);
     EXPECT_FALSE(user_city_picture("nyc.cmp.bmp", folder));

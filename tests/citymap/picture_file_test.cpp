@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <QImage>
 
@@ -74,6 +76,8 @@ TEST(PictureFile, FailsWhenTheFileCannotBeOpened) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
 
+// POSIX devices and file size limits.
+#ifndef _WIN32
 // A full disk shows only when the buffered bytes go out; a device is left where it is.
 TEST(PictureFile, FailsOnAFullDevice) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
@@ -151,6 +155,8 @@ TEST(PictureFile, AWriteCutShortLeavesNoHalfPicture) {
         }
     }
 }
+
+#endif
 
 TEST(PictureFile, ANewPictureReplacesAnOldOneWhole) {
     test::TempDir dir;

@@ -46,14 +46,24 @@ TEST(PictureReader, ReadsOnlyAWholePictureFromARegularFile) {
         {"no file", "missing.bmp", PictureCase::nothing, PictureFailure::no_such_file},
     };
     for (const PictureCase& c : cases) {
+#ifdef _WIN32
+        // Names on Windows are UTF-16: bytes that are no UTF-8 name no file there.
+        if (QString::fromStdString(c.name).toStdString() != c.name) continue;
+#endif
         test::TempDir dir;
         const std::string path = dir.file(c.name);
         switch (c.made) {
         case PictureCase::whole_bmp: test::write_bytes(path, bmp); break;
         case PictureCase::cut_bmp: test::write_bytes(path, bmp.substr(0, 5000)); break;
         case PictureCase::text: test::write_bytes(path, "[1]\r\n"); break;
-        case PictureCase::fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
-        case PictureCase::folder: ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); break;
+        case PictureCase::fifo:
+#ifdef _WIN32
+            continue; // Windows has no FIFOs in its folders
+#else
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+#endif
+        case PictureCase::folder: ASSERT_TRUE(std::filesystem::create_directory(path)); break;
         case PictureCase::nothing: break;
         }
         const PictureRead read = read_picture_file(path);

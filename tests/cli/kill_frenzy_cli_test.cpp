@@ -1,38 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
-#include "test_files.h"
+#include "cli_runner.h"
 
 namespace morvex {
 namespace {
 
 using ::testing::HasSubstr;
 
-struct CliResult {
-    int status;
-    std::string out, err;
-};
+using CliResult = test::CliRun;
 
-// Runs morvex2-cli kill-frenzy through the shell with `args` appended.
+// Runs morvex2-cli kill-frenzy with `args` appended.
 CliResult kill_frenzy(const std::string& args, const test::TempDir& dir) {
-    const std::string err_file = dir.file("stderr.txt");
-    const std::string command =
-        std::string(MORVEX_BUILD_DIR) + "/morvex2-cli kill-frenzy " + args + " 2>'" + err_file + "'";
-    CliResult run{-1, {}, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = test::read_bytes(err_file);
-    return run;
+    return test::run_cli("kill-frenzy " + args, dir);
 }
 
 const std::string input = MORVEX_TEST_DATA "/killfrenzy/frenzy_level.ini";

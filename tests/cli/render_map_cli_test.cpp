@@ -90,6 +90,8 @@ TEST_F(RenderMapCliTest, AFullDiskFails) {
     }
 }
 
+// File names and devices of POSIX systems.
+#ifndef _WIN32
 // File names are bytes: one that is not UTF-8 names the file written.
 TEST_F(RenderMapCliTest, WritesUnderTheExactNameGiven) {
     const std::string name = "caf\xe9.bmp";
@@ -105,6 +107,7 @@ TEST_F(RenderMapCliTest, WritesToStandardOutput) {
     ASSERT_EQ(to_file.status, 0) << to_file.err;
     EXPECT_EQ(run.out, test::read_bytes(dir.file("a.bmp")));
 }
+#endif
 
 TEST_F(RenderMapCliTest, WrongArgumentsShowTheUsage) {
     for (const std::string& args : {std::string("render-map"), "render-map " + map(),

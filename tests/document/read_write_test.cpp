@@ -1,7 +1,9 @@
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ protected:
         write_bytes(dir.file("in.ini"), bytes);
         return read_mission_file(doc, dir.file("in.ini"));
     }
+#ifndef _WIN32
     // Saves with the size of files this process may write limited to 4 KiB, so
     // that a larger save fails part-way.
     std::optional<FileFailure> write_failing_part_way(const std::string& target) {
@@ -36,6 +39,7 @@ protected:
         setrlimit(RLIMIT_FSIZE, &old);
         return failure;
     }
+#endif
     std::string many_lines(int n) {
         std::string bytes;
         for (int i = 1; i <= n; ++i) bytes += "line " + std::to_string(i) + "\r\n";
@@ -168,6 +172,9 @@ TEST_F(ReadWriteTest, EmptyDocumentWritesAnEmptyFile) {
     EXPECT_EQ(read_bytes(dir.file("out.ini")), "");
 }
 
+// Limits, links, owners and modes of POSIX systems; the Windows layer has its
+// own tests of the same guarantees.
+#ifndef _WIN32
 TEST_F(ReadWriteTest, FailedWriteLeavesTheOldFileWhole) {
     const std::string target = dir.file("keep.ini");
     const std::string original = crlf({"[1]", "original content", "-1"});
@@ -228,6 +235,8 @@ TEST_F(ReadWriteTest, SaveKeepsTheFilesOwner) {
     EXPECT_EQ(read_bytes(target), "[1]\r\n");
 }
 
+#endif
+
 TEST_F(ReadWriteTest, WriteIntoAMissingFolderFails) {
     auto failure = write_mission_file(doc, dir.file("no/such/folder/out.ini"));
     ASSERT_TRUE(failure.has_value());
@@ -235,6 +244,7 @@ TEST_F(ReadWriteTest, WriteIntoAMissingFolderFails) {
     EXPECT_EQ(error_message(*failure), "Error 76 has occured");
 }
 
+#ifndef _WIN32
 TEST_F(ReadWriteTest, SaveKeepsTheFilesPermissions) {
     const std::string target = dir.file("perm.ini");
     write_bytes(target, "old\r\n");
@@ -244,6 +254,7 @@ TEST_F(ReadWriteTest, SaveKeepsTheFilesPermissions) {
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
               std::filesystem::perms(0640));
 }
+#endif
 
 } // namespace
 } // namespace morvex

@@ -104,21 +104,23 @@ TEST_F(FileChangesTest, AChangeOnDiskOffersToReadTheFileAgainOnlyWithoutUnsavedC
 }
 
 TEST_F(FileChangesTest, NamesThatHoldNoRegularFileAreNamedAndNotRemembered) {
-    const std::string fifo = dir.file("pipe.ini");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::filesystem::create_directory(dir.file("folder.ini"));
     const std::string empty = write_file("empty.ini", "");
     struct Case {
         std::string path;
         QString message;
     };
-    const std::vector<Case> cases = {
-        {fifo, QStringLiteral("That is a FIFO, not a regular file: nothing was read.")},
+    std::vector<Case> cases = {
         {dir.file("folder.ini"), QStringLiteral("That is a folder, not a regular file: nothing was read.")},
-        {"/dev/null", QStringLiteral("That is a character device, not a regular file: nothing was read.")},
         {dir.file("missing.ini"), QStringLiteral("No such file!")},
         {empty, QStringLiteral("Error 62 has occured")},
     };
+#ifndef _WIN32
+    const std::string fifo = dir.file("pipe.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    cases.push_back({fifo, QStringLiteral("That is a FIFO, not a regular file: nothing was read.")});
+    cases.push_back({"/dev/null", QStringLiteral("That is a character device, not a regular file: nothing was read.")});
+#endif
     make_window();
     for (const Case& c : cases) {
         prompts.messages.clear();
@@ -133,6 +135,8 @@ TEST_F(FileChangesTest, NamesThatHoldNoRegularFileAreNamedAndNotRemembered) {
     EXPECT_EQ(app.recent_files[1], QString::fromStdString(dir.file("good.ini")));
 }
 
+// Names that are no valid UTF-8 exist on POSIX systems only.
+#ifndef _WIN32
 TEST_F(FileChangesTest, ACommandLineNameThatIsNoValidUtf8OpensItsFile) {
     const std::string name = dir.file("m\xe9\xff.ini");
     write_bytes(name, two_level_file());
@@ -157,6 +161,7 @@ TEST_F(FileChangesTest, ACommandLineNameThatIsNoValidUtf8OpensItsFile) {
     char* split[] = {program, first, second};
     EXPECT_EQ(command_line_of(3, split), "my file.ini");
 }
+#endif
 
 TEST_F(FileChangesTest, ABackupOfASaveCutShortIsOfferedWhenTheFileIsOpened) {
     const std::string path = write_file("m.ini", two_level_file());
@@ -192,8 +197,6 @@ TEST_F(FileChangesTest, APictureThatCannotBeReadWholeIsRefusedAndTheOldOneStays)
     ASSERT_TRUE(picture.save(&buffer, "BMP"));
     const std::string whole = write_file("whole.bmp", bmp.toStdString());
     const std::string cut = write_file("cut.bmp", bmp.left(5000).toStdString());
-    const std::string fifo = dir.file("fifo.bmp");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     make_window();
     open_level(write_file("m.ini", two_level_file()), 1);
     item("none_back_view_menu")->trigger();
@@ -202,10 +205,16 @@ TEST_F(FileChangesTest, APictureThatCannotBeReadWholeIsRefusedAndTheOldOneStays)
     ASSERT_TRUE(window->canvas()->has_background());
     ASSERT_TRUE(prompts.messages.empty());
     const QImage shown = window->canvas()->grab().toImage();
-    const struct {
+    struct Refused {
         std::string path;
         int number;
-    } refused[] = {{cut, 481}, {fifo, 481}, {dir.file("gone.bmp"), 53}};
+    };
+    std::vector<Refused> refused = {{cut, 481}, {dir.file("gone.bmp"), 53}};
+#ifndef _WIN32
+    const std::string fifo = dir.file("fifo.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    refused.push_back({fifo, 481});
+#endif
     for (const auto& c : refused) {
         prompts.messages.clear();
         prompts.chosen_files.push_back(QString::fromStdString(c.path));

@@ -4,9 +4,14 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
+#include <filesystem>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include "main_window_fixture.h"
 
@@ -132,7 +137,9 @@ TEST_F(FileCommandsTest, OpeningATooLargeFileShowsBothMessagesAndGoesOn) {
 
 TEST_F(FileCommandsTest, OpeningAFileBeyondTheSizeCapShowsItsOwnMessageAndGoesOn) {
     const std::string path = write_file("sparse.ini", "[1]\r\n");
-    ASSERT_EQ(::truncate(path.c_str(), 10LL * 1024 * 1024 * 1024), 0);
+    std::error_code grown;
+    std::filesystem::resize_file(path, 10LL * 1024 * 1024 * 1024, grown);
+    ASSERT_FALSE(grown) << grown.message();
     make_window();
     prompts.chosen_files.push_back(QString::fromStdString(path));
     window->open_file();
@@ -351,6 +358,26 @@ TEST_F(FileCommandsTest, SaveWritesTheLinesAndClearsTheChangeMark) {
     EXPECT_EQ(read_bytes(path), expected);
 }
 
+#ifdef _WIN32
+// A file another program holds busy: open for writing, sharing only reading.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& path) {
+        write_bytes(path, "held\r\n");
+        handle_ = ::CreateFileW(QString::fromStdString(path).toStdWString().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    ~RunningProgram() {
+        if (running()) ::CloseHandle(handle_);
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    bool running() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+#else
 // A file the system holds busy: a running program's own executable.
 class RunningProgram {
 public:
@@ -370,6 +397,7 @@ private:
     std::string path_;
     QProcess process_;
 };
+#endif
 
 TEST_F(FileCommandsTest, SaveToABusyFileSaysItIsAlreadyOpenAndKeepsTheChanges) {
     const std::string path = write_file("two.ini", two_level_file());
@@ -419,6 +447,7 @@ TEST_F(FileCommandsTest, SaveThatFailsOtherwiseShowsTheErrorNumber) {
     EXPECT_TRUE(session.modified());
 }
 
+#ifndef _WIN32
 // Save and Save As onto a FIFO, or (as root, in the test's own folder) a node
 // of the null device: refused with error 75, the node left as it was.
 TEST_F(FileCommandsTest, SavingOntoAFifoOrADeviceSaysError75AndLeavesItAlone) {
@@ -449,6 +478,7 @@ TEST_F(FileCommandsTest, SavingOntoAFifoOrADeviceSaysError75AndLeavesItAlone) {
     }
     if (nodes.size() == 1) std::cout << "[ skipped case ] a device node: making one needs root\n";
 }
+#endif
 
 TEST_F(FileCommandsTest, ANewDocumentCannotBeSavedWithoutAName) {
     const std::string path = write_file("two.ini", two_level_file());

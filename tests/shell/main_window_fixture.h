@@ -27,7 +27,9 @@
 
 namespace morvex::test {
 
-inline QSettings settings() { return QSettings(QStringLiteral("Morvex"), QStringLiteral("Morvex")); }
+inline QSettings settings() {
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Morvex"), QStringLiteral("Morvex"));
+}
 
 // Waits, running events, until the condition holds or a second has passed.
 inline bool wait_until(const std::function<bool()>& condition, int ms = 1000) {

@@ -4,7 +4,9 @@
 #include <QMenuBar>
 #include <QScrollBar>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "main_window_fixture.h"
 #include "map_geometry.h"
@@ -276,6 +278,7 @@ TEST_F(WindowTest, CityAndNoneItemsMarkExactlyOneAndOtherKeepsTheMark) {
     EXPECT_TRUE(window->canvas()->has_background());
 }
 
+#ifndef _WIN32 // a FIFO among them
 TEST_F(WindowTest, OtherPicturesThatCannotBeReadGiveTheirMessageAndChangeNothing) {
     const std::string path = write_file("two.ini", two_level_file());
     make_window();
@@ -296,6 +299,7 @@ TEST_F(WindowTest, OtherPicturesThatCannotBeReadGiveTheirMessageAndChangeNothing
     EXPECT_EQ(background_marks(*window), (std::vector<bool>{true, false, false, false}));
     EXPECT_TRUE(window->canvas()->has_background());
 }
+#endif
 
 TEST_F(WindowTest, AMissingCityPictureLeavesTheGreyMapAndStillMovesTheMark) {
     {

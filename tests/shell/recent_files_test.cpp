@@ -149,6 +149,8 @@ TEST_F(RecentFilesTest, ADeletedRecentFileSaysSoAndStaysListed) {
 
 // A name is bytes: one that is no UTF-8 is listed in its Latin-1 form, kept
 // in the settings byte for byte, and opened again by its bytes in the next run.
+// Names that are no valid UTF-8 exist on POSIX systems only.
+#ifndef _WIN32
 TEST_F(RecentFilesTest, ANameThatIsNoUtf8IsOpenedAgainFromTheListInTheNextRun) {
     const std::string name = write_file("gr\xfcn \xff\xc3.ini", two_level_file());
     const std::string other = write_file("b.ini", two_level_file());
@@ -188,6 +190,7 @@ TEST_F(RecentFilesTest, ANameThatIsNoUtf8IsOpenedAgainFromTheListInTheNextRun) {
     EXPECT_EQ(item("recent_file_menu1")->text(), QStringLiteral("&1 ") + shown(name));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex2 - ") + shown(name));
 }
+#endif
 
 } // namespace
 } // namespace morvex::test

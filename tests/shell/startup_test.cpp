@@ -115,7 +115,8 @@ TEST_F(StartupTest, ARelativeCommandLinePathBecomesTheFullPath) {
     activate();
     QDir::setCurrent(started_in);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(doc.mission_path, QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+    EXPECT_EQ(doc.mission_path,
+              QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString());
     EXPECT_TRUE(QFileInfo(QString::fromStdString(doc.mission_path)).isAbsolute());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvex2 - ") + QString::fromStdString(doc.mission_path));
 }

@@ -10,11 +10,11 @@
 #include <QStandardPaths>
 
 #include "application_font.h"
+#include "test_files.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvex-home-XXXXXX").string();
-    const std::string home = ::mkdtemp(pattern.data());
+    const std::string home = morvex::test::make_temp_folder("morvex-home-").string();
     // Qt's test mode keeps data under $HOME/.qttest: that home is ours too.
     qputenv("HOME", QByteArray::fromStdString(home));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/config"));
@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home + "/config"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(home + "/config"));
+#ifdef _WIN32
+    // The native settings there are the registry, which every test would share:
+    // the program's settings take the default format.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+#endif
 
     QApplication app(argc, argv);
     morvex::use_application_font();

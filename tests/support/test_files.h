@@ -5,16 +5,34 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace morvex::test {
 
+// A new folder of its own under the system's temporary folder.
+inline std::filesystem::path make_temp_folder(const std::string& prefix) {
+#ifdef _WIN32
+    std::random_device random;
+    for (;;) {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error)) return path;
+        if (error) throw std::filesystem::filesystem_error("no temporary folder", path, error);
+    }
+#else
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    return ::mkdtemp(pattern.data());
+#endif
+}
+
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvex-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
+    TempDir() : path_(make_temp_folder("morvex-test-")) {}
     ~TempDir() {
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
