@@ -102,6 +102,8 @@ struct State {
     int line_count = 0;
     std::string tag;
     int header = 0;
+    // Undo gives back the object tables with the lines, entry for entry.
+    ObjectTables tables;
 };
 
 BOOKKEEPING State state_of(const MissionDocument& doc, const LevelState& level, int first_count) {
@@ -113,12 +115,14 @@ BOOKKEEPING State state_of(const MissionDocument& doc, const LevelState& level, 
     state.line_count = doc.line_count;
     state.tag = level.current_level;
     state.header = level.level_line;
+    state.tables = level.object_tables;
     return state;
 }
 
 // Whether the document and the level are as `state` holds them.
 BOOKKEEPING bool same_state(const MissionDocument& doc, const LevelState& level, int first_count, const State& state) {
-    if (doc.line_count != state.line_count || level.current_level != state.tag || level.level_line != state.header)
+    if (doc.line_count != state.line_count || level.current_level != state.tag || level.level_line != state.header ||
+        !(level.object_tables == state.tables))
         return false;
     std::size_t n = 0;
     bool same = true;

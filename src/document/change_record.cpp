@@ -32,79 +32,231 @@ void put_lines(MissionDocument& doc, int first, int count, std::vector<std::stri
     texts.shrink_to_fit();
 }
 
+// Tells the changes of the level's objects as a record is taken back or done
+// again. Lines whose object may have moved are gathered, and matched with the
+// tables in one pass before the next change that moves lines or entries.
+class Teller {
+public:
+    explicit Teller(ObjectChanges* out) : out_(out) {}
+
+    void told(ObjectChange::What what, ObjectKind kind, int index) {
+        if (out_) out_->changes.push_back({what, kind, index});
+    }
+    void tables_replaced() {
+        if (out_) out_->tables_replaced = true;
+    }
+    // Line `at` went from `before` to `after`.
+    void rewritten(int at, std::string_view before, std::string_view after) {
+        if (out_ && object_block(before) != object_block(after)) lines_.push_back(at);
+    }
+    // The rewritten lines gathered so far are told as the objects on them.
+    void flush(const ObjectTables& tables) {
+        if (lines_.empty()) return;
+        std::sort(lines_.begin(), lines_.end());
+        for (ObjectKind kind : object_kinds) {
+            const std::vector<int>& entries = tables.of(kind);
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (std::binary_search(lines_.begin(), lines_.end(), entries[i]))
+                    rewrites_.push_back({ObjectChange::What::rewritten, kind, static_cast<int>(i) + 1});
+        }
+        lines_.clear();
+    }
+    // The rewritten objects, with the index each has after the later changes.
+    void finish(const ObjectTables& tables) {
+        flush(tables);
+        if (!out_) return;
+        out_->changes.insert(out_->changes.end(), rewrites_.begin(), rewrites_.end());
+    }
+    // A later added or removed object moves the index of a rewritten one.
+    void follow(ObjectChange::What what, ObjectKind kind, int index) {
+        std::vector<ObjectChange> kept;
+        for (ObjectChange r : rewrites_) {
+            if (r.kind == kind && what == ObjectChange::What::added && index <= r.index) ++r.index;
+            else if (r.kind == kind && what == ObjectChange::What::removed && index < r.index) --r.index;
+            else if (r.kind == kind && what == ObjectChange::What::removed && index == r.index) continue;
+            kept.push_back(r);
+        }
+        rewrites_ = std::move(kept);
+    }
+
+    void placed(ObjectKind kind, int index) {
+        if (out_) rewrites_.push_back({ObjectChange::What::rewritten, kind, index});
+    }
+
+private:
+    ObjectChanges* out_;
+    std::vector<int> lines_;
+    std::vector<ObjectChange> rewrites_;
+};
+
+// The level's numbers the document keeps (level_numbers), taken out while a
+// record is taken back or done again and updated change by change as the edit
+// functions update them; let go when a change is one they cannot follow.
+class KeptNumbers {
+public:
+    explicit KeptNumbers(MissionDocument& doc) : doc_(doc), index_(Access::take_numbers(doc)) {}
+    ~KeptNumbers() {
+        if (index_) Access::numbers(doc_) = std::move(index_);
+    }
+    KeptNumbers(const KeptNumbers&) = delete;
+    KeptNumbers& operator=(const KeptNumbers&) = delete;
+
+    void inserted(int p, std::string_view text) { keep(index_ && index_->inserted(p, text)); }
+    void removed(int p, int count = 1) {
+        for (int k = 0; k < count && index_; ++k) {
+            // Taking out the line with the object part's highest number (what
+            // Undo of an insert does) would count a big part's numbers again:
+            // letting them go costs less, and the next edit walks the level.
+            if (index_->numbers.objects.holder == p) drop();
+            else keep(index_->removed(p));
+        }
+    }
+    void opened(int p, int count) { keep(index_ && index_->opened(p, count)); }
+    // Lines p.. of an opening done again get back their texts.
+    void filled(int p, const std::vector<std::string>& texts) {
+        for (size_t j = 0; j < texts.size() && index_; ++j)
+            keep(index_->replaced(p + static_cast<int>(j), std::string_view(), texts[j]));
+    }
+    void replaced(int i, std::string_view before, std::string_view after) {
+        keep(index_ && index_->replaced(i, before, after));
+    }
+    void drop() { index_.reset(); }
+
+private:
+    void keep(bool held) {
+        if (!held) index_.reset();
+    }
+    MissionDocument& doc_;
+    std::unique_ptr<LevelNumberIndex> index_;
+};
+
+// The change moves lines or entries: the lines gathered are told first.
+bool moves_lines(LineChange::Kind kind) {
+    return kind != LineChange::Kind::replaced && kind != LineChange::Kind::header;
+}
+
 // Entry `at` takes `text`, and `text` takes what the entry held.
-void swap_line(LineTable& lines, int at, std::string& text) {
+void swap_line(LineTable& lines, int at, std::string& text, Teller& teller) {
     std::string held(lines[at]);
     lines.set(at, text);
+    teller.rewritten(at, held, text);
     text = std::move(held);
 }
 
-void take_back(LineChange& c, MissionDocument& doc, LevelState& level) {
+void add_entry(ObjectTables& tables, const LineChange& c, Teller& teller) {
+    tables.insert_entry(c.object, c.count, c.at);
+    teller.follow(ObjectChange::What::added, c.object, c.count);
+    teller.told(ObjectChange::What::added, c.object, c.count);
+    // Placed where its line says once every change is done, by the index it has then.
+    teller.placed(c.object, c.count);
+}
+
+void erase_entry(ObjectTables& tables, const LineChange& c, Teller& teller) {
+    tables.erase_entry(c.object, c.count);
+    teller.follow(ObjectChange::What::removed, c.object, c.count);
+    teller.told(ObjectChange::What::removed, c.object, c.count);
+}
+
+void swap_tables(LevelState& level, std::vector<ObjectTables>& kept, const LineChange& c, Teller& teller) {
+    std::swap(level.object_tables, kept[static_cast<size_t>(c.count)]);
+    teller.tables_replaced();
+}
+
+void take_back(LineChange& c, MissionDocument& doc, LevelState& level, std::vector<ObjectTables>& kept,
+               Teller& teller, KeptNumbers& numbers) {
     LineTable& lines = Access::lines(doc);
     int& count = Access::count(doc);
+    ObjectTables& tables = level.object_tables;
+    if (moves_lines(c.kind)) teller.flush(tables);
     switch (c.kind) {
-    case LineChange::Kind::replaced: swap_line(lines, c.at, c.text); break;
+    case LineChange::Kind::replaced:
+        numbers.replaced(c.at, lines[c.at], c.text);
+        swap_line(lines, c.at, c.text, teller);
+        break;
     case LineChange::Kind::inserted: {
+        numbers.removed(c.at);
         std::string inserted(lines[c.at]);
         lines.move(c.at + 1, line_limit - c.at, c.at);
         lines.set(line_limit, c.text);
         c.text = std::move(inserted);
         count -= 1;
+        tables.shift_from(c.at + 1, -1);
         break;
     }
     case LineChange::Kind::removed: {
+        numbers.inserted(c.at, c.text);
         lines.move(c.at, count + 1 - c.at, c.at + 1);
         lines.set(c.at, c.text);
         c.text = std::string();
+        tables.shift_range(c.at, count, 1);
         count += 1;
         break;
     }
     case LineChange::Kind::opened: {
+        numbers.removed(c.at, c.count);
         std::vector<std::string> opened = take_lines(doc, c.at, c.count);
         const int old_count = count - c.count;
         lines.move(c.at + c.count, old_count + 1 - c.at, c.at);
         put_lines(doc, old_count + 1, c.count, std::move(c.texts));
         c.texts = std::move(opened);
         count = old_count;
+        tables.shift_from(c.at + c.count, -c.count);
         break;
     }
     case LineChange::Kind::header:
+        numbers.drop();
         std::swap(Access::current_level(level), c.text);
         std::swap(Access::level_line(level), c.at);
         break;
+    case LineChange::Kind::object_added: erase_entry(tables, c, teller); break;
+    case LineChange::Kind::object_removed: add_entry(tables, c, teller); break;
+    case LineChange::Kind::tables_replaced: swap_tables(level, kept, c, teller); break;
     }
 }
 
-void do_again(LineChange& c, MissionDocument& doc, LevelState& level) {
+void do_again(LineChange& c, MissionDocument& doc, LevelState& level, std::vector<ObjectTables>& kept,
+              Teller& teller, KeptNumbers& numbers) {
     LineTable& lines = Access::lines(doc);
     int& count = Access::count(doc);
+    ObjectTables& tables = level.object_tables;
+    if (moves_lines(c.kind)) teller.flush(tables);
     switch (c.kind) {
     case LineChange::Kind::replaced:
-    case LineChange::Kind::header: take_back(c, doc, level); break; // a swap both ways
+    case LineChange::Kind::header:
+    case LineChange::Kind::tables_replaced: take_back(c, doc, level, kept, teller, numbers); break; // a swap both ways
     case LineChange::Kind::inserted: {
+        numbers.inserted(c.at, c.text);
         std::string pushed_out(lines[line_limit]);
         lines.move(c.at, line_limit - c.at, c.at + 1);
         lines.set(c.at, c.text);
         c.text = std::move(pushed_out);
         count += 1;
+        tables.shift_from(c.at, 1);
         break;
     }
     case LineChange::Kind::removed: {
+        numbers.removed(c.at);
         const int last = count;
         c.text = std::string(lines[c.at]);
         lines.move(c.at + 1, last - c.at, c.at);
         lines.clear(last);
         count -= 1;
+        tables.shift_range(c.at + 1, last, -1);
         break;
     }
     case LineChange::Kind::opened: {
+        numbers.opened(c.at, c.count);
+        numbers.filled(c.at, c.texts);
         std::vector<std::string> overwritten = take_lines(doc, count + 1, c.count);
         lines.move(c.at, count + 1 - c.at, c.at + c.count);
         put_lines(doc, c.at, c.count, std::move(c.texts));
         c.texts = std::move(overwritten);
         count += c.count;
+        tables.shift_from(c.at, c.count);
         break;
     }
+    case LineChange::Kind::object_added: add_entry(tables, c, teller); break;
+    case LineChange::Kind::object_removed: erase_entry(tables, c, teller); break;
     }
 }
 
@@ -153,9 +305,15 @@ int total_count(const std::vector<OpenedRange>& ranges) {
 
 // Takes back openings [begin, end), all done, when none overwrote an entry
 // above line_count: the opened lines leave, the rest close up in one pass.
-bool close_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
+bool close_together(MissionDocument& doc, ObjectTables& tables, KeptNumbers& numbers, LineChange* begin,
+                    LineChange* end) {
     auto ranges = ranges_when_done(begin, end);
     if (!ranges || !overwrote_nothing(begin, end)) return false;
+    for (LineChange* c = end; c != begin;) {
+        --c;
+        numbers.removed(c->at, c->count);
+    }
+    for (auto r = ranges->rbegin(); r != ranges->rend(); ++r) tables.shift_from(r->first + r->count, -r->count);
     int& count = Access::count(doc);
     LineTable& lines = Access::lines(doc);
     for (OpenedRange& r : *ranges) r.change->texts = take_lines(doc, r.first, r.count);
@@ -179,7 +337,8 @@ bool close_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
 
 // Does openings [begin, end) again, all undone, when the entries above
 // line_count they will overwrite are empty: one pass from the end.
-bool open_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
+bool open_together(MissionDocument& doc, ObjectTables& tables, KeptNumbers& numbers, LineChange* begin,
+                   LineChange* end) {
     auto ranges = ranges_when_done(begin, end);
     if (!ranges) return false;
     int& count = Access::count(doc);
@@ -187,6 +346,9 @@ bool open_together(MissionDocument& doc, LineChange* begin, LineChange* end) {
     LineTable& lines = Access::lines(doc);
     for (int i = count + 1; i <= count + total; ++i)
         if (!lines[i].empty()) return false;
+    for (const OpenedRange& r : *ranges) tables.shift_from(r.first, r.count);
+    for (LineChange* c = begin; c != end; ++c) numbers.opened(c->at, c->count);
+    for (const OpenedRange& r : *ranges) numbers.filled(r.first, r.change->texts);
     int read = count;
     int next = static_cast<int>(ranges->size()) - 1;
     for (int write = count + total; write >= ranges->front().first;) {
@@ -216,27 +378,39 @@ size_t openings_from(const std::vector<LineChange>& changes, size_t at) {
 
 } // namespace
 
-void ChangeRecord::undo(MissionDocument& doc, LevelState& level) {
+void ChangeRecord::undo(MissionDocument& doc, LevelState& level, ObjectChanges* told) {
+    Teller teller(told);
+    KeptNumbers numbers(doc);
     for (size_t end = changes_.size(); end > 0;) {
         size_t first = end;
         while (first > 0 && changes_[first - 1].kind == LineChange::Kind::opened) --first;
-        if (end - first >= 2 && close_together(doc, &changes_[first], changes_.data() + end)) {
-            end = first;
-            continue;
+        if (end - first >= 2) {
+            teller.flush(level.object_tables);
+            if (close_together(doc, level.object_tables, numbers, &changes_[first], changes_.data() + end)) {
+                end = first;
+                continue;
+            }
         }
-        take_back(changes_[--end], doc, level);
+        take_back(changes_[--end], doc, level, tables_, teller, numbers);
     }
+    teller.finish(level.object_tables);
 }
 
-void ChangeRecord::redo(MissionDocument& doc, LevelState& level) {
+void ChangeRecord::redo(MissionDocument& doc, LevelState& level, ObjectChanges* told) {
+    Teller teller(told);
+    KeptNumbers numbers(doc);
     for (size_t first = 0; first < changes_.size();) {
         const size_t end = openings_from(changes_, first);
-        if (end - first >= 2 && open_together(doc, &changes_[first], changes_.data() + end)) {
-            first = end;
-            continue;
+        if (end - first >= 2) {
+            teller.flush(level.object_tables);
+            if (open_together(doc, level.object_tables, numbers, &changes_[first], changes_.data() + end)) {
+                first = end;
+                continue;
+            }
         }
-        do_again(changes_[first++], doc, level);
+        do_again(changes_[first++], doc, level, tables_, teller, numbers);
     }
+    teller.finish(level.object_tables);
 }
 
 std::size_t ChangeRecord::memory_bytes() const {
@@ -246,6 +420,9 @@ std::size_t ChangeRecord::memory_bytes() const {
         bytes += text_bytes(c.text) + c.texts.capacity() * sizeof(std::string);
         for (const std::string& t : c.texts) bytes += text_bytes(t);
     }
+    bytes += tables_.capacity() * sizeof(ObjectTables);
+    for (const ObjectTables& t : tables_)
+        for (const auto& entries : t.lines) bytes += entries.capacity() * sizeof(int);
     return bytes;
 }
 
@@ -254,7 +431,12 @@ void ChangeRecord::append(const ChangeRecord& later) {
         const bool same_line_again = c.kind == LineChange::Kind::replaced && !changes_.empty() &&
                                      changes_.back().kind == LineChange::Kind::replaced &&
                                      changes_.back().at == c.at;
-        if (!same_line_again) changes_.push_back(c);
+        if (same_line_again) continue;
+        changes_.push_back(c);
+        if (c.kind == LineChange::Kind::tables_replaced) {
+            changes_.back().count = static_cast<int>(tables_.size());
+            tables_.push_back(later.tables_[static_cast<size_t>(c.count)]);
+        }
     }
 }
 
@@ -304,6 +486,19 @@ void ChangeRecord::note_opened(int at, int count, std::vector<std::string> overw
 
 void ChangeRecord::note_header(int old_line, const std::string& old_tag) {
     changes_.push_back({LineChange::Kind::header, old_line, 0, old_tag, {}});
+}
+
+void ChangeRecord::note_object_added(ObjectKind kind, int index, int line) {
+    changes_.push_back({LineChange::Kind::object_added, line, index, {}, {}, kind});
+}
+
+void ChangeRecord::note_object_removed(ObjectKind kind, int index, int line) {
+    changes_.push_back({LineChange::Kind::object_removed, line, index, {}, {}, kind});
+}
+
+void ChangeRecord::note_tables(ObjectTables old_tables) {
+    changes_.push_back({LineChange::Kind::tables_replaced, 0, static_cast<int>(tables_.size()), {}, {}});
+    tables_.push_back(std::move(old_tables));
 }
 
 void ChangeRecord::close() {

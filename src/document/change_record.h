@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "level.h"
+#include "object_kind.h"
+
 // What one user command changed in the document, kept so that it can be taken
 // back and done again. The edit functions of level.h write into the record
 // that is open on the document; nothing else does.
 namespace morvex {
-
-struct MissionDocument;
-struct LevelState;
 
 // One change, kept as small as it can be: its place, and whatever it took out
 // of the document (taking the change back or doing it again swaps that with
@@ -26,12 +26,34 @@ struct LineChange {
         opened,   // lines at..at+count-1 were opened; texts: the entries above line_count the
                   // opening overwrote, or, undone, the opened lines (empty: all of them empty)
         header,   // the level's header; at and text: the other header line and tag
+        object_added,    // object `count` of kind `object`, on line `at`, joined the object tables
+        object_removed,  // object `count` of kind `object`, on line `at`, left the object tables
+        tables_replaced, // the object tables were read anew; `count`: where the record keeps the other ones
     };
     Kind kind;
     int at = 0;
     int count = 0;
     std::string text;
     std::vector<std::string> texts;
+    ObjectKind object = ObjectKind::parked_car;
+};
+
+// What taking a record back or doing it again did to the level's objects, in
+// the order it did it, each index as it was at that moment: an object added
+// (later ones of its kind move down one index), removed (later ones move up),
+// or rewritten with other co-ordinates (these are told after the others, with
+// the index the object has at the end).
+struct ObjectChange {
+    enum class What : std::uint8_t { added, removed, rewritten };
+    What what;
+    ObjectKind kind;
+    int index;
+};
+
+struct ObjectChanges {
+    std::vector<ObjectChange> changes;
+    // The tables were put back whole: any object may have changed.
+    bool tables_replaced = false;
 };
 
 class ChangeRecord {
@@ -39,12 +61,12 @@ public:
     bool empty() const { return changes_.empty(); }
     const std::vector<LineChange>& changes() const { return changes_; }
 
-    // Takes the changes back, last first: the document's lines, line_count and
-    // the level's header are as they were before. object_tables are not
-    // restored; the level is scanned again from the document.
-    void undo(MissionDocument& doc, LevelState& level);
+    // Takes the changes back, last first: the document's lines, line_count,
+    // the level's header and its object tables are as they were before. The
+    // changes of the objects are added to `told` when it is given.
+    void undo(MissionDocument& doc, LevelState& level, ObjectChanges* told = nullptr);
     // Does the changes again, first first, after undo.
-    void redo(MissionDocument& doc, LevelState& level);
+    void redo(MissionDocument& doc, LevelState& level, ObjectChanges* told = nullptr);
 
     // The bytes the record holds, texts included.
     std::size_t memory_bytes() const;
@@ -59,6 +81,9 @@ public:
     void note_removed(int at, std::string_view removed);
     void note_opened(int at, int count, std::vector<std::string> overwritten);
     void note_header(int old_line, const std::string& old_tag);
+    void note_object_added(ObjectKind kind, int index, int line);
+    void note_object_removed(ObjectKind kind, int index, int line);
+    void note_tables(ObjectTables old_tables);
     // Ends recording: what only recording needed is let go.
     void close();
 
@@ -70,6 +95,8 @@ private:
 
     std::vector<LineChange> changes_;
     std::vector<std::pair<int, int>> opened_; // [first, end)
+    // The tables a tables_replaced change swaps with the level's.
+    std::vector<ObjectTables> tables_;
 };
 
 // Opens a record on the document for the time of one command. Records do not

@@ -168,16 +168,53 @@ bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<
     return true;
 }
 
+namespace {
+
+// Entries naming lines p+1..last move up one line, in one pass; an entry naming
+// line p itself becomes 0 (no line) and the answer is true.
+bool shift_for_removal(ObjectTables& tables, int p, int last) {
+    // Without a branch, so that the compiler turns the loop into vector operations.
+    int named = 0;
+    for (auto& kind : tables.lines)
+        for (int& line : kind) {
+            const int at_p = line == p ? -1 : 0;
+            const int later = line > p ? 1 : 0;
+            const int below_end = line <= last ? 1 : 0;
+            named |= at_p;
+            line = (line - (later & below_end)) & ~at_p;
+        }
+    return named != 0;
+}
+
+// The entries shift_for_removal made 0 go, each noted as an object leaving.
+void drop_removed_entries(MissionDocument& doc, ObjectTables& tables, int p) {
+    for (ObjectKind kind : object_kinds) {
+        auto& entries = tables.of(kind);
+        for (size_t i = 0; i < entries.size();) {
+            if (entries[i] != 0) {
+                ++i;
+                continue;
+            }
+            if (auto* record = DocumentAccess::record(doc)) record->note_object_removed(kind, static_cast<int>(i) + 1, p);
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+} // namespace
+
 bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     if (p < 1 || p > doc.line_count) return false;
     auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);
-    if (auto* record = DocumentAccess::record(doc)) record->note_removed(p, lines[p]);
     const int last = doc.line_count;
+    // The entries go before the line, so that taking the change back puts the
+    // line back first and the entries on it after.
+    if (shift_for_removal(tables, p, last)) drop_removed_entries(doc, tables, p);
+    if (auto* record = DocumentAccess::record(doc)) record->note_removed(p, lines[p]);
     lines.move(p + 1, last - p, p);
     lines.clear(last);
     DocumentAccess::count(doc) -= 1;
-    tables.shift_range(p + 1, last, -1);
     if (numbers && numbers->removed(p)) DocumentAccess::numbers(doc) = std::move(numbers);
     return true;
 }
@@ -268,6 +305,25 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
     return true;
 }
 
+int add_object(MissionDocument& doc, ObjectTables& tables, ObjectKind kind, int line) {
+    tables.of(kind).push_back(line);
+    const int index = tables.count(kind);
+    if (auto* record = DocumentAccess::record(doc)) record->note_object_added(kind, index, line);
+    return index;
+}
+
+void drop_object(MissionDocument& doc, ObjectTables& tables, ObjectKind kind, int index) {
+    if (!tables.has(kind, index)) return;
+    if (auto* record = DocumentAccess::record(doc)) record->note_object_removed(kind, index, tables.line_of(kind, index));
+    tables.erase_entry(kind, index);
+}
+
+void replace_object_tables(MissionDocument& doc, ObjectTables& tables, ObjectTables fresh) {
+    if (fresh == tables) return;
+    if (auto* record = DocumentAccess::record(doc)) record->note_tables(std::move(tables));
+    tables = std::move(fresh);
+}
+
 bool rewrite_coordinates(MissionDocument& doc, int line_index, long long x, long long y) {
     // The first co-ordinates outside comments; an object line starts outside one.
     auto rebuilt = replace_coordinates(doc.line(line_index),
@@ -315,6 +371,8 @@ HighestNumber find_highest_number(const MissionDocument& doc, int first, double 
 }
 
 bool comment_open_at(const MissionDocument& doc, int from, int line) {
+    // The level's kept numbers know whether its lines hold a comment at all.
+    if (const auto& index = DocumentAccess::numbers(doc); index && index->uncommented_before(from, line)) return false;
     bool open = false;
     for (int i = std::max(from, 1); i < line && i <= doc.line_count; ++i) open = comment_open_after(doc.line(i), open);
     return open;

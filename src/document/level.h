@@ -28,6 +28,18 @@ struct ObjectTables {
     std::vector<int>& of(ObjectKind kind) { return lines[kind_slot(kind)]; }
     const std::vector<int>& of(ObjectKind kind) const { return lines[kind_slot(kind)]; }
     void clear() { for (auto& l : lines) l.clear(); }
+    // Entry `index` (1 up to count + 1) of the kind becomes `line`; the entries
+    // from there on move down one index.
+    void insert_entry(ObjectKind kind, int index, int line) {
+        auto& l = of(kind);
+        l.insert(l.begin() + (index - 1), line);
+    }
+    // Entry `index` of the kind goes; later entries move up one index.
+    void erase_entry(ObjectKind kind, int index) {
+        auto& l = of(kind);
+        l.erase(l.begin() + (index - 1));
+    }
+    friend bool operator==(const ObjectTables&, const ObjectTables&) = default;
     // Every entry naming line `from` or a later one moves by `delta`, so it
     // still names its object's line after lines were inserted or removed.
     // Each of these shifts returns the highest entry after it (0 for none),
@@ -109,8 +121,9 @@ struct LineInsert {
 // False, with nothing changed, otherwise.
 [[nodiscard]] bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<LineInsert> inserts);
 // Lines after p up to line_count move up one place; line_count shrinks by one.
-// Lines above line_count stay where they are. False, with nothing changed, when
-// p is not a line of the document.
+// Lines above line_count stay where they are. An entry of `tables` naming line p
+// goes (later entries of its kind move up one index). False, with nothing
+// changed, when p is not a line of the document.
 [[nodiscard]] bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p);
 // Lines p..line_count move to p+k.., lines p..p+k-1 become empty, line_count grows
 // by k. One pass; `progress(done, total)` is called as lines move. False, with
@@ -150,6 +163,16 @@ struct LineOpening {
 // the lines would not fit below line_limit.
 [[nodiscard]] bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vector<LineOpening>& openings,
                       const std::function<void(int done, int total)>& progress = {});
+
+// The level's object tables as an edit changes them, each change noted in the
+// open record so that Undo gives the tables back with the lines.
+// Object `line` of `kind` joins the tables as the kind's last; returns its index.
+int add_object(MissionDocument& doc, ObjectTables& tables, ObjectKind kind, int line);
+// Object `index` of `kind` leaves the tables; its line stays.
+void drop_object(MissionDocument& doc, ObjectTables& tables, ObjectKind kind, int index);
+// The tables become `fresh`, read anew from the lines (a line written in the
+// object part may have become an object or stopped being one).
+void replace_object_tables(MissionDocument& doc, ObjectTables& tables, ObjectTables fresh);
 
 // The text between the line's first " (" and first ")" becomes x,y,4. False when
 // the line has no such parentheses (it is then left alone).

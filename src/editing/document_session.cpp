@@ -153,10 +153,6 @@ void DocumentSession::redo() {
     history_->redo();
 }
 
-void DocumentSession::rescan_tables() {
-    level_.object_tables = scan_level(doc_, level_.current_level.get()).object_tables;
-}
-
 void DocumentSession::tell_lines(const std::vector<LineChange>& changes, bool undone) {
     auto tell = [this, undone](const LineChange& c) {
         switch (c.kind) {
@@ -167,6 +163,9 @@ void DocumentSession::tell_lines(const std::vector<LineChange>& changes, bool un
             undone ? emit linesChanged(c.at, c.count, 0) : emit linesChanged(c.at, 0, c.count);
             break;
         case LineChange::Kind::header: emit headerChanged(); break;
+        case LineChange::Kind::object_added:
+        case LineChange::Kind::object_removed:
+        case LineChange::Kind::tables_replaced: break; // told by tell_objects
         }
     };
     if (undone)
@@ -175,13 +174,27 @@ void DocumentSession::tell_lines(const std::vector<LineChange>& changes, bool un
         for (const LineChange& c : changes) tell(c);
 }
 
-// Undo and Redo restore the lines; the level is scanned again from them, so
-// every table entry names its object's line whatever the step moved.
-void DocumentSession::show_history_state(const ChangeRecord& record, bool undone, std::optional<StepObject> object) {
+void DocumentSession::tell_objects(const ObjectChanges& objects) {
+    if (objects.tables_replaced) {
+        emit levelChanged();
+        return;
+    }
+    for (const ObjectChange& c : objects.changes) {
+        switch (c.what) {
+        case ObjectChange::What::added: emit objectAdded(c.kind, c.index); break;
+        case ObjectChange::What::removed: emit objectRemoved(c.kind, c.index); break;
+        case ObjectChange::What::rewritten: emit objectMoved(c.kind, c.index); break;
+        }
+    }
+}
+
+// Undo and Redo give back the lines and the object tables as they were; the
+// views hear of the lines and the objects the step changed, and nothing else.
+void DocumentSession::show_history_state(const ChangeRecord& record, bool undone, const ObjectChanges& objects,
+                                         std::optional<StepObject> object) {
     level_.selection.clear();
-    rescan_tables();
     tell_lines(record.changes(), undone);
-    emit levelChanged();
+    tell_objects(objects);
     if (object && !index_of(*object)) object.reset();
     emit stepShown(object);
     emit stepDone();
@@ -216,8 +229,9 @@ bool EditStep::commit() {
     // stack may merge it into the step before.
     std::vector<LineChange> changes = record.changes();
     s.history_->push(new DocumentStep(std::move(record), std::move(info_), s.doc_, s.level_,
-                                      [&s](const ChangeRecord& r, bool undone, std::optional<StepObject> object) {
-                                          s.show_history_state(r, undone, object);
+                                      [&s](const ChangeRecord& r, bool undone, const ObjectChanges& objects,
+                                           std::optional<StepObject> object) {
+                                          s.show_history_state(r, undone, objects, object);
                                       }));
     s.tell_lines(changes, false);
     if (rescanned_) {
@@ -239,8 +253,15 @@ bool EditStep::commit() {
     return true;
 }
 
-// The changes are taken back as Undo would take them back, and the level is
-// scanned again: nothing of the step stays.
+void EditStep::rescan_tables() {
+    DocumentSession& s = session_;
+    replace_object_tables(s.doc_, s.level_.object_tables,
+                          scan_level(s.doc_, s.level_.current_level.get()).object_tables);
+    rescanned_ = true;
+}
+
+// The changes are taken back as Undo would take them back, the object tables
+// with them: nothing of the step stays.
 void EditStep::cancel() {
     ended_ = true;
     DocumentSession& s = session_;
@@ -248,7 +269,6 @@ void EditStep::cancel() {
     if (record.empty()) return;
     record.undo(s.doc_, s.level_);
     s.level_.selection.clear();
-    s.rescan_tables();
     s.tell_lines(record.changes(), true);
     emit s.levelChanged();
 }

@@ -39,11 +39,13 @@ enum class MoveInput { drop, key };
 //   headerChanged()                    the level's tag or header line changed.
 //   objectMoved / objectAdded / objectRemoved (kind, index)
 //       one object of the level: its line now holds new co-ordinates, it is new
-//       (index = the kind's new count), or it is gone (later objects of the
-//       kind move up one index).
+//       (later objects of the kind move down one index; an edit adds at the
+//       kind's new count, Undo of a delete puts the object back at its old
+//       index), or it is gone (later objects of the kind move up one index).
+//       Undo and Redo tell the objects the step changed so, after its lines.
 //   levelChanged()                     the level's object tables were made anew
-//       (a level loaded, Undo, Redo, a cancelled step, New, Close): every
-//       object may have changed.
+//       (a level loaded, a step that read them anew and its Undo and Redo, a
+//       cancelled step, New, Close): every object may have changed.
 //   stepDone()                         after every step made, undone or redone.
 //   modifiedChanged(bool)              the answer of modified() changed.
 //   showObject(kind, index)            a window asks for the object to be
@@ -119,9 +121,10 @@ signals:
 private:
     friend class EditStep;
     void start_history(bool saved);
-    void rescan_tables();
     void tell_lines(const std::vector<LineChange>& changes, bool undone);
-    void show_history_state(const ChangeRecord& record, bool undone, std::optional<StepObject> object);
+    void tell_objects(const ObjectChanges& objects);
+    void show_history_state(const ChangeRecord& record, bool undone, const ObjectChanges& objects,
+                            std::optional<StepObject> object);
 
     MissionDocument doc_;
     LevelState level_;
@@ -156,10 +159,10 @@ public:
     void object_moved(ObjectKind kind, int index) { notes_.push_back({Note::moved, kind, index}); }
     void object_added(ObjectKind kind, int index) { notes_.push_back({Note::added, kind, index}); }
     void object_removed(ObjectKind kind, int index) { notes_.push_back({Note::removed, kind, index}); }
-    // The step read the level's object tables anew (a line written in the
+    // The step reads the level's object tables anew (a line written in the
     // object part may have become an object or stopped being one): the views
-    // start again from the tables.
-    void tables_rescanned() { rescanned_ = true; }
+    // start again from the tables, and Undo gives back the tables before.
+    void rescan_tables();
     // The object selected after Redo (after Undo it is the one given at the start).
     void set_after(std::optional<StepObject> after) { info_.after = after; }
     // Key moves of one run on one object merge into one step.

@@ -25,8 +25,9 @@ DocumentStep::DocumentStep(ChangeRecord record, StepInfo info, MissionDocument& 
 }
 
 void DocumentStep::undo() {
-    record_.undo(doc_, level_);
-    shown_(record_, true, info_.before);
+    ObjectChanges objects;
+    record_.undo(doc_, level_, &objects);
+    shown_(record_, true, objects, info_.before);
 }
 
 void DocumentStep::redo() {
@@ -34,8 +35,9 @@ void DocumentStep::redo() {
         pushed_ = true;
         return;
     }
-    record_.redo(doc_, level_);
-    shown_(record_, false, info_.after);
+    ObjectChanges objects;
+    record_.redo(doc_, level_, &objects);
+    shown_(record_, false, objects, info_.after);
 }
 
 int DocumentStep::id() const { return info_.key_run ? key_move_id : -1; }

@@ -35,8 +35,9 @@ struct StepInfo {
 class DocumentStep : public QUndoCommand {
 public:
     // Called after the step was taken back (`undone`) or done again, with its
-    // record and the object to select.
-    using Shown = std::function<void(const ChangeRecord& record, bool undone, std::optional<StepObject>)>;
+    // record, what that did to the level's objects and the object to select.
+    using Shown = std::function<void(const ChangeRecord& record, bool undone, const ObjectChanges& objects,
+                                     std::optional<StepObject>)>;
 
     // The record's changes are already in the document; the first redo, which
     // the stack runs on push, leaves it alone.

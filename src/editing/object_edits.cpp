@@ -140,11 +140,9 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     }
 
     const ObjectKind object_kind = insert_kind_object_kind(kind);
-    auto& table = level.object_tables.of(object_kind);
-    table.push_back(position);
     outcome.inserted = true;
     outcome.kind = object_kind;
-    outcome.index = static_cast<int>(table.size());
+    outcome.index = add_object(doc, level.object_tables, object_kind, position);
     if (powerup && !with_statement)
         outcome.message = "The level has no end marker (a line starting with -1) after its objects, "
                           "so the powerup's POWERUP_ON statement was not written.";
@@ -160,9 +158,8 @@ MoveResult move_object(MissionDocument& doc, const LevelState& level, ObjectKind
 
 void delete_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int index) {
     if (!level.object_tables.has(kind, index)) return;
-    auto& table = level.object_tables.of(kind);
-    const int line = table[static_cast<size_t>(index - 1)];
-    table.erase(table.begin() + (index - 1));
+    const int line = level.object_tables.line_of(kind, index);
+    drop_object(doc, level.object_tables, kind, index);
     level.selection.clear();
     (void)remove_line_at(doc, level.object_tables, line);
 }

@@ -215,11 +215,10 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     return plan;
 }
 
-ScannedObject register_object(const MissionDocument& doc, LevelState& level, ObjectKind kind, int line) {
-    auto& table = level.object_tables.of(kind);
-    table.push_back(line);
+ScannedObject register_object(MissionDocument& doc, LevelState& level, ObjectKind kind, int line) {
+    const int index = add_object(doc, level.object_tables, kind, line);
     auto [x, y] = object_block(doc.line(line));
-    return {kind, static_cast<int>(table.size()), line, x, y};
+    return {kind, index, line, x, y};
 }
 
 std::function<void(int, int)> reporter(const FrenzyProgress& progress, bool to_front) {

@@ -124,6 +124,26 @@ void IconStore::place(ObjectKind kind, int index, double x, double y) {
     to_front(s);
 }
 
+void IconStore::insert_hidden(ObjectKind kind, int index) {
+    auto& list = of(kind);
+    if (index < 1 || index > count(kind)) return;
+    int s = 0;
+    if (free_slots_.empty()) {
+        s = static_cast<int>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        s = free_slots_.back();
+        free_slots_.pop_back();
+        slot(s) = Icon();
+    }
+    slot(s).kind = static_cast<std::uint32_t>(kind);
+    list.insert(list.begin() + (index - 1), s);
+    for (auto it = list.begin() + (index - 1); it != list.end(); ++it)
+        slot(*it).index = static_cast<std::uint32_t>(it - list.begin()) + 1;
+    push_on_top(s);
+    enter_tile(s);
+}
+
 void IconStore::remove(ObjectKind kind, int index) {
     const int s = slot_of(kind, index);
     if (s < 0) return;

@@ -83,6 +83,10 @@ public:
     // map at 100 %, shows it and brings it to the top of the stack. Icons up to
     // it that do not exist yet are made first, each on top, hidden, at (0, 0).
     void place(ObjectKind kind, int index, double x, double y);
+    // A hidden icon at (0, 0), on top, becomes icon `index` of the kind (1 up
+    // to the count); the icons from there on move down one index. Undo puts a
+    // deleted object's icon back so, and then places it.
+    void insert_hidden(ObjectKind kind, int index);
     // Removes the icon; later icons of the kind move up one index.
     void remove(ObjectKind kind, int index);
     // Moves the icon to (x, y), twips of the map at 100 %; the stack stays as it is.

@@ -111,12 +111,30 @@ void MapCanvas::Impl::clear_other_selection() {
 }
 
 void MapCanvas::Impl::follow_others() {
-    markers.set(others ? others->table() : std::vector<OtherObject>{});
+    std::vector<OtherObject> fresh = others ? others->table() : std::vector<OtherObject>{};
+    // After most edits the markers stand as they stood and only their lines
+    // moved: nothing is painted again. A few that changed are painted where
+    // they stood and where they stand; anything more, the whole map.
+    std::vector<std::size_t> changed;
+    bool few = fresh.size() == markers.size();
+    for (std::size_t i = 0; few && i < fresh.size(); ++i) {
+        const OtherObject& was = markers[i];
+        if (was.x != fresh[i].x || was.y != fresh[i].y || was.kind != fresh[i].kind || was.pixels != fresh[i].pixels)
+            changed.push_back(i);
+        few = changed.size() <= 64;
+    }
+    if (few) {
+        for (std::size_t i : changed) touch_marker(i);
+        touch_marker(selected_marker()); // its border, should the selection go
+    }
+    markers.set(std::move(fresh));
     if (other_line && !markers.find_line(*other_line)) {
         other_line.reset();
         emit q->selectionCleared();
     }
-    update_whole();
+    if (few)
+        for (std::size_t i : changed) touch_marker(i);
+    else update_whole();
 }
 
 // A drop or an arrow press on the selected marker: the tracker writes the line.
@@ -242,7 +260,11 @@ void MapCanvas::attach(DocumentSession* session) {
         connect(session, &DocumentSession::objectMoved, this,
                 [this](ObjectKind kind, int index) { d->follow_move(kind, index); });
         connect(session, &DocumentSession::objectAdded, this, [this](ObjectKind kind, int index) {
-            const auto [x, y] = object_block(d->doc->line(d->level->object_tables.line_of(kind, index)));
+            const ObjectTables& tables = d->level->object_tables;
+            const auto [x, y] = tables.has(kind, index) ? object_block(d->doc->line(tables.line_of(kind, index)))
+                                                        : std::pair{0.0, 0.0};
+            // Undo puts a deleted object back at its old index: later icons move down one.
+            if (index <= icon_count(kind)) d->icons.insert_hidden(kind, index);
             place_icon(kind, index, x, y);
         });
         connect(session, &DocumentSession::objectRemoved, this, [this](ObjectKind kind, int index) {

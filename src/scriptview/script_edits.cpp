@@ -53,6 +53,9 @@ ChangedLines changed_lines(const ChangeRecord& record, bool undone) {
         case Kind::removed: undone ? lines.add(change.at, 0, 1) : lines.add(change.at, 1, 0); break;
         case Kind::opened: undone ? lines.add(change.at, change.count, 0) : lines.add(change.at, 0, change.count); break;
         case Kind::header: lines.header = true; break;
+        case Kind::object_added:
+        case Kind::object_removed:
+        case Kind::tables_replaced: break; // the object tables, no line
         }
     };
     const auto& changes = record.changes();

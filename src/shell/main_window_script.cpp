@@ -141,10 +141,7 @@ bool MainWindow::in_object_part(int line) const {
 // A line written or removed in the header or object part may have become an
 // object or stopped being one: the step reads the object tables anew, and the
 // map places its icons again from them.
-static void rescan_objects(EditStep& step) {
-    step.level().object_tables = scan_level(step.document(), step.level().current_level.get()).object_tables;
-    step.tables_rescanned();
-}
+static void rescan_objects(EditStep& step) { step.rescan_tables(); }
 
 void MainWindow::script_edit_line(int line, const std::string& bytes) {
     if (!edit_menu_usable() || !script_level_ || !script_level_->model().in_level(line)) return;

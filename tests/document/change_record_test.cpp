@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 #include "change_record.h"
 #include "level.h"
@@ -11,17 +12,18 @@ namespace morvex {
 namespace {
 
 // Everything a change may touch: the whole table (entries above line_count
-// included), line_count and the level's header.
+// included), line_count, the level's header and its object tables.
 struct Snapshot {
     LineTable lines;
     int line_count;
     std::string current_level;
     int level_line;
+    ObjectTables tables;
     bool operator==(const Snapshot&) const = default;
 };
 
 Snapshot snapshot(const MissionDocument& doc, const LevelState& level) {
-    return {doc.mission_lines, doc.line_count, level.current_level, level.level_line};
+    return {doc.mission_lines, doc.line_count, level.current_level, level.level_line, level.object_tables};
 }
 
 // Ten lines, two entries above them that an earlier, longer file left, and a
@@ -124,6 +126,22 @@ const std::vector<EditCase> edit_cases = {
     {"openings in a row over leftover entries", [](auto& doc, auto& level) {
          open_three(doc, level, {{{3, 2}, {7, 1}, {9, 4}}});
      }},
+    {"an object joins, another leaves", [](auto& doc, auto& level) {
+         add_object(doc, level.object_tables, ObjectKind::powerup, 4);
+         drop_object(doc, level.object_tables, ObjectKind::parked_car, 1);
+     }},
+    {"remove an object's line, open lines above the rest", [](auto& doc, auto& level) {
+         EXPECT_TRUE(remove_line_at(doc, level.object_tables, 7));
+         EXPECT_TRUE(open_lines_at(doc, level.object_tables, 2, 2));
+         add_object(doc, level.object_tables, ObjectKind::trigger, 2);
+     }},
+    {"the tables read anew after a line changed", [](auto& doc, auto& level) {
+         replace_line(doc, 4, "4 1 (1,1,4) PARKED 0 0");
+         ObjectTables fresh;
+         fresh.of(ObjectKind::parked_car) = {3, 4, 7};
+         replace_object_tables(doc, level.object_tables, fresh);
+         insert_line_at(doc, level.object_tables, 1, "first");
+     }},
     {"many kinds in a row", [](auto& doc, auto& level) {
          EXPECT_TRUE(remove_line_at(doc, level.object_tables, 1));
          EXPECT_TRUE(open_lines_at(doc, level.object_tables, 2, 2));
@@ -153,6 +171,58 @@ TEST(ChangeRecord, UndoGivesTheDocumentBeforeAndRedoTheDocumentAfter) {
             record.redo(f.doc, f.level);
             EXPECT_TRUE(snapshot(f.doc, f.level) == after) << c.name << ", round " << round;
         }
+    }
+}
+
+// What Undo and Redo tell of the objects, for the views to follow without
+// reading the tables anew.
+TEST(ChangeRecord, UndoAndRedoTellWhichObjectsChanged) {
+    using What = ObjectChange::What;
+    using Told = std::vector<std::tuple<What, ObjectKind, int>>;
+    constexpr ObjectKind car = ObjectKind::parked_car;
+    constexpr ObjectKind powerup = ObjectKind::powerup;
+    struct Case {
+        const char* name;
+        std::function<void(MissionDocument&, LevelState&)> edit;
+        Told undone, redone;
+    };
+    const std::vector<Case> cases = {
+        {"an object's line removed", [](auto& doc, auto& level) {
+             EXPECT_TRUE(remove_line_at(doc, level.object_tables, 3));
+         },
+         {{What::added, car, 1}, {What::rewritten, car, 1}}, {{What::removed, car, 1}}},
+        {"an object's co-ordinates rewritten", [](auto& doc, auto&) {
+             replace_line(doc, 7, "7 1 (1,2,4) PARKED 0 0");
+         },
+         {{What::rewritten, car, 2}}, {{What::rewritten, car, 2}}},
+        {"a line rewritten with the same co-ordinates", [](auto& doc, auto&) { replace_line(doc, 7, "L7 again"); },
+         {}, {}},
+        {"an object added, then one above it removed", [](auto& doc, auto& level) {
+             add_object(doc, level.object_tables, powerup, 4);
+             replace_line(doc, 7, "7 1 (1,2,4) PARKED 0 0");
+             EXPECT_TRUE(remove_line_at(doc, level.object_tables, 3));
+         },
+         // An object put back is placed by its line too; the rewritten car is
+         // told by the index it has at the end.
+         {{What::added, car, 1}, {What::removed, powerup, 1}, {What::rewritten, car, 1}, {What::rewritten, car, 2}},
+         {{What::added, powerup, 1}, {What::removed, car, 1}, {What::rewritten, powerup, 1}, {What::rewritten, car, 1}}},
+    };
+    auto told = [](const ObjectChanges& changes) {
+        EXPECT_FALSE(changes.tables_replaced);
+        Told out;
+        for (const ObjectChange& c : changes.changes) out.emplace_back(c.what, c.kind, c.index);
+        return out;
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        ChangeRecording recording(f.doc);
+        c.edit(f.doc, f.level);
+        ChangeRecord record = recording.finish();
+        ObjectChanges undone, redone;
+        record.undo(f.doc, f.level, &undone);
+        EXPECT_EQ(told(undone), c.undone) << c.name;
+        record.redo(f.doc, f.level, &redone);
+        EXPECT_EQ(told(redone), c.redone) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "change_record.h"
 #include "level.h"
 #include "script_format.h"
 
@@ -77,9 +78,11 @@ TEST(LevelNumbers, KeptThroughEveryEditAsAWalkFindsThem) {
         // without its markers is walked into.
         if (round % 4 == 0)
             for (int i = 1; i <= 5; ++i) replace_line(doc, doc.line_count + i, random_line(random));
-        ObjectTables tables;
+        LevelState level;
+        ObjectTables& tables = level.object_tables;
         expect_as_walked(doc, level_line, "loaded");
         for (int step = 0; step < 40; ++step) {
+            ChangeRecording recording(doc);
             const int p = 1 + static_cast<int>(random() % static_cast<unsigned>(doc.line_count + 1));
             const int choice = static_cast<int>(random() % 6);
             std::string name = "step " + std::to_string(step) + " edit " + std::to_string(choice) + " at " +
@@ -97,6 +100,15 @@ TEST(LevelNumbers, KeptThroughEveryEditAsAWalkFindsThem) {
             case 5: (void)rewrite_coordinates(doc, std::min<int>(p, doc.line_count), 5, 6); break;
             }
             expect_as_walked(doc, level_line, name);
+            // Undo and Redo keep them too, or let them go.
+            ChangeRecord record = recording.finish();
+            if (step % 3 == 0) {
+                (void)level_numbers(doc, level_line);
+                record.undo(doc, level);
+                expect_as_walked(doc, level_line, name + ", undone");
+                record.redo(doc, level);
+                expect_as_walked(doc, level_line, name + ", redone");
+            }
             if (HasFatalFailure()) return;
         }
     }

@@ -53,7 +53,7 @@ TEST_F(LineEditTest, RemoveShiftsLinesAndTableEntries) {
     EXPECT_EQ(doc.line(3), "L4");
     EXPECT_EQ(doc.line(9), "L10");
     EXPECT_EQ(doc.line(10), "");
-    EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{3, 6})); // entry 1 named the removed line
+    EXPECT_EQ(tables.of(ObjectKind::parked_car), (std::vector<int>{6})); // entry 1 named the removed line: it goes
     EXPECT_EQ(tables.of(ObjectKind::future_car), (std::vector<int>{4}));
 }
 

@@ -92,7 +92,8 @@ struct Model {
 class IconStoreRandomEdits : public testing::TestWithParam<int> {};
 
 // Icons crowd a corner of the map, lie on tile edges and off the map, go up and
-// down the stack, hide and show, and come and go; after each step the store
+// down the stack, hide and show, and come and go (also inside a kind's
+// indices); after each step the store
 // must find at a point the icon the model says lies on top there, and list
 // every shown icon over an area, bottom to top. Enough steps bring more than
 // 4096 icons to the front, so that the stack's holes are closed on the way.
@@ -185,6 +186,15 @@ TEST_P(IconStoreRandomEdits, PointsAndAreasFindWhatTheModelHolds) {
                 bring_up(m);
             }
             store.set_kind_visible(k, visible);
+        } else if (op == 8) {
+            // Undo of a delete: a hidden icon on top at an index inside the kind.
+            const int index = pick(1, n);
+            auto& list = model.kinds[kind_slot(k)];
+            ModelIcon& m = *list.insert(list.begin() + (index - 1), ModelIcon{});
+            bring_up(m);
+            store.insert_hidden(k, index);
+            ASSERT_EQ(store.find(k, index)->index, static_cast<unsigned>(index));
+            ASSERT_EQ(store.find(k, n + 1)->index, static_cast<unsigned>(n + 1));
         } else if (op == 9 && pick(0, 60) == 0) {
             std::array<bool, kind_count> shown{};
             for (ObjectKind each : object_kinds) {

@@ -58,22 +58,38 @@ protected:
         EXPECT_EQ(undo_text(), QStringLiteral("&Undo ") + step);
         EXPECT_TRUE(session.modified());
         const std::string edited = serialize_mission(doc);
+        const ObjectTables edited_tables = level.object_tables;
         ASSERT_NE(edited, original);
         undo();
         EXPECT_FALSE(session.modified()) << "back at the opened file";
         EXPECT_EQ(redo_text(), QStringLiteral("R&edo ") + step);
         EXPECT_EQ(save(), original);
+        expect_icons_match_the_level();
         redo();
         EXPECT_TRUE(session.modified());
         EXPECT_EQ(save(), edited);
-        expect_icons_match_the_level();
+        // Redo gives back the tables the command left, object for object.
+        EXPECT_TRUE(level.object_tables == edited_tables);
+        expect_icons_follow_the_tables();
     }
-    // The icons are those of a fresh scan of the level, at their blocks.
+    // The tables are those of a fresh scan of the level, and the icons follow them.
     void expect_icons_match_the_level() {
         const LevelScan scan = scan_level(doc, level.current_level.get());
-        for (ObjectKind kind : object_kinds)
-            EXPECT_EQ(window->canvas()->icon_count(kind), scan.object_tables.count(kind)) << kind_keyword(kind);
         EXPECT_EQ(level.object_tables.lines, scan.object_tables.lines);
+        expect_icons_follow_the_tables();
+    }
+    // An icon per object of the tables, each at its line's block.
+    void expect_icons_follow_the_tables() {
+        MapCanvas* canvas = window->canvas();
+        const int zoom = canvas->view().zoom_factor;
+        for (ObjectKind kind : object_kinds) {
+            ASSERT_EQ(canvas->icon_count(kind), level.object_tables.count(kind)) << kind_keyword(kind);
+            for (int i = 1; i <= level.object_tables.count(kind); ++i) {
+                const auto [x, y] = object_block(doc.line(level.object_tables.line_of(kind, i)));
+                EXPECT_EQ(canvas->icon_position(kind, i), QPointF(block_to_twips_x(x, zoom), block_to_twips_y(y, zoom)))
+                    << kind_keyword(kind) << " " << i;
+            }
+        }
     }
     void click_icon(ObjectKind kind, int index) {
         QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, window->canvas()->icon_rect(kind, index).center());
@@ -235,23 +251,31 @@ TEST_F(HistoryTest, ArrowPressesOnOneObjectInARowMergeIntoOneStep) {
     EXPECT_EQ(doc.line(7), "7 (129,128,4) PLAYER 0 256");
 }
 
+// The first car comes back before the others, its icon at its old index; the
+// last one at the end.
 TEST_F(HistoryTest, DeleteUndoneBringsTheObjectBackSelected) {
-    click_icon(ObjectKind::parked_car, car);
-    prompts.answers.push_back(Button::yes);
-    press(Qt::Key_Delete);
-    ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 2);
-    const std::string edited = serialize_mission(doc);
-    EXPECT_EQ(undo_text(), QStringLiteral("&Undo Delete Parked Car"));
-    undo();
-    EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 3);
-    EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
-    EXPECT_EQ(level.selection.index, car);
-    EXPECT_EQ(save(), original);
-    redo();
-    EXPECT_FALSE(level.selection.has());
-    EXPECT_FALSE(item("delete_edit_menu")->isEnabled());
-    EXPECT_EQ(save(), edited);
-    expect_icons_match_the_level();
+    for (int index : {1, car}) {
+        SCOPED_TRACE(index);
+        // The first car lies under a trigger: selected without a click.
+        window->canvas()->select_object(ObjectKind::parked_car, index, Qt::LeftButton);
+        prompts.answers.push_back(Button::yes);
+        press(Qt::Key_Delete);
+        ASSERT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 2);
+        const std::string edited = serialize_mission(doc);
+        EXPECT_EQ(undo_text(), QStringLiteral("&Undo Delete Parked Car"));
+        undo();
+        EXPECT_EQ(window->canvas()->icon_count(ObjectKind::parked_car), 3);
+        EXPECT_EQ(level.selection.kind, ObjectKind::parked_car);
+        EXPECT_EQ(level.selection.index, index);
+        EXPECT_EQ(save(), original);
+        expect_icons_match_the_level();
+        redo();
+        EXPECT_FALSE(level.selection.has());
+        EXPECT_FALSE(item("delete_edit_menu")->isEnabled());
+        EXPECT_EQ(save(), edited);
+        expect_icons_match_the_level();
+        undo();
+    }
 }
 
 TEST_F(HistoryTest, InsertPowerupWithItsStatementIsOneStep) {

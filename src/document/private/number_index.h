@@ -68,6 +68,13 @@ struct LevelNumberIndex {
 
     static std::unique_ptr<LevelNumberIndex> build(const MissionDocument& doc, int level_line);
 
+    // Whether no line from `from` up to the one before `line` opens a comment,
+    // known without a walk: the index is whole (so no line of the level holds
+    // a brace) and the lines lie in the level, the program part's marker included.
+    bool uncommented_before(int from, int line) const {
+        return whole && from == level_line && line <= *numbers.program->marker;
+    }
+
     // The document changed so; each answers false when the index no longer
     // holds and has to be built again.
     bool inserted(int p, std::string_view text);   // insert_line_at

@@ -120,17 +120,38 @@ TEST_F(SessionTest, ViewsHearWhichLinesAndWhichObjectsChanged) {
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added[0][0].value<ObjectKind>(), ObjectKind::powerup);
 
-    // Undo tells the inverse changes, last first.
+    // Undo tells the inverse changes, last first, and the object it took away.
     splices.clear();
     session.undo();
     EXPECT_EQ(splices, (std::vector<Splice>{{9, 1, 0}, {4, 1, 0}}));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed[0][0].value<ObjectKind>(), ObjectKind::powerup);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
 
     splices.clear();
+    removed.clear();
     session.delete_object(ObjectKind::parked_car, 1);
     EXPECT_EQ(splices, (std::vector<Splice>{{4, 1, 0}}));
     ASSERT_EQ(removed.count(), 1);
     EXPECT_EQ(removed[0][1].toInt(), 1);
     EXPECT_EQ(level.object_tables.count(ObjectKind::parked_car), 1);
+
+    // Undo puts the car back at its index, before the other car, and tells
+    // it; Redo takes it out again. No table is read anew.
+    const ObjectTables deleted = level.object_tables;
+    added.clear();
+    removed.clear();
+    QSignalSpy remade(&session, &DocumentSession::levelChanged);
+    session.undo();
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added[0][0].value<ObjectKind>(), ObjectKind::parked_car);
+    EXPECT_EQ(added[0][1].toInt(), 1);
+    EXPECT_EQ(level.object_tables.of(ObjectKind::parked_car), (std::vector<int>{4, 5}));
+    session.redo();
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+    EXPECT_TRUE(level.object_tables == deleted);
+    EXPECT_EQ(remade.count(), 0);
 }
 
 TEST_F(SessionTest, ArrowMovesOfOneRunMergeAndADropOrAnEndedRunDoesNot) {
