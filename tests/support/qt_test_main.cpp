@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -29,10 +30,21 @@ int main(int argc, char** argv) {
 #endif
 
     QApplication app(argc, argv);
+#ifdef _WIN32
+    // There Qt's data folders are the user's own, shared by every test process
+    // that runs at the same time (test mode only adds "qttest" to them): each
+    // process keeps its data under a name of its own, removed at the end.
+    QCoreApplication::setApplicationName(QCoreApplication::applicationName() + QLatin1Char('-') +
+                                         QString::number(QCoreApplication::applicationPid()));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#endif
     morvex::use_application_font();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
+#ifdef _WIN32
+    QDir(data).removeRecursively();
+#endif
     return result;
 }
