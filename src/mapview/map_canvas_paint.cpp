@@ -117,20 +117,7 @@ void MapCanvas::Impl::blit_icons(const Surface& surface, const std::vector<QRect
         }
         if (!selected) continue;
         const QRect outer = QRect(left, top, pic.width, pic.height).adjusted(-1, -1, 1, 1);
-        const QRgb black = qRgb(0, 0, 0);
-        for (const QRect& clip : area) {
-            auto put = [&](int x, int y) {
-                if (clip.contains(x, y)) *surface.at(x, y) = black;
-            };
-            for (int x = outer.left(); x <= outer.right(); ++x) {
-                put(x, outer.top());
-                put(x, outer.bottom());
-            }
-            for (int y = outer.top(); y <= outer.bottom(); ++y) {
-                put(outer.left(), y);
-                put(outer.right(), y);
-            }
-        }
+        for (const QRect& clip : area) paint_border(surface, clip, outer);
     }
 }
 

@@ -59,21 +59,6 @@ void paint_one(const MarkerPixels& picture, const PixelRows& rows, const QRect& 
     }
 }
 
-void paint_border(const PixelRows& rows, const QRect& clip, const QRect& outer) {
-    const QRgb black = qRgb(0, 0, 0);
-    auto put = [&](int x, int y) {
-        if (clip.contains(x, y)) *rows.at(x, y) = black;
-    };
-    for (int x = outer.left(); x <= outer.right(); ++x) {
-        put(x, outer.top());
-        put(x, outer.bottom());
-    }
-    for (int y = outer.top(); y <= outer.bottom(); ++y) {
-        put(outer.left(), y);
-        put(outer.right(), y);
-    }
-}
-
 // Each keyword's picture, looked up once: a full frame paints every marker.
 const std::vector<const MarkerPixels*>& picture_of_kind() {
     static const std::vector<const MarkerPixels*> all = [] {

@@ -27,6 +27,24 @@ struct PixelRows {
     }
 };
 
+// Draws the one-pixel black frame `outer` of a selected picture, where it lies
+// in `clip`, into any rows with at(x, y) giving widget pixel (x, y).
+template <typename Rows>
+void paint_border(const Rows& rows, const QRect& clip, const QRect& outer) {
+    const QRgb black = qRgb(0, 0, 0);
+    auto put = [&](int x, int y) {
+        if (clip.contains(x, y)) *rows.at(x, y) = black;
+    };
+    for (int x = outer.left(); x <= outer.right(); ++x) {
+        put(x, outer.top());
+        put(x, outer.bottom());
+    }
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        put(outer.left(), y);
+        put(outer.right(), y);
+    }
+}
+
 // Paints the markers that meet the widget pixels of `area`, bottom to top, the
 // selected one with a black border; `origin` is the view's top-left corner in
 // map pixels.
