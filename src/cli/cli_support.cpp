@@ -5,6 +5,7 @@
 
 #include "file_system.h"
 #include "level_walk.h"
+#include "mission_bytes.h"
 #include "save_backup.h"
 
 namespace morvex::cli {

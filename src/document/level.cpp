@@ -53,9 +53,12 @@ int ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
 }
 
 std::pair<double, double> object_block(std::string_view line) {
-    // x_text and y_text, cut in one walk of the line.
-    const CoordinateTexts cut = coordinate_texts(line);
-    return {cut.x ? plain_number(*cut.x) : 0.0, cut.y ? plain_number(*cut.y) : 0.0};
+    // x_text and y_text, the first comma looked for once.
+    constexpr size_t none = std::string_view::npos;
+    const size_t open = line.find('('), first = line.find(','), second = first == none ? none : line.find(',', first + 1);
+    const double x = open == none || first == none || first < open ? 0.0 : plain_number(line.substr(open + 1, first - open - 1));
+    const double y = second == none ? 0.0 : plain_number(line.substr(first + 1, second - first - 1));
+    return {x, y};
 }
 
 LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {

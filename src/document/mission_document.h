@@ -192,21 +192,6 @@ std::optional<FileFailure> special_file_failure(const std::string& path);
 // Entries 1..line_count, each followed by CR LF (the last one without, when
 // the file read had none there): the bytes a save writes.
 std::string serialize_mission(const MissionDocument& doc);
-// The same bytes handed to `put(text)` a line and a line end at a time, for a
-// writer that streams them instead of holding them all.
-template <class Put>
-void put_mission_bytes(const MissionDocument& doc, Put&& put) {
-    // A file whose last line had no line end (the game's own files end with
-    // the end-of-file byte 0x1A after their last CR LF) is given none either,
-    // unless an edit left the last line empty: without its line end it would
-    // not be read as a line again.
-    const int count = doc.line_count;
-    const bool last_bare = doc.ends_without_line_end && count > 0 && !doc.line(count).empty();
-    for (int i = 1; i <= count; ++i) {
-        put(doc.line(i));
-        if (i < count || !last_bare) put(std::string_view("\r\n", 2));
-    }
-}
 
 // Writes entries 1..line_count, each followed by CR LF. The old file is replaced
 // only once every byte of the new one is on disk, and the folder is synced

@@ -9,6 +9,7 @@
 
 #include "document_access.h"
 #include "file_failure.h"
+#include "mission_bytes.h"
 #include "save_backup.h"
 
 namespace morvex {
