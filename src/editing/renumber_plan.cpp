@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -45,27 +46,52 @@ constexpr long long small_numbers = highest_number + 1;
 bool small(long long n) { return n >= 0 && n < small_numbers; }
 
 // Writes a new number (0..32768, past the highest only in a plan that is
-// refused) in plain decimal at `out`; returns the end.
+// refused) in plain decimal at `out`, and up to 8 bytes in all that the
+// caller writes over; returns the end of the digits. Written as one word:
+// digit by digit, the divisions wait on each other and cost more than the
+// rest of a line.
 char* write_number(char* out, std::uint32_t number) {
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
-    char digits[10];
-    char* at = digits + sizeof digits;
-    while (number >= 100) {
-        at -= 2;
-        std::memcpy(at, pairs + 2 * (number % 100), 2);
-        number /= 100;
+    const auto pair = [](std::uint32_t n) {
+        std::uint16_t two;
+        std::memcpy(&two, pairs + 2 * n, 2);
+        return static_cast<std::uint64_t>(two);
+    };
+    const std::uint32_t hundreds = number / 100, ten_thousands = hundreds / 100;
+    const size_t digits = number >= 10000 ? 5 : number >= 1000 ? 4 : number >= 100 ? 3 : number >= 10 ? 2 : 1;
+    // Bytes 0..4: the five digits with leading zeros, the leading ones then shifted out.
+    const std::uint64_t word = static_cast<std::uint64_t>('0' + ten_thousands % 10) |
+                               pair(hundreds - 100 * ten_thousands) << 8 | pair(number - 100 * hundreds) << 24;
+    static_assert(std::endian::native == std::endian::little, "the word's first byte is its lowest");
+    const std::uint64_t shown = word >> (8 * (5 - digits));
+    std::memcpy(out, &shown, 8);
+    return out + digits;
+}
+
+// Copies `n` bytes; the pieces between a line's numbers are short, and a call
+// of memcpy for each costs more than the copy.
+void copy_bytes(char* out, const char* from, size_t n) {
+    if (n >= 16) {
+        std::memcpy(out, from, n);
+    } else if (n >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + n - 4, &tail, 4);
+    } else if (n > 0) {
+        out[0] = from[0];
+        out[n / 2] = from[n / 2];
+        out[n - 1] = from[n - 1];
     }
-    if (number >= 10) {
-        at -= 2;
-        std::memcpy(at, pairs + 2 * number, 2);
-    } else {
-        *--at = static_cast<char>('0' + number);
-    }
-    const auto length = static_cast<size_t>(digits + sizeof digits - at);
-    std::memcpy(out, at, length);
-    return out + length;
 }
 
 bool in_range(int line, const std::optional<std::pair<int, int>>& lines) {
@@ -349,15 +375,15 @@ struct Planner {
         for (size_t k = 1; k < edits.count; ++k)
             for (size_t j = k; j > 0 && edits.at[j].begin < edits.at[j - 1].begin; --j) std::swap(edits.at[j], edits.at[j - 1]);
         const auto end = edits.at.begin() + edits.count;
-        char* const start = room(used, old.size() + most_growth);
+        char* const start = room(used, old.size() + most_growth + 8);
         char* out = start;
         size_t at = 0;
         for (auto e = edits.at.begin(); e != end; ++e) {
-            std::memcpy(out, old.data() + at, e->begin - at);
+            copy_bytes(out, old.data() + at, e->begin - at);
             out = write_number(out + (e->begin - at), e->number);
             at = e->end;
         }
-        std::memcpy(out, old.data() + at, old.size() - at);
+        copy_bytes(out, old.data() + at, old.size() - at);
         out += old.size() - at;
         const auto length = static_cast<size_t>(out - start);
         plan.rewrites.push_back({i, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length)});
@@ -367,7 +393,7 @@ struct Planner {
     void rewrite_lines() {
         Troubles troubles;
         plan.rewrites.reserve(static_cast<size_t>(plan.lines_renumbered));
-        plan.text.resize(text_bytes + most_growth);
+        plan.text.resize(text_bytes + most_growth + 8);
         size_t used = 0;
         for (int i = first; i <= model.last_line(); ++i) {
             const ScriptLine& line = model.line(i);
