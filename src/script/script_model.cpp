@@ -296,63 +296,121 @@ ScriptModel ScriptModel::build(const MissionDocument& doc, const FileOutline& ou
     return model;
 }
 
+namespace {
+
+// Where a reading of a level ended.
+struct Reading {
+    int header = 0;
+    std::vector<int> moved_headers;
+    std::optional<int> next_header;
+    bool ended = false;
+    std::uint8_t stage = at_header;
+    bool open = false;
+};
+
+// Reads the level from line `header` on, each line's references going to the
+// end of `fields` (emptied before each line unless `keep_fields`): `seen(i,
+// record)` gets each line of the level in turn, `restart()` is told that the
+// header moved to a later line, so that the lines seen so far are the level's
+// no more and the reading starts again there.
+template <class Seen, class Restart>
+Reading read_from(const MissionDocument& doc, std::uint32_t own_tag, int header, bool open_before,
+                  std::vector<Reference>& fields, bool keep_fields, Seen&& seen, Restart&& restart) {
+    Reader reader{own_tag, fields, {}, {}};
+    Reading reading;
+    reading.header = header;
+    reading.open = open_before;
+    ScriptLine line;
+    for (int i = header; i <= doc.line_count; ++i) {
+        if (!keep_fields) fields.clear();
+        const Outcome outcome = reader.read(doc.line(i), i == reading.header, reading.stage, reading.open, line);
+        if (outcome == Outcome::ends_before) {
+            reading.next_header = i;
+            reading.ended = true;
+            break;
+        }
+        if (outcome == Outcome::restart) {
+            // The header moves to this line; the object part starts over.
+            reading.moved_headers.push_back(reading.header);
+            fields.clear();
+            restart();
+            reading.header = i;
+            reading.stage = at_header;
+            --i;
+            continue;
+        }
+        seen(i, line);
+        if (reading.stage == ended) {
+            reading.ended = true;
+            break;
+        }
+    }
+    return reading;
+}
+
+} // namespace
+
 void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines) {
-    Reader reader{tag_bit_, fields_, {}, {}};
     lines_.clear();
     fields_.clear();
     lines_.reserve(static_cast<size_t>(std::max(expected_lines, 1)));
     // As a rule two values a line or more: room for three.
     fields_.reserve(static_cast<size_t>(std::max(expected_lines, 1)) * 3);
-    moved_headers_.clear();
-    std::uint8_t stage = at_header;
-    bool open = open_before;
-    header_ = header;
-    next_header_.reset();
-    ended_ = false;
-    ScriptLine line;
-    for (int i = header; i <= doc.line_count; ++i) {
-        const Outcome outcome = reader.read(doc.line(i), i == header_, stage, open, line);
-        if (outcome == Outcome::ends_before) {
-            next_header_ = i;
-            ended_ = true;
-            break;
-        }
-        if (outcome == Outcome::restart) {
-            // The header moves to this line; the object part starts over.
-            moved_headers_.push_back(header_);
-            lines_.clear();
-            fields_.clear();
-            header_ = i;
-            stage = at_header;
-            --i;
-            continue;
-        }
-        lines_.push_back(line);
-        if (stage == ended) {
-            ended_ = true;
-            break;
-        }
-    }
-    stage_after_ = stage;
-    open_after_ = open;
+    Reading reading = read_from(
+        doc, tag_bit_, header, open_before, fields_, true, [this](int, const ScriptLine& line) { lines_.push_back(line); },
+        [this] { lines_.clear(); });
+    header_ = reading.header;
+    moved_headers_ = std::move(reading.moved_headers);
+    next_header_ = reading.next_header;
+    ended_ = reading.ended;
+    stage_after_ = reading.stage;
+    open_after_ = reading.open;
     live_fields_ = fields_.size();
-    index_numbers();
+    index_.fresh = false;
 }
 
-void ScriptModel::update(const MissionDocument& doc, int first, int removed, int added) {
-    if (!tag_bit_) return;
+LevelBounds ScriptModel::read_lines(const MissionDocument& doc, const FileOutline& outline, std::string_view tag,
+                                    LevelLines& lines) {
+    LevelBounds bounds;
+    const std::uint32_t bit = tag_bit(tag);
+    const auto first = bit ? outline.first_line_of(bit) : std::nullopt;
+    if (!first) return bounds;
+    std::vector<Reference> fields;
+    int last = 0;
+    Reading reading = read_from(
+        doc, bit, *first, outline.open_before[static_cast<size_t>(*first)] != 0, fields, false,
+        [&](int i, const ScriptLine& line) {
+            last = i;
+            lines.line(i, line, fields);
+        },
+        [&] { lines.restart(); });
+    bounds.header = reading.header;
+    bounds.last_line = last;
+    bounds.next_header = reading.next_header;
+    bounds.moved_headers = std::move(reading.moved_headers);
+    return bounds;
+}
+
+Reread ScriptModel::update(const MissionDocument& doc, int first, int removed, int added) {
+    const Reread none{first, 0, 0, false};
+    const Reread whole{first, 0, 0, true};
+    if (!tag_bit_) return none;
     // At or before the header, the header itself may have moved: read anew.
     if (!header_ || first <= header_) {
         *this = build(doc, tag_);
-        return;
+        return whole;
     }
     const int delta = added - removed;
     const bool at_marker = stage_after_ == ended;
     if (first > last_line() && (at_marker || (next_header_ && first > *next_header_))) {
         // After the level: at most the line of the next header moves.
-        if (next_header_ && *next_header_ >= first + removed) *next_header_ += delta;
-        else if (next_header_ && *next_header_ >= first) *this = build(doc, tag_);
-        return;
+        if (next_header_ && *next_header_ >= first + removed) {
+            *next_header_ += delta;
+        } else if (next_header_ && *next_header_ >= first) {
+            *this = build(doc, tag_);
+            return whole;
+        }
+        return none;
     }
     // The reading as it stood at the first changed line.
     const size_t at = std::min(static_cast<size_t>(first - header_), lines_.size());
@@ -375,7 +433,7 @@ void ScriptModel::update(const MissionDocument& doc, int first, int removed, int
         const Outcome outcome = reader.read(doc.line(i), false, stage, open, line);
         if (outcome == Outcome::restart) {
             *this = build(doc, tag_);
-            return;
+            return whole;
         }
         if (outcome == Outcome::ends_before) {
             next_header_ = i;
@@ -395,23 +453,34 @@ void ScriptModel::update(const MissionDocument& doc, int first, int removed, int
         return count;
     };
     live_fields_ += fields_of(fresh.begin(), fresh.end());
+    const int read_first = header_ + static_cast<int>(at);
+    const size_t replaced_end = end == End::converged ? kept_from : lines_.size();
+    const Reread reread{read_first, static_cast<int>(replaced_end - at), static_cast<int>(fresh.size()), false};
+    live_fields_ -= fields_of(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                              lines_.begin() + static_cast<std::ptrdiff_t>(replaced_end));
+    // The records [at, replaced_end) give way to the fresh ones, with one
+    // move of the records after them.
+    const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(at);
+    const size_t replaced = replaced_end - at;
+    if (fresh.size() < replaced) {
+        lines_.erase(from + static_cast<std::ptrdiff_t>(fresh.size()), from + static_cast<std::ptrdiff_t>(replaced));
+    } else if (fresh.size() > replaced) {
+        lines_.insert(from + static_cast<std::ptrdiff_t>(replaced), fresh.begin() + static_cast<std::ptrdiff_t>(replaced),
+                      fresh.end());
+    }
+    std::copy(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(std::min(replaced, fresh.size())),
+              lines_.begin() + static_cast<std::ptrdiff_t>(at));
     if (end == End::converged) {
-        live_fields_ -= fields_of(lines_.begin() + static_cast<std::ptrdiff_t>(at),
-                                  lines_.begin() + static_cast<std::ptrdiff_t>(kept_from));
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at), lines_.begin() + static_cast<std::ptrdiff_t>(kept_from));
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), fresh.begin(), fresh.end());
         if (next_header_) *next_header_ += delta;
     } else {
-        live_fields_ -= fields_of(lines_.begin() + static_cast<std::ptrdiff_t>(at), lines_.end());
-        lines_.resize(at);
-        lines_.insert(lines_.end(), fresh.begin(), fresh.end());
         stage_after_ = stage;
         open_after_ = open;
         ended_ = end != End::file;
         if (end != End::header) next_header_.reset();
     }
     compact_fields();
-    index_numbers();
+    index_.fresh = false;
+    return reread;
 }
 
 void ScriptModel::compact_fields() {
@@ -429,10 +498,18 @@ void ScriptModel::compact_fields() {
     live_fields_ = fields_.size();
 }
 
-void ScriptModel::index_numbers() {
-    objects_end_.reset();
-    program_end_.reset();
-    std::array<Holders*, 2> parts = {&objects_, &program_};
+const ScriptModel::Index& ScriptModel::indexed() const {
+    if (!index_.fresh) index_numbers();
+    return index_;
+}
+
+void ScriptModel::index_numbers() const {
+    index_.fresh = true;
+    std::optional<int>& objects_end = index_.objects_end;
+    std::optional<int>& program_end = index_.program_end;
+    objects_end.reset();
+    program_end.reset();
+    std::array<Holders*, 2> parts = {&index_.objects, &index_.program};
     auto small = [](double n) { return n >= 0 && n < small_numbers && n == std::floor(n); };
     // One pass over the records gathers each part's numbered lines; the rest
     // works on those alone.
@@ -445,7 +522,7 @@ void ScriptModel::index_numbers() {
     for (size_t j = 0; j < lines_.size(); ++j) {
         const ScriptLine& l = lines_[j];
         const int at = header_ + static_cast<int>(j);
-        if (l.form == LineForm::end_marker) (objects_end_ ? program_end_ : objects_end_) = at;
+        if (l.form == LineForm::end_marker) (objects_end ? program_end : objects_end) = at;
         if (!l.has_number || !(l.is_object() || l.is_statement())) continue;
         const size_t p = l.is_object() ? 0 : 1;
         held[p].push_back({l.number, at});
@@ -498,7 +575,8 @@ std::span<const int> ScriptModel::Holders::of(double number) const {
 }
 
 std::span<const int> ScriptModel::lines_holding(ScriptPart part, double number) const {
-    return (part == ScriptPart::objects ? objects_ : program_).of(number);
+    const Index& index = indexed();
+    return (part == ScriptPart::objects ? index.objects : index.program).of(number);
 }
 
 std::span<const int> ScriptModel::targets(const Reference& ref) const {
