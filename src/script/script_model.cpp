@@ -398,7 +398,10 @@ void ScriptModel::walk_objects(const MissionDocument& doc, std::string_view tag,
 void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines) {
     lines_.clear();
     fields_.clear();
-    lines_.reserve(static_cast<size_t>(std::max(expected_lines, 1)));
+    // Room for the lines a few edits add, so that the first insert after a
+    // build does not move every record.
+    const auto expected = static_cast<size_t>(std::max(expected_lines, 1));
+    lines_.reserve(expected + expected / 64 + 64);
     // As a rule two values a line or more: room for three.
     fields_.reserve(static_cast<size_t>(std::max(expected_lines, 1)) * 3);
     Reading reading = read_from(
