@@ -11,7 +11,17 @@
 // `bare` and `editor` print their resident memory (now and at its peak, in
 // kB); `editor` also prints how long the zoom to 400 % took from the command
 // to the painted canvas. bench/editor_memory.sh runs the three and compares.
+//
+// To see where the memory goes: with EDITOR_MEMORY_SMAPS=PREFIX each printed
+// moment also writes the process's /proc/self/smaps to PREFIX.MOMENT and
+// glibc's malloc_info to PREFIX.MOMENT.malloc; EDITOR_MEMORY_EXIT_AT_ZOOMED=1
+// ends the run at the zoomed moment without freeing anything, so that a heap
+// profiler (heaptrack) lists what is held then as not freed.
 #include <algorithm>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -48,6 +58,17 @@ long status_kb(const char* field) {
 }
 
 void print_memory(const char* what) {
+    if (const char* dump = std::getenv("EDITOR_MEMORY_SMAPS")) {
+        std::ifstream in("/proc/self/smaps", std::ios::binary);
+        std::ofstream out(std::string(dump) + "." + what, std::ios::binary);
+        out << in.rdbuf();
+#if defined(__GLIBC__)
+        if (FILE* f = std::fopen((std::string(dump) + "." + what + ".malloc").c_str(), "w")) {
+            malloc_info(0, f);
+            std::fclose(f);
+        }
+#endif
+    }
     std::printf("%s rss_kb %ld peak_kb %ld anon_kb %ld file_kb %ld\n", what, status_kb("VmRSS"), status_kb("VmHWM"),
                 status_kb("RssAnon"), status_kb("RssFile"));
 }
@@ -142,6 +163,7 @@ int editor(const char* path) {
     std::sort(times.begin(), times.end());
     std::printf("zoom_to_400_ms median %.2f max %.2f\n", times[times.size() / 2], times.back());
     print_memory("zoomed");
+    if (std::getenv("EDITOR_MEMORY_EXIT_AT_ZOOMED")) std::_Exit(0);
     return 0;
 }
 

@@ -54,6 +54,7 @@ IconStore::IconStore(const std::array<IconSize, kind_count>& sizes) : sizes_(siz
 
 void IconStore::clear() {
     slots_.clear();
+    twips_apart_.clear();
     free_slots_.clear();
     for (auto& list : by_kind_) list.clear();
     for (auto& t : tiles_) t.clear();
@@ -85,11 +86,30 @@ const IconStore::Icon* IconStore::find(ObjectKind kind, int index) const {
     return s < 0 ? nullptr : &at(s);
 }
 
-void IconStore::put(Icon& icon, double x, double y) {
-    icon.x = x;
-    icon.y = y;
+namespace {
+
+constexpr double quarter_twips = twips_per_pixel / 4;
+
+// Whether the twips are the quarter pixel's own, to the bit.
+bool whole_quarter(double twips, int quarter) {
+    return static_cast<double>(quarter) * quarter_twips == twips && !std::signbit(twips);
+}
+
+} // namespace
+
+void IconStore::put(int s, double x, double y) {
+    Icon& icon = slot(s);
     icon.quarter_x = quarter_pixel(x);
     icon.quarter_y = quarter_pixel(y);
+    const bool apart = !whole_quarter(x, icon.quarter_x) || !whole_quarter(y, icon.quarter_y);
+    if (apart) twips_apart_[s] = Twips{x, y};
+    else if (icon.twips_apart) twips_apart_.erase(s);
+    icon.twips_apart = apart;
+}
+
+IconStore::Twips IconStore::twips(const Icon& icon) const {
+    if (icon.twips_apart) return twips_apart_.at(static_cast<int>(&icon - slots_.data()));
+    return {icon.quarter_x * quarter_twips, icon.quarter_y * quarter_twips};
 }
 
 void IconStore::place(ObjectKind kind, int index, double x, double y) {
@@ -111,7 +131,7 @@ void IconStore::place(ObjectKind kind, int index, double x, double y) {
         // The icon asked for (as a rule the one after the last) is made where
         // it goes, shown, on top: a level's load places every icon so.
         if (count(kind) + 1 == index) {
-            put(fresh, x, y);
+            put(s, x, y);
             fresh.visible = true;
         }
         list.push_back(s);
@@ -153,13 +173,15 @@ void IconStore::remove(ObjectKind kind, int index) {
     auto& list = of(kind);
     list.erase(list.begin() + (index - 1));
     for (auto it = list.begin() + (index - 1); it != list.end(); ++it) --slot(*it).index;
+    if (slot(s).twips_apart) twips_apart_.erase(s);
+    slot(s).twips_apart = false;
     free_slots_.push_back(s);
 }
 
 void IconStore::move(ObjectKind kind, int index, double x, double y) {
     const int s = slot_of(kind, index);
     if (s < 0) return;
-    put(slot(s), x, y);
+    put(s, x, y);
     if (tile_index(slot(s)) == slot(s).tile) return;
     leave_tile(s);
     enter_tile(s);

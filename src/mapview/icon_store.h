@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ class IconStore {
 public:
     // Icons stand for a level's object lines, so there are never more of one
     // kind than a file has lines; the index is held in as many bits as that takes.
-    static constexpr int index_bits = 17;
+    static constexpr int index_bits = 16;
     static_assert(line_limit < 1 << index_bits);
 
     // Icons are sorted into a fixed grid of tiles over the map, each 16 x zoom
@@ -40,17 +41,21 @@ public:
 
     // One icon. Icons live in slots that keep their place while other icons
     // come and go, so the stacking order and the tiles can name them by slot.
-    // A full level has tens of thousands of them, so the small fields share one
-    // word.
+    // A full level has tens of thousands of them, so an icon is 16 bytes and
+    // the small fields share one word.
     //
     // An icon is laid out once, in the map's pixels at 400 % (quarter pixels of
     // the map at 100 %); at 200 % and 100 % its pixel is that one halved or
     // quartered, rounded down, which is the pixel of its twips at that zoom. A
     // zoom therefore moves no icon, and its tile is the same at every zoom.
+    //
+    // Its twips are as a rule a whole number of quarter pixels (a whole block
+    // is eight, a drop or an arrow press at any zoom a whole number of them),
+    // and then the quarter pixel is all the icon keeps; twips that are not
+    // (a fractional block, a place far off the map, a negative zero) are kept
+    // as they were given in a table beside the icons (`twips`).
     struct Icon {
-        double x = 0; // twips of the top-left corner on the map at 100 %
-        double y = 0;
-        int quarter_x = 0; // the same in pixels of the map at 400 %, rounded down
+        int quarter_x = 0; // the top-left corner in pixels of the map at 400 %, rounded down
         int quarter_y = 0;
         std::uint32_t order = 0; // place in the stack: higher lies above
         std::uint32_t index : index_bits = 0; // its present 1-based index within its kind
@@ -58,6 +63,7 @@ public:
         std::uint32_t kind : 3 = 0;           // an ObjectKind
         std::uint32_t visible : 1 = 0;
         std::uint32_t refusal_told : 1 = 0; // the user has heard that its line cannot take a move
+        std::uint32_t twips_apart : 1 = 0;  // its twips are in the table beside the icons
 
         ObjectKind object_kind() const { return static_cast<ObjectKind>(kind); }
         // The top-left corner in map pixels at the zoom (1, 2 or 4).
@@ -65,6 +71,7 @@ public:
         int top(int zoom) const { return pixel_at(quarter_y, zoom); }
     };
     static_assert(tile_side * tile_side <= 1 << 10, "Icon::tile holds a tile's number");
+    static_assert(sizeof(Icon) == 16);
 
     explicit IconStore(const std::array<IconSize, kind_count>& sizes);
 
@@ -101,6 +108,14 @@ public:
     // from now on they have heard it. False for no such icon.
     bool first_refusal(ObjectKind kind, int index);
 
+    // The twips of the icon's top-left corner on the map at 100 %, exactly as
+    // last placed or moved.
+    struct Twips {
+        double x = 0;
+        double y = 0;
+    };
+    Twips twips(const Icon& icon) const;
+
     // The map pixels an icon covers at the zoom, its selection border not included.
     PixelBox box(const Icon& icon, int zoom) const;
     IconSize size(ObjectKind kind) const { return sizes_[kind_slot(kind)]; }
@@ -124,7 +139,7 @@ private:
     std::vector<int>& of(ObjectKind kind) { return by_kind_[kind_slot(kind)]; }
     const std::vector<int>& of(ObjectKind kind) const { return by_kind_[kind_slot(kind)]; }
     Icon& slot(int s) { return slots_[static_cast<std::size_t>(s)]; }
-    void put(Icon& icon, double x, double y);
+    void put(int s, double x, double y);
 
     void push_on_top(int s);
     void leave_stack(int s);
@@ -141,6 +156,7 @@ private:
     // of or above a pixel may still cover it, its border included.
     IconSize reach_;
     std::vector<Icon> slots_;
+    std::unordered_map<int, Twips> twips_apart_; // slot -> twips, for icons so marked
     std::vector<int> free_slots_;
     std::array<std::vector<int>, kind_count> by_kind_; // index - 1 -> slot
     // Slots bottom to top; -1 where an icon left or went to the top.

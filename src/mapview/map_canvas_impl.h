@@ -144,7 +144,10 @@ struct MapCanvas::Impl {
 
     // The icon's twips at the present zoom, and twips at the present zoom as
     // the store holds them (at 100 %).
-    QPointF twips_of(const IconStore::Icon& icon) const { return QPointF(icon.x * zoom(), icon.y * zoom()); }
+    QPointF twips_of(const IconStore::Icon& icon) const {
+        const IconStore::Twips t = icons.twips(icon);
+        return QPointF(t.x * zoom(), t.y * zoom());
+    }
     QPointF stored_twips(QPointF twips) const { return twips / zoom(); }
 
     QRect rect_of(const IconStore::Icon& icon) const {

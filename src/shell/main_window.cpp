@@ -12,9 +12,12 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QThreadPool>
 #include <QUndoStack>
 
 #include "change_record.h"
+#include "file_icon.h"
+#include "free_memory.h"
 #include "help_window.h"
 #include "side_window.h"
 #include "kill_frenzy_wizard.h"
@@ -86,12 +89,17 @@ MainWindow::MainWindow(DocumentSession& session, AppState& app)
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       session_(session), doc_(session.document()), level_(session.level()), app_(app) {
     init_shell_resources();
+    // Qt's painter hands a large fill (a scroll bar's shading) to the global
+    // thread pool in slices and waits for them; by default the pool starts a
+    // thread for each core, each keeping its stack and its own malloc arena
+    // while it waits for more (some 40 kB resident apiece). One helper paints
+    // the same pixels, and nothing else of the editor uses the pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     setObjectName(QStringLiteral("Form1"));
-    // The same picture as the desktop entry's icon.
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/morvex2/app/morvex2-48.png"));
-    icon.addFile(QStringLiteral(":/morvex2/app/morvex2-256.png"));
-    setWindowIcon(icon);
+    // The same picture as the desktop entry's icon, decoded only when the
+    // window system asks for it (the large one alone is 256 kB decoded).
+    setWindowIcon(file_icon({QStringLiteral(":/morvex2/app/morvex2-48.png"),
+                             QStringLiteral(":/morvex2/app/morvex2-256.png")}));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     setPalette(grey);
@@ -416,6 +424,8 @@ void MainWindow::load_level(const QString& tag) {
     setWindowTitle(app_.app_title + QStringLiteral(" - ") + shown_path(from_path(doc_.mission_path)));
     app_.pending_level.clear();
     build_script_level();
+    // The reading and the level's scan leave their working blocks free.
+    return_free_memory();
 }
 
 void MainWindow::help_contents_command() {

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "city_picture.h"
+#include "free_memory.h"
 #include "main_window_parts.h"
 #include "map_canvas.h"
 #include "picture_reader.h"
@@ -108,6 +109,8 @@ void MainWindow::zoom_command(int factor) {
     if (zoom_mark_ != factor) {
         canvas_->apply_zoom(factor);
         zoom_mark_ = factor;
+        // What the last zoom's layout and paint left free.
+        return_free_memory();
     }
     apply_zoom_marks();
 }

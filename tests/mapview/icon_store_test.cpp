@@ -28,7 +28,13 @@ int expected_pixel(double twips_at_100, int zoom) {
     return static_cast<int>(pixels);
 }
 
-TEST(IconStore, PixelAtEveryZoomIsTheTwipsAtThatZoomRoundedDown) {
+// The same double, bit for bit (a NaN is any NaN).
+bool same_twips(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+TEST(IconStore, PixelAtEveryZoomIsTheTwipsAtThatZoomRoundedDownAndTheTwipsComeBackAsGiven) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // Whole and fractional pixels, a twip either side of a pixel's edge, the
@@ -43,7 +49,33 @@ TEST(IconStore, PixelAtEveryZoomIsTheTwipsAtThatZoomRoundedDown) {
             const IconStore::Icon& icon = *store.find(ObjectKind::trigger, 1);
             EXPECT_EQ(icon.left(zoom), expected_pixel(twips, zoom)) << twips << " at " << zoom;
             EXPECT_EQ(icon.top(zoom), expected_pixel(-twips, zoom)) << -twips << " at " << zoom;
+            EXPECT_TRUE(same_twips(store.twips(icon).x, twips)) << twips;
+            EXPECT_TRUE(same_twips(store.twips(icon).y, -twips)) << -twips;
         }
+}
+
+// A slot freed by an icon whose twips were kept apart, and taken again by one
+// on whole quarter pixels (and the other way round), gives each its own twips.
+TEST(IconStore, TwipsKeptApartFollowTheIconThroughMovesAndFreedSlots) {
+    IconStore store(sizes);
+    store.place(ObjectKind::parked_car, 1, 300.5, 60);
+    store.place(ObjectKind::parked_car, 2, -0.0, 7.5);
+    store.move(ObjectKind::parked_car, 1, 450, 3.75);
+    EXPECT_TRUE(same_twips(store.twips(*store.find(ObjectKind::parked_car, 1)).x, 450));
+    store.move(ObjectKind::parked_car, 1, 451, 3.75);
+    store.remove(ObjectKind::parked_car, 2);
+    store.place(ObjectKind::powerup, 1, 30, 30);
+    store.insert_hidden(ObjectKind::parked_car, 1);
+    const IconStore::Twips hidden = store.twips(*store.find(ObjectKind::parked_car, 1));
+    const IconStore::Twips moved = store.twips(*store.find(ObjectKind::parked_car, 2));
+    const IconStore::Twips fresh = store.twips(*store.find(ObjectKind::powerup, 1));
+    EXPECT_TRUE(same_twips(hidden.x, 0) && same_twips(hidden.y, 0));
+    EXPECT_TRUE(same_twips(moved.x, 451) && same_twips(moved.y, 3.75));
+    EXPECT_TRUE(same_twips(fresh.x, 30) && same_twips(fresh.y, 30));
+    store.remove(ObjectKind::parked_car, 2);
+    store.place(ObjectKind::player, 1, 1e300, -7.5);
+    const IconStore::Twips far = store.twips(*store.find(ObjectKind::player, 1));
+    EXPECT_TRUE(same_twips(far.x, 1e300) && same_twips(far.y, -7.5));
 }
 
 TEST(IconStore, RemovingAnIconRenumbersTheLaterOnesAndAFreshIconKeepsNothingOfAnOldSlot) {
@@ -53,7 +85,7 @@ TEST(IconStore, RemovingAnIconRenumbersTheLaterOnesAndAFreshIconKeepsNothingOfAn
     EXPECT_FALSE(store.first_refusal(ObjectKind::parked_car, 2));
     store.remove(ObjectKind::parked_car, 2);
     ASSERT_EQ(store.count(ObjectKind::parked_car), 2);
-    EXPECT_EQ(store.find(ObjectKind::parked_car, 2)->x, 900.0);
+    EXPECT_EQ(store.twips(*store.find(ObjectKind::parked_car, 2)).x, 900.0);
     EXPECT_EQ(store.find(ObjectKind::parked_car, 2)->index, 2u);
     EXPECT_EQ(store.hit(60, 1, 1), std::make_pair(ObjectKind::parked_car, 2));
     EXPECT_EQ(store.hit(40, 1, 1), std::nullopt);
@@ -137,6 +169,12 @@ TEST_P(IconStoreRandomEdits, PointsAndAreasFindWhatTheModelHolds) {
                 if (m.visible && model.box(k, m, zoom).meets(area)) expected.push_back(m.order);
             }
         std::sort(expected.begin(), expected.end());
+        for (ObjectKind k : object_kinds)
+            for (int i = 1; i <= model.count(k); ++i) {
+                const IconStore::Twips t = store.twips(*store.find(k, i));
+                ASSERT_TRUE(same_twips(t.x, model.at(k, i).x) && same_twips(t.y, model.at(k, i).y))
+                    << "step " << step << " icon " << i;
+            }
         std::vector<long> listed;
         std::vector<long> all_orders;
         for (const int slot : store.over({area}, zoom)) {
