@@ -16,7 +16,9 @@
 // moment also writes the process's /proc/self/smaps to PREFIX.MOMENT and
 // glibc's malloc_info to PREFIX.MOMENT.malloc; EDITOR_MEMORY_EXIT_AT_ZOOMED=1
 // ends the run at the zoomed moment without freeing anything, so that a heap
-// profiler (heaptrack) lists what is held then as not freed.
+// profiler (heaptrack) lists what is held then as not freed. With
+// EDITOR_MEMORY_SHOT=PREFIX (under an X server) the screen is taken at 100,
+// 200 and 400 % and at 100 % again into PREFIX-ZOOM.png before the zoom runs.
 #include <algorithm>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include "application_font.h"
@@ -145,6 +148,20 @@ int editor(const char* path) {
 
     QAction* four = window.action(QStringLiteral("four_zoom_view_menu"));
     QAction* one = window.action(QStringLiteral("one_zoom_view_menu"));
+    if (const char* shot = std::getenv("EDITOR_MEMORY_SHOT")) {
+        // The screen as the window system shows it at each zoom (a run under
+        // an X server with `import` at hand), to compare builds by.
+        QAction* two = window.action(QStringLiteral("two_zoom_view_menu"));
+        for (auto [zoom, item] : {std::pair{100, one}, std::pair{200, two}, std::pair{400, four}, std::pair{101, one}}) {
+            item->trigger();
+            for (int i = 0; i < 20; ++i) {
+                settle();
+                QThread::msleep(10);
+            }
+            const QByteArray command = "import -window root " + QByteArray(shot) + "-" + QByteArray::number(zoom) + ".png";
+            if (std::system(command.constData()) != 0) std::fprintf(stderr, "could not run: %s\n", command.constData());
+        }
+    }
     std::vector<double> times;
     for (int run = 0; run < 10; ++run) {
         QElapsedTimer timer;
