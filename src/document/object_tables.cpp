@@ -177,13 +177,17 @@ std::vector<std::pair<ObjectKind, int>> ObjectTables::entries_on(int line) const
         const bool counted = v >= 0 && static_cast<std::size_t>(v) < named_.size();
         if ((counted && named_[static_cast<std::size_t>(v)] > 0) || (!counted && odd_lines_)) kept.push_back(v);
     }
-    for (std::size_t slot = 0; slot < entries_.size() && !kept.empty(); ++slot) {
-        const auto& list = entries_[slot];
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (std::find(kept.begin(), kept.end(), list[i]) != kept.end() &&
-                !added_at(slot, static_cast<int>(i) + 1))
-                found.emplace_back(object_kinds[slot], static_cast<int>(i) + 1);
-    }
+    // An entry does name the line (or a line outside the counts is asked
+    // about): the kinds' lists are searched for it.
+    for (long long v : kept)
+        for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+            const auto& list = entries_[slot];
+            for (auto at = std::find(list.begin(), list.end(), v); at != list.end();
+                 at = std::find(at + 1, list.end(), v)) {
+                const int index = static_cast<int>(at - list.begin()) + 1;
+                if (!added_at(slot, index)) found.emplace_back(object_kinds[slot], index);
+            }
+        }
     for (const Added& a : added_)
         if (now_of_added(entries_[a.slot][static_cast<std::size_t>(a.index - 1)], a.since) == line)
             found.emplace_back(object_kinds[a.slot], a.index);

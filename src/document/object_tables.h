@@ -26,7 +26,8 @@ namespace morvex {
 // after it. A shift, an entry added or taken out then costs about the move of
 // the kind's entries after it; once the pieces or the entries added pile up,
 // or when a kind's whole list is asked for, every entry is brought up to date
-// in one pass.
+// in one pass. So a const lookup may write the tables' own fields: two threads
+// may not share one set of tables without a copy each.
 class ObjectTables {
 public:
     using Lists = std::array<std::vector<int>, kind_count>;
