@@ -13,13 +13,14 @@ OtherObjectsTracker::OtherObjectsTracker(DocumentSession& session, QObject* pare
     // takes back while it is still open: the model never saw them change.
     connect(&session_, &DocumentSession::linesChanged, this, [this](int at, int removed, int added) {
         if (!model_.found() || stale_ || session_.step_open()) return;
-        model_.update(session_.document(), at, removed, added);
+        // The table follows the lines the model read again, and no others.
+        follow_reread(table_, session_.document(), model_, model_.update(session_.document(), at, removed, added));
         lines_followed_ = true;
     });
     // A level loaded, a file read, New or Close tell no lines.
     connect(&session_, &DocumentSession::levelChanged, this, [this] {
         if (stale_ || !lines_followed_ || model_.tag() != session_.level().current_level.get()) rebuild();
-        else read_table();
+        else tell_changed();
     });
     // Another level's header: the model is read anew once, when the step or
     // the load that changed it is over.
@@ -28,7 +29,7 @@ OtherObjectsTracker::OtherObjectsTracker(DocumentSession& session, QObject* pare
     });
     connect(&session_, &DocumentSession::stepDone, this, [this] {
         if (stale_) rebuild();
-        else if (lines_followed_) read_table();
+        else if (lines_followed_) tell_changed();
     });
     rebuild();
 }
@@ -40,8 +41,12 @@ void OtherObjectsTracker::rebuild() {
 }
 
 void OtherObjectsTracker::read_table() {
-    lines_followed_ = false;
     table_ = other_objects(session_.document(), model_);
+    tell_changed();
+}
+
+void OtherObjectsTracker::tell_changed() {
+    lines_followed_ = false;
     emit changed();
 }
 

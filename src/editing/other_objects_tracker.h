@@ -14,9 +14,10 @@ namespace morvex {
 
 // The objects of the other kinds in the level the session edits, kept up to
 // date with every change the session reports: the level's reference model
-// takes in each change of lines, and the table is read from it again once a
-// step is done, undone or redone. Their moves and deletes are steps of the
-// session's history like every other edit.
+// takes in each change of lines, and the table follows the lines the model
+// read again; the map hears of it once a step is done, undone or redone.
+// Their moves and deletes are steps of the session's history like every
+// other edit.
 class OtherObjectsTracker : public QObject {
     Q_OBJECT
 public:
@@ -37,17 +38,18 @@ public:
     bool remove(const OtherObject& object);
 
 signals:
-    // The table was read again: the objects may have moved, come or gone.
+    // The table changed: the objects may have moved, come or gone.
     void changed();
 
 private:
     void rebuild();
     void read_table();
+    void tell_changed();
 
     DocumentSession& session_;
     ScriptModel model_;
     std::vector<OtherObject> table_;
-    bool lines_followed_ = false; // the model took in changes since it was last read whole
+    bool lines_followed_ = false; // the model and the table took in changes not yet told
     bool stale_ = false;          // the level's tag changed: the model is read anew
 };
 

@@ -231,6 +231,30 @@ std::vector<OtherObject> other_objects(const MissionDocument& doc, const ScriptM
     return table;
 }
 
+void follow_reread(std::vector<OtherObject>& table, const MissionDocument& doc, const ScriptModel& model,
+                   const Reread& reread) {
+    if (reread.whole) {
+        table = other_objects(doc, model);
+        return;
+    }
+    const auto by_line = [](const OtherObject& o, int line) { return o.line < line; };
+    const auto from = std::lower_bound(table.begin(), table.end(), reread.first, by_line);
+    const auto to = std::lower_bound(from, table.end(), reread.first + reread.removed, by_line);
+    const int delta = reread.added - reread.removed;
+    if (delta != 0)
+        for (auto o = to; o != table.end(); ++o) o->line += delta;
+    std::vector<OtherObject> fresh;
+    for (int i = reread.first; i < reread.first + reread.added; ++i)
+        if (auto object = other_object_at(doc, model, i)) fresh.push_back(*object);
+    // The fresh objects take the places of the old ones, the rest moving once.
+    const auto old_count = to - from;
+    const auto fresh_count = static_cast<std::ptrdiff_t>(fresh.size());
+    const auto at = from - table.begin();
+    if (fresh_count < old_count) table.erase(from + fresh_count, to);
+    else if (fresh_count > old_count) table.insert(to, fresh.begin() + old_count, fresh.end());
+    std::copy(fresh.begin(), fresh.begin() + std::min(old_count, fresh_count), table.begin() + at);
+}
+
 std::optional<OtherObject> other_object_at(const MissionDocument& doc, const ScriptModel& model, int i) {
     if (!model.in_level(i) || i > doc.line_count) return std::nullopt;
     const ScriptLine& read = model.line(i);

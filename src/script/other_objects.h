@@ -62,6 +62,11 @@ struct OtherObject {
 // without co-ordinates to cut and lines at (0,0,0) of kinds for which that
 // is no place are left out.
 std::vector<OtherObject> other_objects(const MissionDocument& doc, const ScriptModel& model);
+// `table`, other_objects of the model before an update that read `reread`
+// again, made other_objects of the model after it: the objects of the lines
+// read again are read anew, those after them move with their lines.
+void follow_reread(std::vector<OtherObject>& table, const MissionDocument& doc, const ScriptModel& model,
+                   const Reread& reread);
 // Line `i` as other_objects reads it.
 std::optional<OtherObject> other_object_at(const MissionDocument& doc, const ScriptModel& model, int i);
 

@@ -336,23 +336,29 @@ void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_b
     stage_after_ = stage;
     open_after_ = open;
     live_fields_ = fields_.size();
-    index_numbers();
+    index_.fresh = false;
 }
 
-void ScriptModel::update(const MissionDocument& doc, int first, int removed, int added) {
-    if (!tag_bit_) return;
+Reread ScriptModel::update(const MissionDocument& doc, int first, int removed, int added) {
+    const Reread none{first, 0, 0, false};
+    const Reread whole{first, 0, 0, true};
+    if (!tag_bit_) return none;
     // At or before the header, the header itself may have moved: read anew.
     if (!header_ || first <= header_) {
         *this = build(doc, tag_);
-        return;
+        return whole;
     }
     const int delta = added - removed;
     const bool at_marker = stage_after_ == ended;
     if (first > last_line() && (at_marker || (next_header_ && first > *next_header_))) {
         // After the level: at most the line of the next header moves.
-        if (next_header_ && *next_header_ >= first + removed) *next_header_ += delta;
-        else if (next_header_ && *next_header_ >= first) *this = build(doc, tag_);
-        return;
+        if (next_header_ && *next_header_ >= first + removed) {
+            *next_header_ += delta;
+        } else if (next_header_ && *next_header_ >= first) {
+            *this = build(doc, tag_);
+            return whole;
+        }
+        return none;
     }
     // The reading as it stood at the first changed line.
     const size_t at = std::min(static_cast<size_t>(first - header_), lines_.size());
@@ -375,7 +381,7 @@ void ScriptModel::update(const MissionDocument& doc, int first, int removed, int
         const Outcome outcome = reader.read(doc.line(i), false, stage, open, line);
         if (outcome == Outcome::restart) {
             *this = build(doc, tag_);
-            return;
+            return whole;
         }
         if (outcome == Outcome::ends_before) {
             next_header_ = i;
@@ -395,23 +401,34 @@ void ScriptModel::update(const MissionDocument& doc, int first, int removed, int
         return count;
     };
     live_fields_ += fields_of(fresh.begin(), fresh.end());
+    const int read_first = header_ + static_cast<int>(at);
+    const size_t replaced_end = end == End::converged ? kept_from : lines_.size();
+    const Reread reread{read_first, static_cast<int>(replaced_end - at), static_cast<int>(fresh.size()), false};
+    live_fields_ -= fields_of(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                              lines_.begin() + static_cast<std::ptrdiff_t>(replaced_end));
+    // The records [at, replaced_end) give way to the fresh ones, with one
+    // move of the records after them.
+    const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(at);
+    const size_t replaced = replaced_end - at;
+    if (fresh.size() < replaced) {
+        lines_.erase(from + static_cast<std::ptrdiff_t>(fresh.size()), from + static_cast<std::ptrdiff_t>(replaced));
+    } else if (fresh.size() > replaced) {
+        lines_.insert(from + static_cast<std::ptrdiff_t>(replaced), fresh.begin() + static_cast<std::ptrdiff_t>(replaced),
+                      fresh.end());
+    }
+    std::copy(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(std::min(replaced, fresh.size())),
+              lines_.begin() + static_cast<std::ptrdiff_t>(at));
     if (end == End::converged) {
-        live_fields_ -= fields_of(lines_.begin() + static_cast<std::ptrdiff_t>(at),
-                                  lines_.begin() + static_cast<std::ptrdiff_t>(kept_from));
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at), lines_.begin() + static_cast<std::ptrdiff_t>(kept_from));
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), fresh.begin(), fresh.end());
         if (next_header_) *next_header_ += delta;
     } else {
-        live_fields_ -= fields_of(lines_.begin() + static_cast<std::ptrdiff_t>(at), lines_.end());
-        lines_.resize(at);
-        lines_.insert(lines_.end(), fresh.begin(), fresh.end());
         stage_after_ = stage;
         open_after_ = open;
         ended_ = end != End::file;
         if (end != End::header) next_header_.reset();
     }
     compact_fields();
-    index_numbers();
+    index_.fresh = false;
+    return reread;
 }
 
 void ScriptModel::compact_fields() {
@@ -429,10 +446,18 @@ void ScriptModel::compact_fields() {
     live_fields_ = fields_.size();
 }
 
-void ScriptModel::index_numbers() {
-    objects_end_.reset();
-    program_end_.reset();
-    std::array<Holders*, 2> parts = {&objects_, &program_};
+const ScriptModel::Index& ScriptModel::indexed() const {
+    if (!index_.fresh) index_numbers();
+    return index_;
+}
+
+void ScriptModel::index_numbers() const {
+    index_.fresh = true;
+    std::optional<int>& objects_end = index_.objects_end;
+    std::optional<int>& program_end = index_.program_end;
+    objects_end.reset();
+    program_end.reset();
+    std::array<Holders*, 2> parts = {&index_.objects, &index_.program};
     auto small = [](double n) { return n >= 0 && n < small_numbers && n == std::floor(n); };
     // One pass over the records gathers each part's numbered lines; the rest
     // works on those alone.
@@ -445,7 +470,7 @@ void ScriptModel::index_numbers() {
     for (size_t j = 0; j < lines_.size(); ++j) {
         const ScriptLine& l = lines_[j];
         const int at = header_ + static_cast<int>(j);
-        if (l.form == LineForm::end_marker) (objects_end_ ? program_end_ : objects_end_) = at;
+        if (l.form == LineForm::end_marker) (objects_end ? program_end : objects_end) = at;
         if (!l.has_number || !(l.is_object() || l.is_statement())) continue;
         const size_t p = l.is_object() ? 0 : 1;
         held[p].push_back({l.number, at});
@@ -498,7 +523,8 @@ std::span<const int> ScriptModel::Holders::of(double number) const {
 }
 
 std::span<const int> ScriptModel::lines_holding(ScriptPart part, double number) const {
-    return (part == ScriptPart::objects ? objects_ : program_).of(number);
+    const Index& index = indexed();
+    return (part == ScriptPart::objects ? index.objects : index.program).of(number);
 }
 
 std::span<const int> ScriptModel::targets(const Reference& ref) const {

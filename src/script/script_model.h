@@ -135,6 +135,21 @@ struct FileOutline {
     std::optional<int> unclosed_comment() const;
 };
 
+// The lines an update read again: lines [first, first + removed) as they
+// were are now lines [first, first + added), and every later line of the
+// level reads as it did, `added - removed` lines on. `whole`: the model was
+// built anew, any line may read otherwise.
+struct Reread {
+    int first = 0;
+    int removed = 0;
+    int added = 0;
+    bool whole = false;
+};
+
+// The lines holding each number are indexed when first asked for after a
+// build or an update, so that an edit nobody asks about costs no pass over
+// the level's records. The index lives in the model, so one model is not
+// read from two threads at once.
 class ScriptModel {
 public:
     ScriptModel() = default;
@@ -146,15 +161,15 @@ public:
     // The document changed: lines [first, first + removed) as they were are
     // now lines [first, first + added). Costs the lines read again plus one
     // pass over the model's own records (never over the level's text again).
-    void update(const MissionDocument& doc, int first, int removed, int added);
+    Reread update(const MissionDocument& doc, int first, int removed, int added);
 
     bool found() const { return header_ > 0; }
     const std::string& tag() const { return tag_; }
     int header_line() const { return header_; }
     // The level's last line (0 when not found).
     int last_line() const { return header_ ? header_ + static_cast<int>(lines_.size()) - 1 : 0; }
-    std::optional<int> objects_end() const { return objects_end_; }  // the first end marker
-    std::optional<int> program_end() const { return program_end_; }  // the second
+    std::optional<int> objects_end() const { return indexed().objects_end; }  // the first end marker
+    std::optional<int> program_end() const { return indexed().program_end; }  // the second
     // The line after the level holding another level's tag, when that ended it.
     std::optional<int> next_header() const { return next_header_; }
     // Earlier lines that held the level's tag in its header or object part,
@@ -179,12 +194,12 @@ public:
     std::vector<Use> uses_of(int i) const;
     // The numbers that two lines of a part or more hold, ascending.
     std::span<const double> repeated_numbers(ScriptPart part) const {
-        return (part == ScriptPart::objects ? objects_ : program_).repeated;
+        const Index& index = indexed();
+        return (part == ScriptPart::objects ? index.objects : index.program).repeated;
     }
 
 private:
     void read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines);
-    void index_numbers();
     // Drops the references of lines no longer in the model, once they are
     // as many as the live ones.
     void compact_fields();
@@ -197,6 +212,14 @@ private:
         std::vector<double> repeated;               // numbers two lines or more hold, ascending
         std::span<const int> of(double number) const;
     };
+    struct Index {
+        bool fresh = false;
+        std::optional<int> objects_end, program_end;
+        Holders objects, program;
+    };
+    // The index of the model as it stands, made now when it is not.
+    const Index& indexed() const;
+    void index_numbers() const;
 
     std::string tag_;
     std::uint32_t tag_bit_ = 0;
@@ -204,12 +227,12 @@ private:
     std::vector<ScriptLine> lines_; // header_ .. last_line()
     std::vector<Reference> fields_; // every line's references; an update appends those of the lines it read
     std::size_t live_fields_ = 0;   // of them, those some line of lines_ holds
-    std::optional<int> objects_end_, program_end_, next_header_;
+    std::optional<int> next_header_;
     std::vector<int> moved_headers_;
     bool ended_ = false; // the level ended at a marker or another header, not at the file's end
     std::uint8_t stage_after_ = 0;
     bool open_after_ = false;
-    Holders objects_, program_;
+    mutable Index index_;
 };
 
 // Which of the 18 level tags (bits in level_tags order) a text holds.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "level.h"
+#include "other_objects.h"
 #include "script_model.h"
 
 namespace morvex {
@@ -266,36 +267,43 @@ std::string describe(const MissionDocument& doc, const ScriptModel& model) {
 }
 
 // Random edits of a level with comments, markers, headers and shared
-// numbers: after each, the updated model reads as one built afresh.
+// numbers: after each, the updated model reads as one built afresh, and the
+// table of the other kinds' objects that followed the lines it read again is
+// the table of the fresh model.
 TEST(ScriptModel, UpdateAfterEachEditMatchesAFreshBuild) {
     const std::vector<std::string> pieces = {
         "5 (1,1,4) PARKED 1 0", "6 (2,2,4) TRIGGER 30 0", "7 (3,3,4) PLAYER 5 0", "-1", "{", "}", "{ -1 }",
         "30 DESTROY 5 31 -1 0 0", "31 DONOWT 0 0 0 0 0", "STARTUP 6 0 -1 0 0", "", "[1]", "[2]", "x, 1, nyc.cmp, 0,",
-        "1 1 1 1 1 0", "5 KICKSTART 30 0 -1 -1 0 { note", "} 40 SURVIVE 0 0 0 0 0", "-1 {", "30 DONOWT 0 0 0 0 0"};
+        "1 1 1 1 1 0", "5 KICKSTART 30 0 -1 -1 0 { note", "} 40 SURVIVE 0 0 0 0 0", "-1 {", "30 DONOWT 0 0 0 0 0",
+        "9 (3,3,4) DOOR 1 2 3", "8 (70,70,2) PED 1 0 0", "{ 9 (4,4,4) DOOR 1 2 3 }"};
     std::mt19937 random(22);
     for (int round = 0; round < 40; ++round) {
         Lines lines = {"[1]", "x, 1, nyc.cmp, 0,", "1 1 1 1 1 0"};
         for (int i = 0; i < 12; ++i) lines.push_back(pieces[random() % pieces.size()]);
         MissionDocument doc = document_of(lines);
         ScriptModel model = ScriptModel::build(doc, "[1]");
+        std::vector<OtherObject> others = other_objects(doc, model);
         ObjectTables tables;
         for (int step = 0; step < 30; ++step) {
             const int count = doc.line_count;
             const int kind = static_cast<int>(random() % 3);
             const int at = 1 + static_cast<int>(random() % static_cast<unsigned>(count + (kind == 0 ? 1 : 0)));
             const std::string text = pieces[random() % pieces.size()];
+            Reread reread;
             if (kind == 0) {
                 insert_line_at(doc, tables, at, text);
-                model.update(doc, at, 0, 1);
+                reread = model.update(doc, at, 0, 1);
             } else if (kind == 1 && count > 1) {
                 ASSERT_TRUE(remove_line_at(doc, tables, at));
-                model.update(doc, at, 1, 0);
+                reread = model.update(doc, at, 1, 0);
             } else {
                 replace_line(doc, at, text);
-                model.update(doc, at, 1, 1);
+                reread = model.update(doc, at, 1, 1);
             }
+            follow_reread(others, doc, model, reread);
             const ScriptModel fresh = ScriptModel::build(doc, "[1]");
             ASSERT_EQ(describe(doc, model), describe(doc, fresh)) << "round " << round << " step " << step;
+            ASSERT_EQ(others, other_objects(doc, fresh)) << "round " << round << " step " << step;
         }
     }
 }
