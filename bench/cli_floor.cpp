@@ -44,22 +44,36 @@ int main(int argc, char** argv) {
         if (level == lines.size() && lines[i] == tag) level = i;
     }
 
-    // Written through one buffer of standard output, line by line.
-    static char out_buffer[1 << 16];
-    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+    // Written through one buffer of its own in large pieces, as the tool
+    // writes: copying the lines in is the work, not a call for each.
+    static char out_buffer[1 << 18];
+    size_t fill = 0;
     bool ok = true;
+    auto put = [&](const char* text, size_t n) {
+        if (sizeof out_buffer - fill < n) {
+            ok = std::fwrite(out_buffer, 1, fill, stdout) == fill && ok;
+            fill = 0;
+        }
+        std::memcpy(out_buffer + fill, text, n);
+        fill += n;
+    };
     if (mode == "file") {
-        for (std::string_view line : lines)
-            ok = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
-                 std::fputs("\r\n", stdout) >= 0 && ok;
+        for (std::string_view line : lines) {
+            put(line.data(), line.size());
+            put("\r\n", 2);
+        }
     } else if (mode == "level") {
-        for (size_t i = level + 1; i < lines.size() && lines[i] != "-1"; ++i)
-            ok = std::fwrite(lines[i].data(), 1, lines[i].size(), stdout) == lines[i].size() &&
-                 std::fputc('\n', stdout) != EOF && ok;
+        for (size_t i = level + 1; i < lines.size() && lines[i] != "-1"; ++i) {
+            put(lines[i].data(), lines[i].size());
+            put("\n", 1);
+        }
     } else if (mode == "check") {
-        ok = std::printf("%zu brackets, %zu lines\n", brackets, lines.size()) > 0;
+        char counts[64];
+        const int n = std::snprintf(counts, sizeof counts, "%zu brackets, %zu lines\n", brackets, lines.size());
+        put(counts, static_cast<size_t>(n));
     } else {
         return 2;
     }
+    ok = std::fwrite(out_buffer, 1, fill, stdout) == fill && ok;
     return std::fflush(stdout) == 0 && ok ? 0 : 1;
 }

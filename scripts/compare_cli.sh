@@ -51,19 +51,28 @@ for file in "$@"; do
     base=$(basename "$file")
     run "levels $base" levels "$file"
     run "resave $base" resave "$file" @OUT
+    run "check $base" check "$file"
+    run "check --json $base" check "$file" --json
     tags=$("$old" levels "$file" 2>/dev/null | grep -o '^\[[0-9]*\]' )
     [ -n "$tags" ] || tags="[1]"
     for tag in $tags; do
         run "objects $base $tag" objects "$file" "$tag"
+        run "objects --all $base $tag" objects "$file" "$tag" --all
         run "program $base $tag" program "$file" "$tag"
+        run "check $base $tag" check "$file" "$tag"
         for kind in parked powerup player; do
             run "insert $kind $base $tag" insert "$file" "$tag" "$kind" -o @OUT
+            run "insert $kind $base $tag (standard output)" insert "$file" "$tag" "$kind"
         done
         for kind in PARKED POWERUP PLAYER TRIGGER FUTURECAR; do
-            run "delete $kind 1 $base $tag" delete "$file" "$tag" "$kind" 1 -o @OUT
-            run "move $kind 1 $base $tag" move "$file" "$tag" "$kind" 1 7 9 -o @OUT
+            for index in 1 2 999999; do
+                run "delete $kind $index $base $tag" delete "$file" "$tag" "$kind" $index -o @OUT
+                run "move $kind $index $base $tag" move "$file" "$tag" "$kind" $index 7 9 -o @OUT
+            done
+            run "delete $kind 1 $base $tag (standard output)" delete "$file" "$tag" "$kind" 1
         done
         run "kill-frenzy $base $tag" kill-frenzy "$file" "$tag" -o @OUT
+        run "kill-frenzy tank $base $tag (standard output)" kill-frenzy "$file" "$tag" --style tank
     done
 done
 echo "$runs runs, $differences differences"

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
+#include <tuple>
 
 #include "numbering.h"
 #include "script_format.h"
@@ -136,79 +138,207 @@ bool is_known_map(std::string_view name) {
     });
 }
 
-// One level, read by the reference model; every rule works from the model's
-// cut of each line, so each line is cut once.
-class LevelCheck {
+// One level, checked as the reference model's reading hands its lines on
+// (ScriptModel::read_lines): each line is cut once, its own rules run on the
+// spot, and only what a later rule needs is kept (the lines' numbers and the
+// references that name lines), so that a big level is checked without a
+// record of every line. Findings carry the step of the check that made them,
+// so that sorting them by line and step gives each line's findings in the
+// order the rules run.
+class LevelCheck final : public LevelLines {
 public:
-    LevelCheck(const MissionDocument& doc, const FileOutline& outline, const ScriptModel& model)
-        : doc_(doc), outline_(outline), model_(model), tag_(model.tag()), own_bit_(level_tag_mask(tag_)) {}
+    LevelCheck(const MissionDocument& doc, const FileOutline& outline, std::string_view tag)
+        : doc_(doc), outline_(outline), tag_(tag), own_bit_(level_tag_mask(tag_)) {}
 
     std::vector<Finding> run() {
-        const int header = model_.header_line();
+        bounds_ = ScriptModel::read_lines(doc_, outline_, tag_, *this);
+        if (!bounds_.header) return {};
+        const int header = bounds_.header;
         check_headers();
-        std::optional<int> map_line, settings_line;
-        for (int i = header; i <= model_.last_line(); ++i) {
-            const ScriptLine& l = model_.line(i);
-            if (l.has_line_feed)
-                add(i, CheckCode::lone_lf,
-                    "the line holds a line feed without a carriage return, which other tools read as two lines");
-            switch (l.form) {
-            case LineForm::map_line:
-                map_line = i;
-                check_map_file(i, text_of(i));
-                break;
-            case LineForm::settings:
-                settings_line = i;
-                check_settings(i, text_of(i));
-                break;
-            case LineForm::object:
-                check_object(i, l);
-                break;
-            case LineForm::statement:
-                check_statement(i, l);
-                break;
-            default:
-                break;
-            }
-        }
-        if (!map_line)
-            add(header, CheckCode::no_map_line, "no line of the level's object part holds a comma, so it has no map line");
-        else if (!settings_line)
-            add(*map_line, CheckCode::bad_settings_line, "no level settings line follows the map line");
+        if (!map_line_)
+            add(header, Step::after_lines, CheckCode::no_map_line,
+                "no line of the level's object part holds a comma, so it has no map line");
+        else if (!settings_line_)
+            add(*map_line_, Step::after_lines, CheckCode::bad_settings_line, "no level settings line follows the map line");
         check_ends();
+        objects_.index();
+        program_.index();
+        check_references();
         check_duplicates(ScriptPart::objects);
         check_duplicates(ScriptPart::program);
         check_second_sections();
-        std::stable_sort(found_.begin(), found_.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
-        return std::move(found_);
+        std::stable_sort(found_.begin(), found_.end(), [](const Keyed& a, const Keyed& b) {
+            return std::tie(a.finding.line, a.step, a.field) < std::tie(b.finding.line, b.step, b.field);
+        });
+        std::vector<Finding> findings;
+        findings.reserve(found_.size());
+        for (Keyed& keyed : found_) findings.push_back(std::move(keyed.finding));
+        return findings;
     }
 
+    void line(int i, const ScriptLine& l, std::span<const Reference> references) override {
+        if (!header_) header_ = i;
+        if (l.has_line_feed)
+            add(i, Step::line_feed, CheckCode::lone_lf,
+                "the line holds a line feed without a carriage return, which other tools read as two lines");
+        switch (l.form) {
+        case LineForm::map_line:
+            map_line_ = i;
+            check_map_file(i, text_of(i, l));
+            break;
+        case LineForm::settings:
+            settings_line_ = i;
+            check_settings(i, text_of(i, l));
+            break;
+        case LineForm::object:
+        case LineForm::statement:
+            check_numbered(i, l, references);
+            break;
+        case LineForm::end_marker:
+            (objects_end_ ? program_end_ : objects_end_) = i;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void restart() override {
+        found_.clear();
+        objects_.clear();
+        program_.clear();
+        named_.clear();
+        pending_missing_.clear();
+        map_line_.reset();
+        settings_line_.reset();
+        objects_end_.reset();
+        program_end_.reset();
+        header_ = 0;
+    }
+
+private:
+    // The steps of the check, in the order they run for a line.
+    enum class Step : std::uint8_t {
+        headers,
+        line_feed,
+        form,       // the map or settings line, an object's co-ordinates, a statement's tag
+        number,
+        keyword,
+        references,
+        missing_values,
+        after_lines,
+        ends,
+        object_duplicates,
+        statement_duplicates,
+        second_sections,
+    };
+
+    struct Keyed {
+        Finding finding;
+        Step step;
+        std::uint8_t field;
+    };
+
+    // The lines of one part holding each number, as the model indexes them.
+    struct Holders {
+        struct Held {
+            double number;
+            int line;
+            bool counts; // plain digits the game reads exactly: may be a duplicate
+        };
+        std::vector<Held> held;             // in file order
+        std::vector<int> start;             // small numbers 0..32767: order[start[n], start[n+1])
+        std::vector<std::uint32_t> order;   // into held
+        std::vector<std::pair<double, std::uint32_t>> others; // every other number, sorted
+        std::vector<double> repeated;       // numbers two lines or more hold, ascending
+
+        void clear() { held.clear(); }
+        static bool small(double n) { return n >= 0 && n < 32768 && n == std::floor(n); }
+
+        void index() {
+            size_t top = 0;
+            for (const Held& h : held)
+                if (small(h.number)) top = std::max(top, static_cast<size_t>(h.number) + 1);
+            start.assign(top + 1, 0);
+            for (const Held& h : held)
+                if (small(h.number) && ++start[static_cast<size_t>(h.number) + 1] == 2) repeated.push_back(h.number);
+            for (size_t n = 1; n < start.size(); ++n) start[n] += start[n - 1];
+            order.resize(static_cast<size_t>(start.back()));
+            std::vector<int> fill(start.begin(), start.end() - 1);
+            for (std::uint32_t j = 0; j < held.size(); ++j) {
+                const double n = held[j].number;
+                if (small(n)) order[static_cast<size_t>(fill[static_cast<size_t>(n)]++)] = j;
+                else others.emplace_back(n, j);
+            }
+            std::sort(others.begin(), others.end());
+            for (size_t k = 1; k < others.size(); ++k)
+                if (others[k].first == others[k - 1].first && (repeated.empty() || repeated.back() != others[k].first))
+                    repeated.push_back(others[k].first);
+            std::sort(repeated.begin(), repeated.end());
+        }
+
+        // The holders of `number`, in file order, handed to `each(held)`.
+        template <class Each>
+        void of(double number, Each&& each) const {
+            if (std::isnan(number) || start.empty()) return;
+            if (small(number)) {
+                const auto n = static_cast<size_t>(number);
+                if (n + 1 >= start.size()) return;
+                for (int k = start[n]; k < start[n + 1]; ++k) each(held[order[static_cast<size_t>(k)]]);
+                return;
+            }
+            const auto lower = std::lower_bound(others.begin(), others.end(), std::pair(number, std::uint32_t{0}));
+            for (auto at = lower; at != others.end() && at->first == number; ++at) each(held[at->second]);
+        }
+        // The first line holding `number`, or 0.
+        int first(double number) const {
+            int line = 0;
+            of(number, [&](const Held& h) {
+                if (!line) line = h.line;
+            });
+            return line;
+        }
+    };
+
+    // A reference that names a line, kept until every number of the level is known.
+    struct Named {
+        Reference ref;
+        ByteSpan keyword;
+        int line;
+        bool from_object; // the line naming it is an object line
+    };
+
+    Holders& holders(ScriptPart part) { return part == ScriptPart::objects ? objects_ : program_; }
+
     // The line's text outside comments.
-    std::string_view text_of(int i) {
-        const ScriptLine& l = model_.line(i);
+    std::string_view text_of(int i, const ScriptLine& l) {
         if (!l.has_comment) return doc_.line(i);
         return cut_comments(doc_.line(i), l.comment_open_before, scratch_).text;
     }
 
-    void add(int line, CheckCode code, std::string message, std::optional<Severity> severity = std::nullopt) {
-        found_.push_back({severity.value_or(code_severity(code)), tag_, line, code, std::move(message)});
+    void add(int line, Step step, CheckCode code, std::string message, std::optional<Severity> severity = std::nullopt) {
+        add(line, step, 0, code, std::move(message), severity);
+    }
+    // `field`: the missing values of a line are reported in the order of their fields.
+    void add(int line, Step step, int field, CheckCode code, std::string message,
+             std::optional<Severity> severity = std::nullopt) {
+        found_.push_back({{severity.value_or(code_severity(code)), tag_, line, code, std::move(message)}, step,
+                          static_cast<std::uint8_t>(field)});
     }
 
-private:
     void check_headers() {
-        const auto& moved = model_.moved_headers();
+        const auto& moved = bounds_.moved_headers;
         if (moved.empty()) return;
         std::vector<int> later(moved.begin() + 1, moved.end());
-        later.push_back(model_.header_line());
+        later.push_back(bounds_.header);
         for (int h : later)
-            add(h, CheckCode::tag_repeated,
+            add(h, Step::headers, CheckCode::tag_repeated,
                 "the line also holds the level's tag " + tag_ + ", first on line " + std::to_string(moved.front()) +
                     ": the editor takes this later line as the level's header");
     }
 
     void check_settings(int i, std::string_view line) {
         if (auto fault = settings_fault(line))
-            add(i, CheckCode::bad_settings_line,
+            add(i, Step::form, CheckCode::bad_settings_line,
                 "the level settings line " + quoted(line) + " " + *fault +
                     " (six whole numbers separated by single spaces are expected)");
     }
@@ -216,43 +346,48 @@ private:
     void check_map_file(int i, std::string_view line) {
         const auto name = map_file_name(line);
         if (!name)
-            add(i, CheckCode::unknown_map,
+            add(i, Step::form, CheckCode::unknown_map,
                 "the map line " + quoted(line) + " has no map file between its second and third commas");
         else if (!is_known_map(trim_blanks(*name)))
-            add(i, CheckCode::unknown_map,
+            add(i, Step::form, CheckCode::unknown_map,
                 "the map file " + quoted(trim_blanks(*name)) + " is not nyc.cmp, sanb.cmp or miami.cmp");
     }
 
-    void check_object(int i, const ScriptLine& l) {
-        const std::string_view text = text_of(i);
-        if (const auto kind = l.object_kind()) {
-            // Cut from the "(" on when nothing before it could count.
-            const auto from = l.plain_coordinates ? l.coordinates_span.begin : 0;
-            check_coordinates(i, text.substr(from), *kind);
-        }
-        const std::string_view number = number_of(l, text);
-        if (!all_digits(number) || plain_number(number) > highest_line_number)
-            add(i, CheckCode::odd_number,
-                "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
-        check_keyword(i, l, text);
-        check_references(i, l, text);
-    }
-
-    void check_statement(int i, const ScriptLine& l) {
-        const std::string_view text = text_of(i);
-        if (l.holds_tag && (level_tag_mask(text) & own_bit()))
-            add(i, CheckCode::tag_repeated,
-                "the line also holds the level's tag " + tag_ + ", whose header is line " +
-                    std::to_string(model_.header_line()));
-        // Statements without a number are run in file order like the others.
-        if (l.has_number) {
-            const std::string_view number = l.number_span.of(text);
-            if (!all_digits(number) || l.number > highest_line_number)
-                add(i, CheckCode::odd_number,
+    // An object line or a statement: its own rules now, its references kept.
+    void check_numbered(int i, const ScriptLine& l, std::span<const Reference> references) {
+        const std::string_view text = text_of(i, l);
+        const bool object = l.is_object();
+        if (l.has_number)
+            holders(object ? ScriptPart::objects : ScriptPart::program)
+                .held.push_back({l.number, i, l.number <= largest_exact_number && all_digits(l.number_span.of(text))});
+        if (object) {
+            if (const auto kind = l.object_kind()) {
+                // Cut from the "(" on when nothing before it could count.
+                const auto from = l.plain_coordinates ? l.coordinates_span.begin : 0;
+                check_coordinates(i, text.substr(from), *kind);
+            }
+            const std::string_view number = number_of(l, text);
+            if (!all_digits(number) || plain_number(number) > highest_line_number)
+                add(i, Step::number, CheckCode::odd_number,
                     "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
+        } else {
+            if (l.holds_tag && (level_tag_mask(text) & own_bit_))
+                add(i, Step::form, CheckCode::tag_repeated,
+                    "the line also holds the level's tag " + tag_ + ", whose header is line " + std::to_string(header_));
+            // Statements without a number are run in file order like the others.
+            if (l.has_number) {
+                const std::string_view number = l.number_span.of(text);
+                if (!all_digits(number) || l.number > highest_line_number)
+                    add(i, Step::number, CheckCode::odd_number,
+                        "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
+            }
         }
         check_keyword(i, l, text);
-        check_references(i, l, text);
+        const KeywordRule* rule = l.rule();
+        if (!rule) return;
+        for (const Reference& ref : references)
+            if (ref.names_line()) named_.push_back({ref, l.keyword_span, i, object});
+        check_missing_values(i, l, *rule, text);
     }
 
     // The text before the first space after the leading blanks: as a rule the
@@ -268,14 +403,12 @@ private:
         return text;
     }
 
-    std::uint32_t own_bit() const { return own_bit_; }
-
     void check_keyword(int i, const ScriptLine& l, std::string_view text) {
         if (l.keyword_span.empty()) return;
         const std::string_view keyword = l.keyword_span.of(text);
         const KeywordRule* rule = l.rule();
         if (!rule && !l.keyword_in_other_table) {
-            add(i, CheckCode::unknown_keyword,
+            add(i, Step::keyword, CheckCode::unknown_keyword,
                 quoted(keyword) + " is no keyword the game knows, so what its values mean is not known");
             return;
         }
@@ -283,54 +416,69 @@ private:
             const std::string wanted = rule->fewest == rule->most
                                            ? std::to_string(rule->fewest)
                                            : std::to_string(rule->fewest) + " or " + std::to_string(rule->most);
-            add(i, CheckCode::value_count,
+            add(i, Step::keyword, CheckCode::value_count,
                 std::string(keyword) + " takes " + wanted + " values and the line has " + std::to_string(l.value_count) +
                     ": the game stops loading the level on such a line");
         }
     }
 
-    void check_references(int i, const ScriptLine& l, std::string_view text) {
-        const KeywordRule* rule = l.rule();
-        if (!rule) return;
-        auto head = [&](const Reference& ref) {
-            return std::string(l.keyword_span.of(text)) + "'s " + std::string(ordinal(ref.field)) + " value";
-        };
-        for (const Reference& ref : model_.references(l)) {
-            if (!ref.names_line() || ref.computed) continue;
-            const bool statement = ref.names == Names::statement;
-            // Without a first end marker there is no program part to look in.
-            if (statement && !model_.objects_end()) continue;
-            const auto targets = model_.targets(ref);
-            // The usual case: the line it names comes before it, or it names a statement.
-            if (!targets.empty() && (statement || !l.is_object() || targets.front() < i)) continue;
-            const CheckCode code = statement ? CheckCode::missing_statement : CheckCode::missing_object;
-            const std::string what = statement ? "statement" : "object line";
-            const std::string_view value = ref.span.of(text);
-            if (std::isnan(ref.number))
-                add(i, code, head(ref) + " " + quoted(value) + " is not a number, so it names no " + what);
-            else if (targets.empty())
-                add(i, code,
-                    head(ref) + " " + escaped(value) + " names no " + what +
-                        (statement ? " of the level's program" : " of the level"));
-            else if (targets.front() > i)
-                // An object line must come after every object line it names.
-                add(i, CheckCode::forward_reference,
-                    head(ref) + " " + escaped(value) + " names line " + std::to_string(targets.front()) +
-                        ", which comes later: the game wants a line declared before anything that names it");
-        }
-        const std::string keyword(l.keyword_span.of(text));
-        // A value the table names as a reference that the line lacks.
-        const int wanted = rule->count_known() ? rule->fewest : 0;
+    // A value the table names as a reference that the line lacks.
+    void check_missing_values(int i, const ScriptLine& l, const KeywordRule& rule, std::string_view text) {
+        const int wanted = rule.count_known() ? rule.fewest : 0;
         for (int f = l.field_count; f < std::min(wanted, most_fields); ++f) {
-            const FieldRule field_rule = rule->fields[static_cast<size_t>(f)];
+            const FieldRule field_rule = rule.fields[static_cast<size_t>(f)];
             const bool statement = field_rule == FieldRule::statement || field_rule == FieldRule::jump;
             const bool object = field_rule == FieldRule::object;
             if (!statement && !object) continue;
-            if (statement && !model_.objects_end()) continue;
-            add(i, statement ? CheckCode::missing_statement : CheckCode::missing_object,
-                keyword + "'s " + std::string(ordinal(f + 1)) + " value is missing, so it names no " +
-                    (statement ? "statement" : "object line"));
+            // Without a first end marker there is no program part to look in:
+            // an object line's missing statement waits for the marker.
+            if (statement && !objects_end_) {
+                pending_missing_.push_back({i, f, l.keyword_span});
+                continue;
+            }
+            add(i, Step::missing_values, f, statement ? CheckCode::missing_statement : CheckCode::missing_object,
+                std::string(l.keyword_span.of(text)) + "'s " + std::string(ordinal(f + 1)) +
+                    " value is missing, so it names no " + (statement ? "statement" : "object line"));
         }
+    }
+
+    // The references that name lines, now that every number is known.
+    void check_references() {
+        for (const Named& named : named_) {
+            const Reference& ref = named.ref;
+            if (ref.computed) continue;
+            const bool statement = ref.names == Names::statement;
+            // Without a first end marker there is no program part to look in.
+            if (statement && !objects_end_) continue;
+            const int i = named.line;
+            const int target = holders(ref.target_part()).first(ref.number);
+            // The usual case: the line it names comes before it, or it names a statement.
+            if (target && (statement || !named.from_object || target < i)) continue;
+            const std::string_view line = doc_.line(i);
+            const std::string head =
+                std::string(named.keyword.of(line)) + "'s " + std::string(ordinal(ref.field)) + " value";
+            const CheckCode code = statement ? CheckCode::missing_statement : CheckCode::missing_object;
+            const std::string what = statement ? "statement" : "object line";
+            const std::string_view value = ref.span.of(line);
+            if (std::isnan(ref.number))
+                add(i, Step::references, code, head + " " + quoted(value) + " is not a number, so it names no " + what);
+            else if (!target)
+                add(i, Step::references, code,
+                    head + " " + escaped(value) + " names no " + what +
+                        (statement ? " of the level's program" : " of the level"));
+            else if (target > i)
+                // An object line must come after every object line it names.
+                add(i, Step::references, CheckCode::forward_reference,
+                    head + " " + escaped(value) + " names line " + std::to_string(target) +
+                        ", which comes later: the game wants a line declared before anything that names it");
+        }
+        // Missing statement values of object lines, which count only once the
+        // object part's end marker is known to be there.
+        if (!objects_end_) return;
+        for (const Pending& p : pending_missing_)
+            add(p.line, Step::missing_values, p.field, CheckCode::missing_statement,
+                std::string(p.keyword.of(doc_.line(p.line))) + "'s " + std::string(ordinal(p.field + 1)) +
+                    " value is missing, so it names no statement");
     }
 
     void check_coordinates(int i, std::string_view line, ObjectKind kind) {
@@ -344,32 +492,33 @@ private:
             to += text;
         };
         for (size_t a = 0; a < axes.size(); ++a) {
-            const std::string axis(axes[a]);
+            const std::string_view axis = axes[a];
             if (!texts[a]) {
-                append(faults, "; ", axis + " cannot be cut from the line");
+                append(faults, "; ", std::string(axis) + " cannot be cut from the line");
             } else if (!reads_as_number(*texts[a])) {
-                append(faults, "; ", axis + " " + quoted(*texts[a]) + " is not a number");
+                append(faults, "; ", std::string(axis) + " " + quoted(*texts[a]) + " is not a number");
             } else if (a < 2) {
                 const double value = plain_number(*texts[a]);
-                if (!(value >= 0 && value <= 255)) append(off, " and ", axis + " " + format_number(value));
+                if (!(value >= 0 && value <= 255)) append(off, " and ", std::string(axis) + " " + format_number(value));
             }
         }
-        const std::string keyword(kind_keyword(kind));
         if (!faults.empty())
-            add(i, CheckCode::bad_coordinates, keyword + ": " + faults + " (the editor reads such a co-ordinate as 0)");
+            add(i, Step::form, CheckCode::bad_coordinates,
+                std::string(kind_keyword(kind)) + ": " + faults + " (the editor reads such a co-ordinate as 0)");
         if (!off.empty())
-            add(i, CheckCode::off_map, keyword + " at " + off + " lies off the map (blocks 0 to 255)");
+            add(i, Step::form, CheckCode::off_map,
+                std::string(kind_keyword(kind)) + " at " + off + " lies off the map (blocks 0 to 255)");
     }
 
     void check_ends() {
-        const auto next = model_.next_header();
+        const auto next = bounds_.next_header;
         const std::string stop = next ? "before line " + std::to_string(*next) + ", the header of another level"
                                       : std::string("before the end of the file");
-        if (!model_.objects_end())
-            add(model_.header_line(), CheckCode::no_objects_end,
+        if (!objects_end_)
+            add(bounds_.header, Step::ends, CheckCode::no_objects_end,
                 "no end marker (\"-1\" at a line's start) closes the level's objects " + stop);
-        else if (!model_.program_end())
-            add(*model_.objects_end(), CheckCode::no_program_end,
+        else if (!program_end_)
+            add(*objects_end_, Step::ends, CheckCode::no_program_end,
                 "no second end marker (\"-1\" at a line's start) closes the program begun after this line " + stop);
     }
 
@@ -377,72 +526,79 @@ private:
     // counted apart. An error where a reference names the number, since it
     // cannot say which line it means; a warning otherwise.
     void check_duplicates(ScriptPart part) {
-        const auto numbers = model_.repeated_numbers(part);
+        const Holders& h = holders(part);
+        const std::vector<double>& numbers = h.repeated;
         if (numbers.empty()) return;
         const bool objects = part == ScriptPart::objects;
         // Two lines share a number only when both are plain digits the game
         // reads exactly; "7.0" or "x" get odd-number instead.
-        auto counts = [&](int h) {
-            const ScriptLine& l = model_.line(h);
-            return l.number <= largest_exact_number && all_digits(l.number_span.of(doc_.line(h)));
-        };
         std::vector<std::vector<int>> held(numbers.size());
         bool any = false;
         for (size_t n = 0; n < numbers.size(); ++n) {
-            const auto holders = model_.lines_holding(part, numbers[n]);
-            std::copy_if(holders.begin(), holders.end(), std::back_inserter(held[n]), counts);
+            h.of(numbers[n], [&](const Holders::Held& holder) {
+                if (holder.counts) held[n].push_back(holder.line);
+            });
             any = any || held[n].size() >= 2;
         }
         if (!any) return;
         // The first line naming each repeated number, found in one walk of the references.
         std::vector<int> first_user(numbers.size(), 0);
-        for (int i = model_.header_line(); i <= model_.last_line(); ++i)
-            for (const Reference& ref : model_.references(i)) {
-                if (!ref.names_line() || ref.target_part() != part) continue;
-                const auto at = std::lower_bound(numbers.begin(), numbers.end(), ref.number);
-                if (at != numbers.end() && *at == ref.number && !first_user[static_cast<size_t>(at - numbers.begin())])
-                    first_user[static_cast<size_t>(at - numbers.begin())] = i;
-            }
+        for (const Named& named : named_) {
+            if (named.ref.target_part() != part) continue;
+            const auto at = std::lower_bound(numbers.begin(), numbers.end(), named.ref.number);
+            if (at != numbers.end() && *at == named.ref.number && !first_user[static_cast<size_t>(at - numbers.begin())])
+                first_user[static_cast<size_t>(at - numbers.begin())] = named.line;
+        }
         const std::string kind = objects ? "object" : "statement";
+        const Step step = objects ? Step::object_duplicates : Step::statement_duplicates;
         for (size_t n = 0; n < numbers.size(); ++n) {
             if (held[n].size() < 2) continue;
             const std::string message =
                 kind + " number " + format_number(numbers[n]) + " is also on line " + std::to_string(held[n].front());
-            for (size_t h = 1; h < held[n].size(); ++h) {
+            for (size_t k = 1; k < held[n].size(); ++k) {
                 if (first_user[n])
-                    add(held[n][h], CheckCode::duplicate_number,
+                    add(held[n][k], step, CheckCode::duplicate_number,
                         message + ", and line " + std::to_string(first_user[n]) +
                             " refers to it: the reference may mean line " + line_list(held[n]),
                         Severity::error);
                 else
-                    add(held[n][h], CheckCode::duplicate_number, message + " (no line refers to it)", Severity::warning);
+                    add(held[n][k], step, CheckCode::duplicate_number, message + " (no line refers to it)",
+                        Severity::warning);
             }
         }
     }
 
     // The tag again after the level: the game and the editor take the first.
     void check_second_sections() {
-        const std::uint32_t bit = own_bit();
         for (const auto& [line, mask] : outline_.tag_lines)
-            if ((mask & bit) && line > model_.last_line())
-                add(line, CheckCode::tag_twice,
+            if ((mask & own_bit_) && line > bounds_.last_line)
+                add(line, Step::second_sections, CheckCode::tag_twice,
                     "the level's tag " + tag_ + " heads a second section here; the game and the editor use the first, "
-                    "on line " + std::to_string(model_.header_line()));
+                    "on line " + std::to_string(bounds_.header));
     }
+
+    struct Pending {
+        int line;
+        int field;
+        ByteSpan keyword;
+    };
 
     const MissionDocument& doc_;
     const FileOutline& outline_;
-    const ScriptModel& model_;
     std::string tag_;
     std::uint32_t own_bit_;
+    LevelBounds bounds_;
+    int header_ = 0;
+    std::optional<int> map_line_, settings_line_, objects_end_, program_end_;
+    Holders objects_, program_;
+    std::vector<Named> named_;
+    std::vector<Pending> pending_missing_;
     std::string scratch_;
-    std::vector<Finding> found_;
+    std::vector<Keyed> found_;
 };
 
 std::vector<Finding> check_one(const MissionDocument& doc, const FileOutline& outline, std::string_view tag) {
-    const ScriptModel model = ScriptModel::build(doc, outline, tag);
-    if (!model.found()) return {};
-    return LevelCheck(doc, outline, model).run();
+    return LevelCheck(doc, outline, tag).run();
 }
 
 // The "{" that no "}" closes, reported under the level whose header comes

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "cli_support.h"
 #include "mission_check.h"
 
@@ -46,14 +44,14 @@ void print_text(const std::string& path, const std::vector<Finding>& findings) {
 // Written a finding at a time, so that a file with many findings is never
 // held twice over in memory.
 void print_json(const std::vector<Finding>& findings) {
-    std::fputs("[", stdout);
+    print_bytes("[");
     for (size_t n = 0; n < findings.size(); ++n) {
         const Finding& f = findings[n];
         const std::string item = std::string(n ? ",\n " : "\n ") + "{\"severity\": " +
                                  json_string(severity_name(f.severity)) + ", \"code\": " + json_string(code_name(f.code)) +
                                  ", \"level\": " + json_string(f.level) + ", \"line\": " + std::to_string(f.line) +
                                  ", \"message\": " + json_string(f.message) + "}";
-        std::fwrite(item.data(), 1, item.size(), stdout);
+        print_bytes(item);
     }
     print_line(findings.empty() ? "]" : "\n]");
 }
@@ -86,7 +84,7 @@ int cmd_check(Args args) {
         print_json(findings);
     else
         print_text(rest[0], findings);
-    if (std::fflush(stdout) != 0) return exit_failure;
+    if (!flush_output()) return exit_failure;
     return count_findings(findings).errors ? exit_failure : exit_ok;
 }
 

@@ -1,9 +1,13 @@
 #include "cli_support.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <limits>
 #include <vector>
 
 #include "level.h"
+#include "level_walk.h"
 #include "other_objects.h"
 #include "script_format.h"
 
@@ -28,11 +32,20 @@ bool take_all_option(Args& args) {
     return args.size() != before;
 }
 
-std::string object_row(std::string_view keyword, int index, int line, const std::string& x, const std::string& y) {
-    std::string row(keyword);
-    row.append(" ").append(std::to_string(index)).append(" ").append(std::to_string(line));
-    row.append(" ").append(x).append(" ").append(y);
-    return row;
+// "KEYWORD INDEX LINE X Y", written straight into the output.
+void print_object_row(std::string_view keyword, int index, int line, std::string_view x, std::string_view y) {
+    char* const at = output_room(keyword.size() + x.size() + y.size() + 2 * 12 + 3);
+    char* end = std::copy(keyword.begin(), keyword.end(), at);
+    for (const int n : {index, line}) {
+        *end++ = ' ';
+        end = std::to_chars(end, end + 11, n).ptr;
+    }
+    for (const std::string_view coordinate : {x, y}) {
+        *end++ = ' ';
+        end = std::copy(coordinate.begin(), coordinate.end(), end);
+    }
+    *end++ = '\n';
+    output_used(static_cast<std::size_t>(end - at));
 }
 
 } // namespace
@@ -41,23 +54,26 @@ int cmd_objects(Args args) {
     const bool all = take_all_option(args);
     if (args.size() != 2 || !level_tag_argument(args[1])) return usage_error("objects FILE TAG");
     MissionDocument doc;
-    auto scan = scan_or_report(doc, args[0], args[1]);
-    if (!scan) return exit_failure;
+    if (!read_or_report(doc, args[0])) return exit_failure;
     std::vector<OtherObject> others;
     if (all) others = other_objects(doc, ScriptModel::build(doc, args[1]));
-    // Both tables in file order, merged by line; each other kind counted on its own.
+    // Both tables in file order, merged by line; each kind counted on its own.
     std::vector<int> counted(other_kinds().size(), 0);
     auto other = others.begin();
     auto print_others_before = [&](int line) {
         for (; other != others.end() && other->line < line; ++other)
-            print_line(object_row(other->kind_info().keyword, ++counted[other->kind], other->line,
-                                  std::to_string(other->x), std::to_string(other->y)));
+            print_object_row(other->kind_info().keyword, ++counted[other->kind], other->line, std::to_string(other->x),
+                             std::to_string(other->y));
     };
-    for (const ScannedObject& object : scan->objects) {
-        print_others_before(object.line);
-        print_line(object_row(kind_keyword(object.kind), object.index, object.line, format_number(object.x),
-                              format_number(object.y)));
-    }
+    // The objects are written as the walk meets them, none of them kept.
+    std::array<int, kind_count> indices{};
+    const ObjectPartWalk walk = walk_object_part(doc, args[1], [&](ObjectKind kind, int line, std::string_view text) {
+        print_others_before(line);
+        const auto [x, y] = object_block(text);
+        print_object_row(kind_keyword(kind), ++indices[kind_slot(kind)], line, format_number(x), format_number(y));
+        return true;
+    });
+    if (!walk.level_line) return fail("Level " + args[1] + " not found");
     print_others_before(std::numeric_limits<int>::max());
     return exit_ok;
 }
@@ -65,9 +81,9 @@ int cmd_objects(Args args) {
 int cmd_program(Args args) {
     if (args.size() != 2 || !level_tag_argument(args[1])) return usage_error("program FILE TAG");
     MissionDocument doc;
-    auto scan = scan_or_report(doc, args[0], args[1]);
-    if (!scan) return exit_failure;
-    for (int line : program_listing(doc, *scan->level_line)) print_line(doc.line(line));
+    auto level = header_or_report(doc, args[0], args[1]);
+    if (!level) return exit_failure;
+    for (int line : program_listing(doc, level->level_line)) print_line(doc.line(line));
     return exit_ok;
 }
 

@@ -33,13 +33,6 @@ std::optional<long long> whole_argument(const std::string& text) {
     return value;
 }
 
-std::optional<LevelState> load_or_report(MissionDocument& doc, const std::string& path,
-                                         const std::string& tag) {
-    auto scan = scan_or_report(doc, path, tag);
-    if (!scan) return std::nullopt;
-    return level_state(std::move(*scan), tag);
-}
-
 // INDEX of KIND, 1-based; the failure message when the level has no such object.
 std::optional<std::string> missing_object(const LevelState& level, ObjectKind kind, long long index) {
     if (index >= 1 && index <= level.object_tables.count(kind)) return std::nullopt;
@@ -57,7 +50,7 @@ int cmd_insert(Args args) {
     auto kind = insert_kind_argument(args[2]);
     if (!kind) return usage_error(usage);
     MissionDocument doc;
-    auto level = load_or_report(doc, args[0], args[1]);
+    auto level = header_or_report(doc, args[0], args[1]);
     if (!level) return exit_failure;
     InsertOutcome outcome = insert_object(doc, *level, *kind);
     if (!outcome.inserted) return fail(outcome.message.value_or("Nothing was inserted."));
@@ -74,7 +67,7 @@ int cmd_delete(Args args) {
     auto index = whole_argument(args[3]);
     if (!kind || !index) return usage_error(usage);
     MissionDocument doc;
-    auto level = load_or_report(doc, args[0], args[1]);
+    auto level = objects_up_to_or_report(doc, args[0], args[1], *kind, *index);
     if (!level) return exit_failure;
     if (auto missing = missing_object(*level, *kind, *index)) return fail(*missing);
     delete_object(doc, *level, *kind, static_cast<int>(*index));
@@ -119,7 +112,8 @@ int cmd_move(Args args) {
     auto on_map = [](std::optional<long long> v) { return v && *v >= 0 && *v <= 255; };
     if ((!kind && !other) || !index || !on_map(x) || !on_map(y)) return usage_error(usage);
     MissionDocument doc;
-    auto level = load_or_report(doc, args[0], args[1]);
+    auto level = kind ? objects_up_to_or_report(doc, args[0], args[1], *kind, *index)
+                      : header_or_report(doc, args[0], args[1]);
     if (!level) return exit_failure;
     if (other) return move_other(doc, args[1], *other, *index, *x, *y, out);
     if (auto missing = missing_object(*level, *kind, *index)) return fail(*missing);

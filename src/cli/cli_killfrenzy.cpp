@@ -70,11 +70,10 @@ int cmd_kill_frenzy(Args args) {
     if (!read_options(Args(args.begin() + 2, args.end()), request)) return usage_error(kill_frenzy_usage);
 
     MissionDocument doc;
-    auto scan = scan_or_report(doc, args[0], args[1]);
-    if (!scan) return exit_failure;
-    LevelState level = level_state(std::move(*scan), args[1]);
+    auto level = header_or_report(doc, args[0], args[1]);
+    if (!level) return exit_failure;
 
-    KillFrenzyResult result = generate_kill_frenzy(doc, level, request);
+    KillFrenzyResult result = generate_kill_frenzy(doc, *level, request);
     if (!result.ok()) return fail(*result.refusal);
     return emit_document(doc, out);
 }

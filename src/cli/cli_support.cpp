@@ -1,8 +1,11 @@
 #include "cli_support.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "file_system.h"
+#include "level_walk.h"
+#include "mission_bytes.h"
 #include "save_backup.h"
 
 namespace morvex::cli {
@@ -64,17 +67,37 @@ std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::str
     return std::nullopt;
 }
 
-std::optional<LevelScan> scan_or_report(MissionDocument& doc, const std::string& path, const std::string& tag) {
-    if (!read_or_report(doc, path)) return std::nullopt;
-    LevelScan scan = scan_level(doc, tag);
+namespace {
+
+std::optional<LevelState> found_or_report(LevelScan scan, const std::string& tag) {
     if (!scan.level_line) {
         fail("Level " + tag + " not found");
         return std::nullopt;
     }
-    return scan;
+    return loaded_level(tag, std::move(scan));
 }
 
-LevelState level_state(LevelScan scan, const std::string& tag) { return loaded_level(tag, std::move(scan)); }
+} // namespace
+
+std::optional<LevelState> header_or_report(MissionDocument& doc, const std::string& path, const std::string& tag) {
+    if (!read_or_report(doc, path)) return std::nullopt;
+    LevelScan scan;
+    scan.level_line = find_level_line(doc, tag);
+    return found_or_report(std::move(scan), tag);
+}
+
+std::optional<LevelState> objects_up_to_or_report(MissionDocument& doc, const std::string& path,
+                                                  const std::string& tag, ObjectKind kind, long long index) {
+    if (!read_or_report(doc, path)) return std::nullopt;
+    LevelScan scan;
+    std::vector<int>& table = scan.object_tables.of(kind);
+    scan.level_line = walk_object_part(doc, tag, [&](ObjectKind seen, int line, std::string_view) {
+        if (seen != kind) return true;
+        table.push_back(line);
+        return static_cast<long long>(table.size()) != index;
+    }).level_line;
+    return found_or_report(std::move(scan), tag);
+}
 
 std::optional<std::string> level_tag_argument(const std::string& text) {
     if (level_tag_index(text)) return text;
@@ -102,14 +125,55 @@ int emit_document(const MissionDocument& doc, const std::optional<std::string>& 
         }
         return exit_ok;
     }
-    const std::string bytes = serialize_mission(doc);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return std::fflush(stdout) == 0 ? exit_ok : exit_failure;
+    put_mission_bytes(doc, [](std::string_view text) { print_bytes(text); });
+    return flush_output() ? exit_ok : exit_failure;
+}
+
+namespace {
+
+// Untouched until used, so that a short output takes no more pages than it fills.
+constexpr std::size_t output_size = std::size_t{1} << 18;
+char output_buffer[output_size];
+std::size_t output_fill = 0;
+bool output_failed = false;
+
+void write_out(const char* bytes, std::size_t n) {
+    if (n && std::fwrite(bytes, 1, n, stdout) != n) output_failed = true;
+}
+
+void drain_output() {
+    write_out(output_buffer, output_fill);
+    output_fill = 0;
+}
+
+} // namespace
+
+char* output_room(std::size_t most) {
+    if (output_size - output_fill < most) drain_output();
+    return output_fill + most <= output_size ? output_buffer + output_fill : nullptr;
+}
+
+void output_used(std::size_t n) { output_fill += n; }
+
+void print_bytes(std::string_view bytes) {
+    if (output_size - output_fill < bytes.size()) {
+        drain_output();
+        // Larger than the whole buffer: straight out.
+        if (bytes.size() > output_size) return write_out(bytes.data(), bytes.size());
+    }
+    std::memcpy(output_buffer + output_fill, bytes.data(), bytes.size());
+    output_fill += bytes.size();
 }
 
 void print_line(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fputc('\n', stdout);
+    print_bytes(bytes);
+    print_bytes("\n");
+}
+
+bool flush_output() {
+    drain_output();
+    const bool flushed = std::fflush(stdout) == 0;
+    return flushed && !output_failed;
 }
 
 } // namespace morvex::cli

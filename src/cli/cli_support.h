@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,11 +30,18 @@ int fail(const std::string& message);
 // (or, for anything but a regular file, what it is) and returns nothing.
 std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path);
 
-// Reads FILE and scans level TAG as the editor loads it. On failure prints the
-// editor's message (or "Level TAG not found") and returns nothing.
-std::optional<LevelScan> scan_or_report(MissionDocument& doc, const std::string& path, const std::string& tag);
-// The loaded level's state, as the editor holds it after the load.
-LevelState level_state(LevelScan scan, const std::string& tag);
+// Reads FILE and finds level TAG as the editor loads it, reading no more of
+// the level than the command needs. On failure prints the editor's message
+// (or "Level TAG not found") and returns nothing.
+// For the commands whose output is the document alone (insert, kill-frenzy)
+// or the program part (program): the level's header line without its object
+// tables, which an edit would keep up to date and the tool drop unread.
+std::optional<LevelState> header_or_report(MissionDocument& doc, const std::string& path, const std::string& tag);
+// The same for an edit of one object (delete, move): the header as far as the
+// walk went, and the tables holding only `kind`'s objects up to `index` (every
+// one of the kind when the level has fewer), all such an edit reads.
+std::optional<LevelState> objects_up_to_or_report(MissionDocument& doc, const std::string& path,
+                                                  const std::string& tag, ObjectKind kind, long long index);
 
 // A tag argument: one of the 18 level tags, or nothing.
 std::optional<std::string> level_tag_argument(const std::string& text);
@@ -56,8 +64,19 @@ bool refuse_special_file(const std::string& path, bool writing);
 // a folder, a socket or a block device is refused.
 bool refuse_picture_target(const std::string& path);
 
-// Writes one line of raw bytes followed by "\n" to standard output.
+// Standard output goes through one buffer of the tool's own and is written in
+// large pieces (most commands' whole output in one write): a write into
+// stdio for each line cost more than the rest of listing a big level.
+// Raw bytes to standard output.
+void print_bytes(std::string_view bytes);
+// One line of raw bytes followed by "\n".
 void print_line(std::string_view bytes);
+// Room for `most` more bytes (a few hundred at the most) at the end of the
+// output; output_used(n) then keeps the first n written there.
+char* output_room(std::size_t most);
+void output_used(std::size_t n);
+// Writes what was gathered and flushes standard output; false when a write failed.
+bool flush_output();
 
 // The commands. Each gets the arguments after its name.
 int cmd_levels(Args args);

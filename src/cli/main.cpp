@@ -54,7 +54,13 @@ static int run(int argc, char** argv) {
     const std::string_view name = argv[1];
     morvex::cli::Args args(argv + 2, argv + argc);
     for (const Command& command : commands)
-        if (command.name == name) return command.run(std::move(args));
+        if (command.name == name) {
+            const int status = command.run(std::move(args));
+            // A command that reports a failed write has flushed already; the
+            // others' output is written here, as the exit would have written it.
+            (void)morvex::cli::flush_output();
+            return status;
+        }
     return usage();
 }
 

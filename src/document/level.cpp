@@ -7,41 +7,31 @@
 
 #include "change_record.h"
 #include "document_access.h"
+#include "level_walk.h"
 #include "script_format.h"
 
 namespace morvex {
 
 std::pair<double, double> object_block(std::string_view line) {
-    auto x = x_text(line);
-    auto y = y_text(line);
-    return {x ? numeric_value(*x) : 0.0, y ? numeric_value(*y) : 0.0};
+    // x_text and y_text, the first comma looked for once.
+    constexpr size_t none = std::string_view::npos;
+    const size_t open = line.find('('), first = line.find(','), second = first == none ? none : line.find(',', first + 1);
+    const double x = open == none || first == none || first < open ? 0.0 : plain_number(line.substr(open + 1, first - open - 1));
+    const double y = second == none ? 0.0 : plain_number(line.substr(first + 1, second - first - 1));
+    return {x, y};
 }
 
 LevelScan scan_level(const MissionDocument& doc, std::string_view tag) {
     LevelScan scan;
-    bool in_section = false;
     // Only the text outside comments counts: a tag, an object or an end
     // marker inside a comment is none.
-    bool open = false;
-    std::string scratch;
-    const int last = doc.last_used_line();
-    for (int i = 1; i <= last; ++i) {
-        const CommentCut cut = cut_comments(doc.line(i), open, scratch);
-        open = cut.open_after;
-        const std::string_view entry = cut.text;
-        if (contains(entry, tag)) {
-            scan.level_line = i;
-            in_section = true;
-        }
-        if (!in_section) continue;
-        if (const auto kind = object_kind_of(entry)) {
-            auto& table = scan.object_tables.of(*kind);
-            table.push_back(i);
-            auto [x, y] = object_block(entry);
-            scan.objects.push_back({*kind, static_cast<int>(table.size()), i, x, y});
-        }
-        if (!open && is_end_marker(doc.line(i + 1))) break;
-    }
+    scan.level_line = walk_object_part(doc, tag, [&scan](ObjectKind kind, int i, std::string_view entry) {
+        auto& table = scan.object_tables.of(kind);
+        table.push_back(i);
+        auto [x, y] = object_block(entry);
+        scan.objects.push_back({kind, static_cast<int>(table.size()), i, x, y});
+        return true;
+    }).level_line;
     // The level's numbers are walked now, while its lines are at hand, so that
     // the first insert needs no walk of its own.
     if (scan.level_line) level_numbers(doc, *scan.level_line);

@@ -9,6 +9,7 @@
 
 #include "document_access.h"
 #include "file_failure.h"
+#include "mission_bytes.h"
 #include "save_backup.h"
 
 namespace morvex {
@@ -378,16 +379,7 @@ std::string serialize_mission(const MissionDocument& doc) {
     size_t total = 0;
     for (int i = 1; i <= doc.line_count; ++i) total += doc.line(i).size() + 2;
     bytes.reserve(total);
-    for (int i = 1; i <= doc.line_count; ++i) {
-        bytes += doc.line(i);
-        bytes += "\r\n";
-    }
-    // A file whose last line had no line end (the game's own files end with
-    // the end-of-file byte 0x1A after their last CR LF) is given none either,
-    // unless an edit left the last line empty: without its line end it would
-    // not be read as a line again.
-    if (doc.ends_without_line_end && doc.line_count > 0 && !doc.line(doc.line_count).empty())
-        bytes.resize(bytes.size() - 2);
+    put_mission_bytes(doc, [&bytes](std::string_view text) { bytes += text; });
     return bytes;
 }
 

@@ -296,47 +296,99 @@ ScriptModel ScriptModel::build(const MissionDocument& doc, const FileOutline& ou
     return model;
 }
 
+namespace {
+
+// Where a reading of a level ended.
+struct Reading {
+    int header = 0;
+    std::vector<int> moved_headers;
+    std::optional<int> next_header;
+    bool ended = false;
+    std::uint8_t stage = at_header;
+    bool open = false;
+};
+
+// Reads the level from line `header` on, each line's references going to the
+// end of `fields` (emptied before each line unless `keep_fields`): `seen(i,
+// record)` gets each line of the level in turn, `restart()` is told that the
+// header moved to a later line, so that the lines seen so far are the level's
+// no more and the reading starts again there.
+template <class Seen, class Restart>
+Reading read_from(const MissionDocument& doc, std::uint32_t own_tag, int header, bool open_before,
+                  std::vector<Reference>& fields, bool keep_fields, Seen&& seen, Restart&& restart) {
+    Reader reader{own_tag, fields, {}, {}};
+    Reading reading;
+    reading.header = header;
+    reading.open = open_before;
+    ScriptLine line;
+    for (int i = header; i <= doc.line_count; ++i) {
+        if (!keep_fields) fields.clear();
+        const Outcome outcome = reader.read(doc.line(i), i == reading.header, reading.stage, reading.open, line);
+        if (outcome == Outcome::ends_before) {
+            reading.next_header = i;
+            reading.ended = true;
+            break;
+        }
+        if (outcome == Outcome::restart) {
+            // The header moves to this line; the object part starts over.
+            reading.moved_headers.push_back(reading.header);
+            fields.clear();
+            restart();
+            reading.header = i;
+            reading.stage = at_header;
+            --i;
+            continue;
+        }
+        seen(i, line);
+        if (reading.stage == ended) {
+            reading.ended = true;
+            break;
+        }
+    }
+    return reading;
+}
+
+} // namespace
+
 void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines) {
-    Reader reader{tag_bit_, fields_, {}, {}};
     lines_.clear();
     fields_.clear();
     lines_.reserve(static_cast<size_t>(std::max(expected_lines, 1)));
     // As a rule two values a line or more: room for three.
     fields_.reserve(static_cast<size_t>(std::max(expected_lines, 1)) * 3);
-    moved_headers_.clear();
-    std::uint8_t stage = at_header;
-    bool open = open_before;
-    header_ = header;
-    next_header_.reset();
-    ended_ = false;
-    ScriptLine line;
-    for (int i = header; i <= doc.line_count; ++i) {
-        const Outcome outcome = reader.read(doc.line(i), i == header_, stage, open, line);
-        if (outcome == Outcome::ends_before) {
-            next_header_ = i;
-            ended_ = true;
-            break;
-        }
-        if (outcome == Outcome::restart) {
-            // The header moves to this line; the object part starts over.
-            moved_headers_.push_back(header_);
-            lines_.clear();
-            fields_.clear();
-            header_ = i;
-            stage = at_header;
-            --i;
-            continue;
-        }
-        lines_.push_back(line);
-        if (stage == ended) {
-            ended_ = true;
-            break;
-        }
-    }
-    stage_after_ = stage;
-    open_after_ = open;
+    Reading reading = read_from(
+        doc, tag_bit_, header, open_before, fields_, true, [this](int, const ScriptLine& line) { lines_.push_back(line); },
+        [this] { lines_.clear(); });
+    header_ = reading.header;
+    moved_headers_ = std::move(reading.moved_headers);
+    next_header_ = reading.next_header;
+    ended_ = reading.ended;
+    stage_after_ = reading.stage;
+    open_after_ = reading.open;
     live_fields_ = fields_.size();
     index_.fresh = false;
+}
+
+LevelBounds ScriptModel::read_lines(const MissionDocument& doc, const FileOutline& outline, std::string_view tag,
+                                    LevelLines& lines) {
+    LevelBounds bounds;
+    const std::uint32_t bit = tag_bit(tag);
+    const auto first = bit ? outline.first_line_of(bit) : std::nullopt;
+    if (!first) return bounds;
+    std::vector<Reference> fields;
+    int last = 0;
+    Reading reading = read_from(
+        doc, bit, *first, outline.open_before[static_cast<size_t>(*first)] != 0, fields, false,
+        [&](int i, const ScriptLine& line) {
+            last = i;
+            lines.line(i, line, fields);
+        },
+        [&] { lines.restart(); });
+    bounds.header = reading.header;
+    bounds.last_line = last;
+    bounds.next_header = reading.next_header;
+    bounds.moved_headers = std::move(reading.moved_headers);
+    return bounds;
 }
 
 Reread ScriptModel::update(const MissionDocument& doc, int first, int removed, int added) {

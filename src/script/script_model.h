@@ -135,6 +135,30 @@ struct FileOutline {
     std::optional<int> unclosed_comment() const;
 };
 
+// A reader of a level's lines that keeps no model of its own (the checker
+// over a big level): ScriptModel::read_lines hands it each line as build()
+// reads it.
+class LevelLines {
+public:
+    virtual ~LevelLines() = default;
+    // Line i of the level, its record and the values after its keyword (the
+    // record's first_field is 0: `references` holds them). Both are good until
+    // the next call.
+    virtual void line(int i, const ScriptLine& line, std::span<const Reference> references) = 0;
+    // A later line of the header or object part holds the level's tag: the
+    // lines handed on so far are the level's no more, and the reading starts
+    // again at the new header.
+    virtual void restart() = 0;
+};
+
+// Where read_lines found the level, as the model of it would hold it.
+struct LevelBounds {
+    int header = 0; // 0: no line holds the tag
+    int last_line = 0;
+    std::optional<int> next_header;
+    std::vector<int> moved_headers;
+};
+
 // The lines an update read again: lines [first, first + removed) as they
 // were are now lines [first, first + added), and every later line of the
 // level reads as it did, `added - removed` lines on. `whole`: the model was
@@ -153,6 +177,11 @@ struct Reread {
 class ScriptModel {
 public:
     ScriptModel() = default;
+
+    // Reads the level of `tag` as build() does, handing each line to `lines`
+    // as it is read instead of keeping it.
+    static LevelBounds read_lines(const MissionDocument& doc, const FileOutline& outline, std::string_view tag,
+                                  LevelLines& lines);
 
     // The level of `tag` in the document as it stands.
     static ScriptModel build(const MissionDocument& doc, std::string_view tag);

@@ -69,6 +69,33 @@ TEST_F(EditingCli, DeleteAndMoveActOnTheObjectsAsListed) {
                                  "6 (6,6,4) TRIGGER 0 0", "-1", "7 DONOWT 0 0 0 0 0", "-1"}));
 }
 
+// The tool writes standard output through a buffer of its own: a file far
+// larger than it, with a line longer than the whole buffer, comes out on
+// standard output byte for byte as -o writes it, and the listing of its
+// objects in order.
+TEST_F(EditingCli, AFileLargerThanTheOutputBufferComesOutWhole) {
+    std::string bytes = test::crlf({"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0"});
+    for (int i = 1; i <= 20000; ++i) {
+        bytes += std::to_string(i) + " 1 (" + std::to_string(i % 256) + ",3,4) PARKED 0 0\r\n";
+        if (i == 9000) bytes += "; " + std::string(300000, 'x') + "\r\n";
+    }
+    const std::string file = input("big.ini", bytes + test::crlf({"-1", "-1"}));
+    const std::string out = dir.file("out.ini");
+    test::CliRun r = run({"delete", file, "[1]", "PARKED", "1", "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"delete", file, "[1]", "PARKED", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == test::read_bytes(out)) << "standard output differs from the file -o wrote";
+    r = run({"objects", out, "[1]"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // After the long line every object line lies one line further down.
+    std::string expected;
+    for (int i = 2; i <= 20000; ++i)
+        expected += "PARKED " + std::to_string(i - 1) + " " + std::to_string(i + 2 + (i > 9000)) + " " +
+                    std::to_string(i % 256) + " 3\n";
+    EXPECT_TRUE(r.out == expected) << "the listing differs";
+}
+
 struct ErrorCase {
     const char* name;
     std::vector<std::string> args; // "FILE" stands for the sample file

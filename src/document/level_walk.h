@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mission_document.h"
+#include "object_kind.h"
+#include "script_format.h"
+
+// The level loader's walk of a level's object part, for readers that want
+// less than a whole scan_level: the header line alone, or the object lines one
+// at a time without keeping them. scan_level is this walk with every object
+// kept.
+namespace morvex {
+
+// What the walk found: the header line as the loader takes it (the last line
+// holding the tag before the object part's end marker), nothing when no line
+// holds the tag. `stopped`: the visitor ended the walk, so a later line may
+// still move the header.
+struct ObjectPartWalk {
+    std::optional<int> level_line;
+    bool stopped = false;
+};
+
+// Walks the lines of level `tag` as the loader does: from the first line
+// holding the tag outside comments (a later line holding it again moves the
+// header there) up to the line before the object part's first end marker.
+// Only the text outside comments counts. `seen(kind, line, text)` is called
+// for each object line in file order with the line's text outside comments
+// (good until the next call); it returns false to stop the walk there.
+template <class Seen>
+ObjectPartWalk walk_object_part(const MissionDocument& doc, std::string_view tag, Seen&& seen) {
+    ObjectPartWalk walk;
+    bool open = false;
+    std::string scratch;
+    const int last = doc.last_used_line();
+    for (int i = 1; i <= last; ++i) {
+        const CommentCut cut = cut_comments(doc.line(i), open, scratch);
+        open = cut.open_after;
+        const std::string_view entry = cut.text;
+        if (contains(entry, tag)) walk.level_line = i;
+        if (!walk.level_line) continue;
+        if (const auto kind = object_kind_of(entry); kind && !seen(*kind, i, entry)) {
+            walk.stopped = true;
+            return walk;
+        }
+        if (!open && is_end_marker(doc.line(i + 1))) break;
+    }
+    return walk;
+}
+
+// The header line alone, as walk_object_part finds it, without looking for objects.
+std::optional<int> find_level_line(const MissionDocument& doc, std::string_view tag);
+
+} // namespace morvex
