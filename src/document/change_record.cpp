@@ -132,7 +132,40 @@ private:
 
 // The change moves lines or entries: the lines gathered are told first.
 bool moves_lines(LineChange::Kind kind) {
-    return kind != LineChange::Kind::replaced && kind != LineChange::Kind::header;
+    return kind != LineChange::Kind::replaced && kind != LineChange::Kind::lines_replaced &&
+           kind != LineChange::Kind::header;
+}
+
+// The texts `lines` name in `table`, one after another, and where each lies.
+void copy_lines(const LineTable& table, std::span<const LineText> lines, std::vector<LineText>& placed,
+                std::string& texts) {
+    std::size_t bytes = 0;
+    for (const LineText& l : lines) bytes += table[l.line].size();
+    placed.clear();
+    placed.reserve(lines.size());
+    texts.clear();
+    texts.reserve(bytes);
+    for (const LineText& l : lines) {
+        const std::string_view text = table[l.line];
+        placed.push_back({l.line, static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())});
+        texts.append(text);
+    }
+}
+
+// The lines of the change take the texts it holds, and it takes theirs.
+void swap_lines(LineChange& c, LineTable& lines, Teller& teller, KeptNumbers& numbers) {
+    const std::string_view held(c.text);
+    for (const LineText& l : c.lines) {
+        const std::string_view now = lines[l.line], other = held.substr(l.begin, l.length);
+        numbers.replaced(l.line, now, other);
+        teller.rewritten(l.line, now, other);
+    }
+    std::vector<LineText> placed;
+    std::string texts;
+    copy_lines(lines, c.lines, placed, texts);
+    lines.set_lines(c.lines, c.text);
+    c.lines = std::move(placed);
+    c.text = std::move(texts);
 }
 
 // Entry `at` takes `text`, and `text` takes what the entry held.
@@ -203,6 +236,7 @@ void take_back(LineChange& c, MissionDocument& doc, LevelState& level, std::vect
         tables.shift_from(c.at + c.count, -c.count);
         break;
     }
+    case LineChange::Kind::lines_replaced: swap_lines(c, lines, teller, numbers); break;
     case LineChange::Kind::header:
         numbers.drop();
         std::swap(Access::current_level(level), c.text);
@@ -222,6 +256,7 @@ void do_again(LineChange& c, MissionDocument& doc, LevelState& level, std::vecto
     if (moves_lines(c.kind)) teller.flush(tables);
     switch (c.kind) {
     case LineChange::Kind::replaced:
+    case LineChange::Kind::lines_replaced:
     case LineChange::Kind::header:
     case LineChange::Kind::tables_replaced: take_back(c, doc, level, kept, teller, numbers); break; // a swap both ways
     case LineChange::Kind::inserted: {
@@ -417,7 +452,7 @@ std::size_t ChangeRecord::memory_bytes() const {
     std::size_t bytes = sizeof(*this) + changes_.capacity() * sizeof(LineChange) +
                         opened_.capacity() * sizeof(opened_[0]);
     for (const LineChange& c : changes_) {
-        bytes += text_bytes(c.text) + c.texts.capacity() * sizeof(std::string);
+        bytes += text_bytes(c.text) + c.texts.capacity() * sizeof(std::string) + c.lines.capacity() * sizeof(LineText);
         for (const std::string& t : c.texts) bytes += text_bytes(t);
     }
     bytes += tables_.capacity() * sizeof(ObjectTables);
@@ -466,6 +501,19 @@ void ChangeRecord::shift_opened(int at, int delta) {
 void ChangeRecord::note_replaced(int at, std::string_view old_text) {
     if (inside_opened(at)) return;
     changes_.push_back({LineChange::Kind::replaced, at, 1, std::string(old_text), {}});
+}
+
+void ChangeRecord::note_lines_replaced(std::span<const LineText> lines, const LineTable& table) {
+    if (lines.empty()) return;
+    LineChange c{LineChange::Kind::lines_replaced, lines.front().line, 1, {}, {}};
+    int last = c.at;
+    for (const LineText& l : lines) {
+        c.at = std::min(c.at, l.line);
+        last = std::max(last, l.line);
+    }
+    c.count = last - c.at + 1;
+    copy_lines(table, lines, c.lines, c.text);
+    changes_.push_back(std::move(c));
 }
 
 void ChangeRecord::note_inserted(int at, std::string_view pushed_out) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ struct LineChange {
         object_added,    // object `count` of kind `object`, on line `at`, joined the object tables
         object_removed,  // object `count` of kind `object`, on line `at`, left the object tables
         tables_replaced, // the object tables were read anew; `count`: where the record keeps the other ones
+        lines_replaced,  // `lines` were rewritten in one write, all within at..at+count-1;
+                         // text: their other texts, one after another, where `lines` says
     };
     Kind kind;
     int at = 0;
@@ -36,6 +39,7 @@ struct LineChange {
     std::string text;
     std::vector<std::string> texts;
     ObjectKind object = ObjectKind::parked_car;
+    std::vector<LineText> lines{};
 };
 
 // What taking a record back or doing it again did to the level's objects, in
@@ -77,6 +81,8 @@ public:
 
     // -- Called by the edit functions as they change the document.
     void note_replaced(int at, std::string_view old_text);
+    // `lines` are about to be rewritten in one write; `table` holds their texts now.
+    void note_lines_replaced(std::span<const LineText> lines, const LineTable& table);
     void note_inserted(int at, std::string_view pushed_out);
     void note_removed(int at, std::string_view removed);
     void note_opened(int at, int count, std::vector<std::string> overwritten);

@@ -345,6 +345,32 @@ void replace_line(MissionDocument& doc, int i, std::string_view text) {
     lines.set(i, text);
 }
 
+void replace_lines(MissionDocument& doc, std::span<const LineText> lines, std::string_view text) {
+    auto numbers = DocumentAccess::take_numbers(doc);
+    auto& table = DocumentAccess::lines(doc);
+    // Lines that already hold their new text are left out, as replace_line
+    // leaves them; the others are copied out only when there are such lines.
+    std::vector<LineText> changed;
+    bool left_out = false;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const LineText& l = lines[k];
+        const std::string_view now = table[l.line], after = text.substr(l.begin, l.length);
+        if (now == after) {
+            if (!left_out) changed.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k));
+            left_out = true;
+            continue;
+        }
+        if (left_out) changed.push_back(l);
+        if (numbers && !numbers->replaced(l.line, now, after)) numbers.reset();
+    }
+    const std::span<const LineText> written = left_out ? std::span<const LineText>(changed) : lines;
+    if (!written.empty()) {
+        if (auto* record = DocumentAccess::record(doc)) record->note_lines_replaced(written, table);
+        table.set_lines(written, text);
+    }
+    if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
+}
+
 bool append_line(MissionDocument& doc, std::string text) {
     ObjectTables none;
     if (!open_lines_at(doc, none, doc.line_count + 1, 1)) return false;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -180,6 +181,11 @@ void replace_object_tables(MissionDocument& doc, ObjectTables& tables, ObjectTab
 
 // Entry i (1..table_size-1, above line_count too) becomes `text`.
 void replace_line(MissionDocument& doc, int i, std::string_view text);
+// Each of `lines` (entries as replace_line takes them, each once) takes its
+// text out of `text`, as replace_line would one by one, in one write of the
+// table and one change of the record: what rewriting many lines costs is a
+// copy of their old and new bytes.
+void replace_lines(MissionDocument& doc, std::span<const LineText> lines, std::string_view text);
 // Adds `text` as line line_count + 1. False, with nothing changed, when the
 // file already holds line_limit lines.
 [[nodiscard]] bool append_line(MissionDocument& doc, std::string text);

@@ -94,6 +94,25 @@ void LineTable::set(int i, std::string_view text) {
         own.assign(text);
         text = own;
     }
+    entry = {store(text), static_cast<std::uint32_t>(text.size())};
+}
+
+void LineTable::set_lines(std::span<const LineText> lines, std::string_view text) {
+    for (const LineText& l : lines) entries_[static_cast<size_t>(l.line)] = Entry{};
+    std::string own;
+    if (inside_store(text)) {
+        own.assign(text);
+        text = own;
+    }
+    const std::uint32_t at = store(text);
+    for (const LineText& l : lines) {
+        if (l.length == 0) continue;
+        entries_[static_cast<size_t>(l.line)] = {at + l.begin, l.length};
+        high_ = std::max(high_, l.line);
+    }
+}
+
+std::uint32_t LineTable::store(std::string_view text) {
 #ifdef MORVEX_LINE_VIEW_CHECK
     // Every set on a small table rebuilds the store, so that a view of a line
     // kept across an edit reads freed memory at once and the address
@@ -114,8 +133,9 @@ void LineTable::set(int i, std::string_view text) {
     if (base_.size() + added_.size() + text.size() > most_store) compact(text.size());
     if (base_.size() + added_.size() + text.size() > most_store)
         throw std::length_error("the mission's lines hold more than 4 GiB");
-    entry = {static_cast<std::uint32_t>(base_.size() + added_.size()), static_cast<std::uint32_t>(text.size())};
+    const auto at = static_cast<std::uint32_t>(base_.size() + added_.size());
     added_.append(text);
+    return at;
 }
 
 void LineTable::move(int first, int count, int to) {

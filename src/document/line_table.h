@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,13 @@ private:
     std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+};
+
+// One line of a batch of texts: entry `line` takes bytes [begin, begin + length)
+// of the batch's text (which, as the store, holds less than 4 GiB).
+struct LineText {
+    int line = 0;
+    std::uint32_t begin = 0, length = 0;
 };
 
 // A fixed number of entries, each a line's bytes, all kept in one store: the
@@ -65,6 +73,9 @@ public:
     std::vector<std::string> texts(int first, int end) const;
 
     void set(int i, std::string_view text);
+    // Each of `lines` takes its text out of `text`, as set() would one by
+    // one, but the bytes go into the store in one copy.
+    void set_lines(std::span<const LineText> lines, std::string_view text);
     void clear(int i) { entries_[static_cast<size_t>(i)] = Entry{}; }
     // No entry above this one was ever set to a text since the table was
     // made or filled: a walk up the table can stop here, as every entry above
@@ -108,6 +119,9 @@ private:
         const char* from = e.at < base_.size() ? base_.data() + e.at : added_.data() + (e.at - base_.size());
         return {from, e.length};
     }
+    // Adds `text` to the store (rebuilding it first when the dead bytes call
+    // for it) and returns where it lies. The entries it replaces are cleared.
+    std::uint32_t store(std::string_view text);
     // Whether `text` lies in the store, so that growing the store would move it.
     bool inside_store(std::string_view text) const;
     // Rebuilds the store from the live texts, with `spare` bytes of room for

@@ -157,6 +157,7 @@ void DocumentSession::tell_lines(const std::vector<LineChange>& changes, bool un
     auto tell = [this, undone](const LineChange& c) {
         switch (c.kind) {
         case LineChange::Kind::replaced: emit linesChanged(c.at, 1, 1); break;
+        case LineChange::Kind::lines_replaced: emit linesChanged(c.at, c.count, c.count); break;
         case LineChange::Kind::inserted: undone ? emit linesChanged(c.at, 1, 0) : emit linesChanged(c.at, 0, 1); break;
         case LineChange::Kind::removed: undone ? emit linesChanged(c.at, 0, 1) : emit linesChanged(c.at, 1, 0); break;
         case LineChange::Kind::opened:

@@ -87,7 +87,7 @@ std::vector<std::string> plan_report(const RenumberPlan& plan) {
 
 bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan) {
     if (plan.refused()) return false;
-    for (const LineRewrite& rewrite : plan.rewrites) replace_line(doc, rewrite.line, plan.text_of(rewrite));
+    replace_lines(doc, plan.rewrites, plan.text);
     return true;
 }
 

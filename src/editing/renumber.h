@@ -43,10 +43,7 @@ struct ListedField {
 std::string describe(const ListedField& field);
 
 // A line's new text: bytes [begin, begin + length) of the plan's text.
-struct LineRewrite {
-    int line = 0;
-    std::size_t begin = 0, length = 0;
-};
+using LineRewrite = LineText;
 
 struct RenumberPlan {
     // Why nothing may change; empty when the renumbering can go ahead.
@@ -94,9 +91,9 @@ class ScriptModel;
 // The same over the model of the level, built from the document as it stands.
 RenumberPlan plan_renumber(const MissionDocument& doc, const ScriptModel& model, const RenumberRequest& request);
 
-// Writes the plan's lines through the document's edit path (one replace_line a
-// line, all in the change record open on the document). False, with nothing
-// changed, for a refused plan.
+// Writes the plan's lines through the document's edit path, all of them in one
+// write (replace_lines), noted as one change in the record open on the
+// document. False, with nothing changed, for a refused plan.
 bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan);
 
 } // namespace morvex

@@ -1,8 +1,10 @@
 #include "renumber_plan.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace morvex::renumbering {
 
@@ -39,11 +41,57 @@ std::optional<long long> whole(double number) {
     return value;
 }
 
-// Appends the number in plain decimal.
-void append_number(std::string& text, long long number) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    text.append(digits, static_cast<size_t>(end - digits));
+// The numbers a part's lines are found by at once: 0..32767.
+constexpr long long small_numbers = highest_number + 1;
+bool small(long long n) { return n >= 0 && n < small_numbers; }
+
+// Writes a new number (0..32768, past the highest only in a plan that is
+// refused) in plain decimal at `out`, and up to 8 bytes in all that the
+// caller writes over; returns the end of the digits. Written as one word:
+// digit by digit, the divisions wait on each other and cost more than the
+// rest of a line.
+char* write_number(char* out, std::uint32_t number) {
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    const auto pair = [](std::uint32_t n) {
+        std::uint16_t two;
+        std::memcpy(&two, pairs + 2 * n, 2);
+        return static_cast<std::uint64_t>(two);
+    };
+    const std::uint32_t hundreds = number / 100, ten_thousands = hundreds / 100;
+    const size_t digits = number >= 10000 ? 5 : number >= 1000 ? 4 : number >= 100 ? 3 : number >= 10 ? 2 : 1;
+    // Bytes 0..4: the five digits with leading zeros, the leading ones then shifted out.
+    const std::uint64_t word = static_cast<std::uint64_t>('0' + ten_thousands % 10) |
+                               pair(hundreds - 100 * ten_thousands) << 8 | pair(number - 100 * hundreds) << 24;
+    static_assert(std::endian::native == std::endian::little, "the word's first byte is its lowest");
+    const std::uint64_t shown = word >> (8 * (5 - digits));
+    std::memcpy(out, &shown, 8);
+    return out + digits;
+}
+
+// Copies `n` bytes; the pieces between a line's numbers are short, and a call
+// of memcpy for each costs more than the copy.
+void copy_bytes(char* out, const char* from, size_t n) {
+    if (n >= 16) {
+        std::memcpy(out, from, n);
+    } else if (n >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + n - 4, &tail, 4);
+    } else if (n > 0) {
+        out[0] = from[0];
+        out[n / 2] = from[n / 2];
+        out[n - 1] = from[n - 1];
+    }
 }
 
 bool in_range(int line, const std::optional<std::pair<int, int>>& lines) {
@@ -85,8 +133,18 @@ struct Part {
 
 struct Edit {
     std::uint32_t begin, end;
-    long long number;
+    std::uint32_t number;
 };
+
+// A line's own number and its five fields: the most a line has rewritten.
+constexpr size_t most_edits = 6;
+// The most bytes a line grows by: each edit writes at most five digits over one.
+constexpr size_t most_growth = 4 * most_edits;
+
+// What a field holding a small number of a part leads to: the new number of
+// the one line holding it (its own number when that line keeps it), or one
+// of these.
+constexpr std::int32_t held_by_none = -1, held_by_more = -2;
 
 struct Planner {
     Planner(const MissionDocument& d, const ScriptModel& m, const RenumberRequest& r)
@@ -100,29 +158,47 @@ struct Planner {
     // line - first -> its new number, -1 for none. A number past 32767
     // refuses the renumbering, so the numbers kept here fit.
     std::vector<std::int32_t> renumbered;
+    // Per part being renumbered, small number -> what a field holding it
+    // leads to (see held_by_none): a field of the common kind is rewritten
+    // from one look here; the others ask the model.
+    std::vector<std::int32_t> named[2];
     Part parts[2];
     std::vector<std::string> odd[2], past[2];
     size_t text_bytes = 0; // of the lines renumbered, with room for longer numbers: the room to keep
 
     long long new_number(int line) const { return renumbered[static_cast<size_t>(line - first)]; }
 
+    // A line of the part holds `number`, and leads there as `now`.
+    void hold(int space, std::optional<long long> number, std::int32_t now) {
+        if (!number || !small(*number)) return;
+        std::int32_t& slot = named[space][static_cast<size_t>(*number)];
+        slot = slot == held_by_none ? now : held_by_more;
+    }
+
     // The lines of the range get their numbers, in file order.
     void number_lines() {
         const auto count = static_cast<size_t>(model.last_line() - first + 1);
         renumbered.assign(count, -1);
-        for (Part& part : parts)
-            if (part.on) part.lines.reserve(count);
+        for (int space : {objects_space, statements_space}) {
+            if (!parts[space].on) continue;
+            parts[space].lines.reserve(count);
+            named[space].assign(static_cast<size_t>(small_numbers), held_by_none);
+        }
         for (int i = first; i <= model.last_line(); ++i) {
             const ScriptLine& line = model.line(i);
             const auto space = space_of(line);
             if (!space || !parts[*space].on) continue;
             Part& part = parts[*space];
             const auto number = whole(line.number);
+            const auto kept = [&] { hold(*space, number, static_cast<std::int32_t>(*number)); };
             // Statement 0 runs every time the level does, and a 0 in a field
             // means "none" or "the next line": a line numbered 0 keeps it.
             const bool inside = in_range(i, request.lines);
             if (!inside || (number && *number == 0)) {
-                if (number) part.kept.push_back({*number, i});
+                if (number) {
+                    part.kept.push_back({*number, i});
+                    kept();
+                }
                 if (inside) plan.kept_zero.push_back(i);
                 continue;
             }
@@ -130,6 +206,7 @@ struct Planner {
             text_bytes += text.size() + 4;
             if (!number || !plain_digits(line.number_span.of(text))) {
                 odd[*space].push_back(line_text(i));
+                if (number) kept();
                 continue;
             }
             if (part.lines.empty()) part.start = request.start.value_or(*number);
@@ -137,7 +214,9 @@ struct Planner {
             if (now > highest_number && past[*space].empty())
                 past[*space].push_back(line_text(i) + " would get " + std::to_string(now));
             part.lines.push_back(i);
-            renumbered[static_cast<size_t>(i - first)] = static_cast<std::int32_t>(std::min(now, highest_number + 1));
+            const auto given = static_cast<std::int32_t>(std::min(now, highest_number + 1));
+            renumbered[static_cast<size_t>(i - first)] = given;
+            hold(*space, number, given);
             if (now != *number) {
                 part.any_changed = true;
                 ++plan.lines_renumbered;
@@ -192,89 +271,142 @@ struct Planner {
         return {i, keyword_of(line, doc.line(i)), ref.field, number, std::move(holders)};
     }
 
+    struct Edits {
+        std::array<Edit, most_edits> at;
+        size_t count = 0;
+        void add(Edit edit) { at[count++] = edit; }
+    };
+    struct Troubles {
+        std::vector<std::string> filled, broken, unplain;
+    };
+
+    // A field of unknown role: listed when a renumbered line that changes
+    // holds its number.
+    void read_unknown(int i, const ScriptLine& line, const Reference& ref, long long number) {
+        bool quiet = small(number);
+        for (int space : {objects_space, statements_space}) {
+            if (!parts[space].any_changed || !quiet) continue;
+            const std::int32_t leads = named[space][static_cast<size_t>(number)];
+            quiet = leads == held_by_none || leads == number;
+        }
+        if (quiet) return;
+        std::vector<int> holders;
+        for (int space : {objects_space, statements_space})
+            if (parts[space].any_changed)
+                for (int holder : model.lines_holding(space == objects_space ? ScriptPart::objects : ScriptPart::program,
+                                                      static_cast<double>(number)))
+                    if (new_number(holder) >= 0 && new_number(holder) != number) holders.push_back(holder);
+        if (!holders.empty()) plan.unknown.push_back(listed(i, line, ref, number, std::move(holders)));
+    }
+
+    // The new number a field naming a line of `part` leads to, or nothing
+    // when it stays as it is (or cannot follow, noted in `troubles`).
+    std::optional<long long> lead(int i, const ScriptLine& line, const Reference& ref, const Part& part,
+                                  const std::vector<std::int32_t>& held, long long number, Troubles& troubles) {
+        const std::int32_t leads = small(number) ? held[static_cast<size_t>(number)] : held_by_more;
+        if (leads >= 0) return leads;
+        const auto targets = leads == held_by_none ? std::span<const int>() : model.targets(ref);
+        if (targets.empty()) {
+            // A field naming no line must go on naming none.
+            if (const auto taker = part.taker_of(number))
+                troubles.filled.push_back(line_text(i) + " names " + std::to_string(number) +
+                                          ", which no line holds now (" + line_text(*taker) + " would take it)");
+            return std::nullopt;
+        }
+        if (targets.size() > 1) {
+            const bool touched = std::any_of(targets.begin(), targets.end(), [&](int t) {
+                return new_number(t) >= 0 && new_number(t) != number;
+            });
+            if (touched) plan.ambiguous.push_back(listed(i, line, ref, number, {targets.begin(), targets.end()}));
+            return std::nullopt;
+        }
+        const long long now = new_number(targets.front());
+        if (now < 0) return std::nullopt;
+        return now;
+    }
+
     // The fields of line i that name renumbered lines, or why they cannot follow.
-    void read_fields(int i, const ScriptLine& line, std::vector<Edit>& edits, std::vector<std::string>& filled,
-                     std::vector<std::string>& broken, std::vector<std::string>& unplain) {
+    void read_fields(int i, const ScriptLine& line, std::string_view text, Edits& edits, Troubles& troubles) {
         for (const Reference& ref : model.references(line)) {
-            const auto number = whole(ref.number);
-            if (!number) continue;
             if (ref.names == Names::unknown) {
-                std::vector<int> holders;
-                for (int space : {objects_space, statements_space})
-                    if (parts[space].any_changed)
-                        for (int holder : model.lines_holding(space == objects_space ? ScriptPart::objects : ScriptPart::program,
-                                                              static_cast<double>(*number)))
-                            if (new_number(holder) >= 0 && new_number(holder) != *number) holders.push_back(holder);
-                if (!holders.empty()) plan.unknown.push_back(listed(i, line, ref, *number, std::move(holders)));
+                if (const auto number = whole(ref.number)) read_unknown(i, line, ref, *number);
                 continue;
             }
             if ((ref.names != Names::object && ref.names != Names::statement) || !ref.names_line()) continue;
-            const Part& part = parts[ref.names == Names::object ? objects_space : statements_space];
+            const int space = ref.names == Names::object ? objects_space : statements_space;
+            const Part& part = parts[space];
             if (!part.on || part.lines.empty()) continue;
-            if (ref.computed) check_run(i, line, ref, *number, broken);
-            const auto targets = model.targets(ref);
-            if (targets.empty()) {
-                // A field naming no line must go on naming none.
-                if (const auto taker = part.taker_of(*number))
-                    filled.push_back(line_text(i) + " names " + std::to_string(*number) + ", which no line holds now (" +
-                                     line_text(*taker) + " would take it)");
-                continue;
-            }
-            if (targets.size() > 1) {
-                const bool touched = std::any_of(targets.begin(), targets.end(), [&](int t) {
-                    return new_number(t) >= 0 && new_number(t) != *number;
-                });
-                if (touched) plan.ambiguous.push_back(listed(i, line, ref, *number, {targets.begin(), targets.end()}));
-                continue;
-            }
-            const long long now = new_number(targets.front());
-            if (now < 0 || now == *number) continue;
+            const auto number = whole(ref.number);
+            if (!number) continue;
+            if (ref.computed) check_run(i, line, ref, *number, troubles.broken);
+            const auto now = lead(i, line, ref, part, named[space], *number, troubles);
+            if (!now || *now == *number) continue;
             // The game reads a number from a field such as "115M" too; writing
             // the new number over such a field would change more than the number.
-            if (!plain_digits(ref.span.of(doc.line(i)))) {
-                unplain.push_back(line_text(i) + " (" + keyword_of(line, doc.line(i)) + " value " +
-                                  std::to_string(ref.field) + ")");
+            if (!plain_digits(ref.span.of(text))) {
+                troubles.unplain.push_back(line_text(i) + " (" + keyword_of(line, text) + " value " +
+                                           std::to_string(ref.field) + ")");
                 continue;
             }
-            edits.push_back({ref.span.begin, ref.span.end, now});
+            edits.add({ref.span.begin, ref.span.end, static_cast<std::uint32_t>(*now)});
             ++plan.references_rewritten;
         }
     }
 
-    void rewrite(int i, const ScriptLine& line, std::vector<Edit>& edits) {
-        if (line.has_number && new_number(i) >= 0 && whole(line.number) != new_number(i))
-            edits.push_back({line.number_span.begin, line.number_span.end, new_number(i)});
-        if (edits.empty()) return;
-        if (edits.size() > 1)
-            std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-        const std::string_view old = doc.line(i);
+    // Room in the plan's text for `more` bytes after the first `used`.
+    char* room(size_t used, size_t more) {
         std::string& text = plan.text;
-        const size_t begin = text.size();
-        size_t at = 0;
-        for (const Edit& edit : edits) {
-            text.append(old.substr(at, edit.begin - at));
-            append_number(text, edit.number);
-            at = edit.end;
+        if (used + more > text.size()) text.resize(std::max(2 * text.size(), used + more));
+        return text.data() + used;
+    }
+
+    // Line i's new text, written after the first `used` bytes of the plan's
+    // text; returns the bytes used after it.
+    size_t rewrite(int i, const ScriptLine& line, std::string_view old, Edits& edits, size_t used) {
+        const bool renumbered_here = line.has_number && new_number(i) >= 0 && whole(line.number) != new_number(i);
+        if (edits.count == 0 && !renumbered_here) return used;
+        if (renumbered_here) {
+            // The number stands before every field.
+            std::move_backward(edits.at.begin(), edits.at.begin() + edits.count, edits.at.begin() + edits.count + 1);
+            edits.at[0] = {line.number_span.begin, line.number_span.end, static_cast<std::uint32_t>(new_number(i))};
+            ++edits.count;
         }
-        text.append(old.substr(at));
-        plan.rewrites.push_back({i, begin, text.size() - begin});
+        // In the order of the bytes (the fields come in that order as a rule).
+        for (size_t k = 1; k < edits.count; ++k)
+            for (size_t j = k; j > 0 && edits.at[j].begin < edits.at[j - 1].begin; --j) std::swap(edits.at[j], edits.at[j - 1]);
+        const auto end = edits.at.begin() + edits.count;
+        char* const start = room(used, old.size() + most_growth + 8);
+        char* out = start;
+        size_t at = 0;
+        for (auto e = edits.at.begin(); e != end; ++e) {
+            copy_bytes(out, old.data() + at, e->begin - at);
+            out = write_number(out + (e->begin - at), e->number);
+            at = e->end;
+        }
+        copy_bytes(out, old.data() + at, old.size() - at);
+        out += old.size() - at;
+        const auto length = static_cast<size_t>(out - start);
+        plan.rewrites.push_back({i, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length)});
+        return used + length;
     }
 
     void rewrite_lines() {
-        std::vector<std::string> filled, broken, unplain;
-        std::vector<Edit> edits;
+        Troubles troubles;
         plan.rewrites.reserve(static_cast<size_t>(plan.lines_renumbered));
-        plan.text.reserve(text_bytes);
+        plan.text.resize(text_bytes + most_growth + 8);
+        size_t used = 0;
         for (int i = first; i <= model.last_line(); ++i) {
             const ScriptLine& line = model.line(i);
             if (!line.is_object() && !line.is_statement()) continue;
-            edits.clear();
-            read_fields(i, line, edits, filled, broken, unplain);
-            rewrite(i, line, edits);
+            const std::string_view text = doc.line(i);
+            Edits edits;
+            read_fields(i, line, text, edits, troubles);
+            used = rewrite(i, line, text, edits, used);
         }
-        add_counted(plan.refusals, broken, "Lines that name a run of consecutive numbers would lose the run");
-        add_counted(plan.refusals, filled, "Fields that name no line would come to name one");
-        add_counted(plan.refusals, unplain,
+        plan.text.resize(used);
+        add_counted(plan.refusals, troubles.broken, "Lines that name a run of consecutive numbers would lose the run");
+        add_counted(plan.refusals, troubles.filled, "Fields that name no line would come to name one");
+        add_counted(plan.refusals, troubles.unplain,
                     "Fields that name a renumbered line are not written as plain whole numbers; mend them first");
         if (!plan.ambiguous.empty())
             plan.refusals.push_back("Some references name a number that two or more lines hold, so which "

@@ -49,6 +49,7 @@ ChangedLines changed_lines(const ChangeRecord& record, bool undone) {
         using Kind = LineChange::Kind;
         switch (change.kind) {
         case Kind::replaced: lines.add(change.at, 1, 1); break;
+        case Kind::lines_replaced: lines.add(change.at, change.count, change.count); break;
         case Kind::inserted: undone ? lines.add(change.at, 1, 0) : lines.add(change.at, 0, 1); break;
         case Kind::removed: undone ? lines.add(change.at, 0, 1) : lines.add(change.at, 1, 0); break;
         case Kind::opened: undone ? lines.add(change.at, change.count, 0) : lines.add(change.at, 0, change.count); break;

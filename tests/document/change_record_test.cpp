@@ -64,6 +64,17 @@ void replace_in_opened(MissionDocument& doc, LevelState& level) {
     replace_line(doc, 6, "new 6");
 }
 
+// Lines rewritten in one write, as a renumbering writes them.
+void replace_together(MissionDocument& doc, const std::vector<std::pair<int, std::string>>& lines) {
+    std::string text;
+    std::vector<LineText> placed;
+    for (const auto& [line, t] : lines) {
+        placed.push_back({line, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(t.size())});
+        text += t;
+    }
+    replace_lines(doc, placed, text);
+}
+
 const std::vector<EditCase> edit_cases = {
     {"replace a line", [](auto& doc, auto&) { replace_line(doc, 3, "three"); }},
     {"replace an entry above the document", [](auto& doc, auto&) { replace_line(doc, 11, "eleven"); }},
@@ -99,6 +110,15 @@ const std::vector<EditCase> edit_cases = {
          replace_in_opened(doc, level);
          EXPECT_TRUE(remove_line_at(doc, level.object_tables, 5));
          replace_line(doc, 6, "was L4");
+     }},
+    {"rewrite lines in one write: one as it was, one emptied, one above the document", [](auto& doc, auto&) {
+         replace_together(doc, {{2, "two"}, {4, ""}, {5, "L5"}, {7, "7 1 (1,2,4) PARKED 0 0"}, {11, "eleven"}});
+         replace_line(doc, 2, "two again");
+     }},
+    {"open lines, rewrite some of them and others in one write, insert above", [](auto& doc, auto& level) {
+         EXPECT_TRUE(open_lines_at(doc, level.object_tables, 4, 3));
+         replace_together(doc, {{4, "new 4"}, {6, "new 6"}, {9, "nine"}});
+         insert_line_at(doc, level.object_tables, 2, "before");
      }},
     {"append", [](auto& doc, auto&) {
          EXPECT_TRUE(append_line(doc, "one more"));
@@ -193,6 +213,10 @@ TEST(ChangeRecord, UndoAndRedoTellWhichObjectsChanged) {
          {{What::added, car, 1}, {What::rewritten, car, 1}}, {{What::removed, car, 1}}},
         {"an object's co-ordinates rewritten", [](auto& doc, auto&) {
              replace_line(doc, 7, "7 1 (1,2,4) PARKED 0 0");
+         },
+         {{What::rewritten, car, 2}}, {{What::rewritten, car, 2}}},
+        {"an object's co-ordinates rewritten among other lines in one write", [](auto& doc, auto&) {
+             replace_together(doc, {{2, "two"}, {7, "7 1 (1,2,4) PARKED 0 0"}, {9, "nine"}});
          },
          {{What::rewritten, car, 2}}, {{What::rewritten, car, 2}}},
         {"a line rewritten with the same co-ordinates", [](auto& doc, auto&) { replace_line(doc, 7, "L7 again"); },

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "line_table.h"
 
@@ -36,6 +37,38 @@ TEST(LineTable, ATextTakenFromTheTableItselfIsCopiedWhole) {
     for (int i = 1; i < 200; i += 33) EXPECT_EQ(table[i], text) << i;
     table.set(199, table[199].substr(10));
     EXPECT_EQ(table[199], text.substr(10));
+}
+
+// Many lines set in one write, round after round, as a renumbering and its
+// Undo write them: each line gets its own bytes of the batch, the other
+// entries keep theirs, and the texts written over are let go as set() lets them go.
+TEST(LineTable, ABatchOfLinesTakesEachItsOwnBytes) {
+    LineTable table(3000);
+    for (int i = 1; i < 3000; ++i) table.set(i, "line " + std::to_string(i));
+    const size_t settled = table.memory_bytes();
+    std::vector<std::string> expected(3000);
+    for (int i = 1; i < 3000; ++i) expected[static_cast<size_t>(i)] = "line " + std::to_string(i);
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        std::vector<LineText> lines;
+        for (int i = 1 + round % 3; i < 3000; i += 3) {
+            // Every fourth line of the batch emptied, the others of lengths that vary.
+            const std::string t = lines.size() % 4 == 3 ? "" : text_of_length(static_cast<size_t>(i % 17 + round % 5), static_cast<char>('a' + round % 26));
+            lines.push_back({i, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(t.size())});
+            text += t;
+            expected[static_cast<size_t>(i)] = t;
+        }
+        table.set_lines(lines, text);
+    }
+    for (int i = 1; i < 3000; ++i) ASSERT_EQ(table[i], expected[static_cast<size_t>(i)]) << i;
+    EXPECT_LT(table.memory_bytes(), settled + 4 * 64 * 1024);
+    // A batch whose text is the table's own bytes: the store it lies in may be rebuilt under it.
+    table.set(5, "fifth line");
+    const std::string whole(table[5]);
+    const auto length = static_cast<std::uint32_t>(whole.size());
+    table.set_lines(std::vector<LineText>{{7, 0, length}, {8, 1, length - 1}}, table[5]);
+    EXPECT_EQ(table[7], whole);
+    EXPECT_EQ(table[8], whole.substr(1));
 }
 
 TEST(LineTable, MovesCopiesAndComparisonsSeeTextsNotPlaces) {

@@ -1,5 +1,6 @@
 // Tools > Renumber Level: the dialog's defaults and preview, and the renumbering
 // as one step of the history that Undo takes back byte for byte.
+#include <array>
 #include <string>
 
 #include <QCheckBox>
@@ -108,14 +109,15 @@ TEST_F(RenumberWindowTest, IsOneStepThatUndoTakesBackByteForByte) {
         child<QCheckBox>(dialog, "renumber_leave_unknown")->setChecked(true);
         ok_button(dialog)->click();
     });
-    // The views (the script, Check Level) hear of every line rewritten in place.
-    std::vector<int> told;
+    // The views (the script, Check Level) hear of the stretch of lines
+    // rewritten in place, from the first rewritten to the last, at once.
+    std::vector<std::array<int, 3>> told;
     QObject::connect(&session, &DocumentSession::linesChanged, [&told](int at, int removed, int added) {
-        if (removed == 1 && added == 1) told.push_back(at);
+        told.push_back({at, removed, added});
     });
     item("renumber_level_tools_menu")->trigger();
     ASSERT_TRUE(seen);
-    EXPECT_EQ(told, (std::vector<int>{6, 9, 10, 11, 12}));
+    EXPECT_EQ(told, (std::vector<std::array<int, 3>>{{6, 7, 7}}));
     EXPECT_EQ(std::string(doc.line(6)), "9 (11,21,4) TRIGGER 2 2");
     EXPECT_EQ(std::string(doc.line(9)), "1 KICKSTART 3 -1 0 0 0");
     EXPECT_EQ(std::string(doc.line(12)), "4 FROBNICATE 40 0 0");
