@@ -1,14 +1,17 @@
 // Renumbering the statements of a 30000-line program (working out the plan
 // and writing every changed line into the document), next to one pass over
-// the level's lines (every byte of every line read once) in the same run:
-// the target is 5 passes.
+// the level's lines (every byte of every line read once), measured in turns
+// with it: the target is 5 passes. Undo and Redo of the step are set against
+// the same pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "baseline.h"
 #include "level_pass.h"
+#include "change_record.h"
 #include "level.h"
 #include "renumber.h"
 #include "script_model.h"
@@ -46,60 +49,100 @@ MissionDocument program_level() {
 // 1..30000 become 2..30001: every statement and every reference changes.
 const RenumberRequest every_statement{RenumberPart::statements, std::nullopt, 2, 1, false};
 
-void report(benchmark::State& state, double seconds, double baseline, int changed) {
-    state.counters["ms"] = seconds * 1e3;
+constexpr int runs = 40;
+
+// The fastest and the median of a figure's runs, and the one pass measured
+// in turns with them.
+struct Runs {
+    std::vector<double> seconds, passes;
+    void add(double s) { seconds.push_back(s); }
+    double fastest() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double median() const {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+void report(benchmark::State& state, const std::string& name, const Runs& figure, double baseline) {
+    state.counters[name] = figure.fastest() * 1e3;
+    state.counters[name + "_median"] = figure.median() * 1e3;
+    state.counters["ratio_" + name] = figure.fastest() / baseline;
+}
+
+void report_baseline(benchmark::State& state, double baseline, int changed) {
     state.counters["one_pass_ms"] = baseline * 1e3;
-    state.counters["ratio_to_one_pass"] = seconds / baseline;
     state.counters["target"] = target_ratio;
     state.counters["lines_changed"] = changed;
 }
 
 // The editor keeps the model of the level it shows: the renumbering works out
-// its plan over it and writes the lines.
+// its plan over it and writes the lines as one step, its change recorded for
+// Undo. Undo and Redo of that step take the lines back and give them again.
 void BM_RenumberStatements(benchmark::State& state) {
     const MissionDocument original = program_level();
-    const double baseline = one_pass_seconds(original);
     const ScriptModel model = ScriptModel::build(original, "[1]");
-    double best = 1e9, best_plan = 1e9;
+    Runs whole, planned, written, undone, redone;
+    double baseline = 1e9;
     int changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MissionDocument doc = original;
+        LevelState level;
+        baseline = std::min(baseline, one_pass_seconds(doc));
         state.ResumeTiming();
         const auto start = Clock::now();
         const RenumberPlan plan = plan_renumber(doc, model, every_statement);
-        const auto planned = Clock::now();
+        const auto plan_end = Clock::now();
+        ChangeRecording recording(doc);
         const bool applied = apply_renumber(doc, plan);
-        best = std::min(best, seconds_since(start));
-        best_plan = std::min(best_plan, std::chrono::duration<double>(planned - start).count());
+        ChangeRecord record = recording.finish();
+        const auto end = Clock::now();
+        whole.add(std::chrono::duration<double>(end - start).count());
+        planned.add(std::chrono::duration<double>(plan_end - start).count());
+        written.add(std::chrono::duration<double>(end - plan_end).count());
         if (!applied) state.SkipWithError("the renumbering was refused");
         changed = plan.lines_changed;
+        auto timed = Clock::now();
+        record.undo(doc, level);
+        undone.add(seconds_since(timed));
+        if (!(doc.mission_lines.get() == original.mission_lines.get())) state.SkipWithError("Undo gave other lines");
+        timed = Clock::now();
+        record.redo(doc, level);
+        redone.add(seconds_since(timed));
     }
-    report(state, best, baseline, changed);
-    state.counters["plan_ms"] = best_plan * 1e3;
+    report(state, "ms", whole, baseline);
+    report(state, "plan_ms", planned, baseline);
+    report(state, "write_ms", written, baseline);
+    report(state, "undo_ms", undone, baseline);
+    report(state, "redo_ms", redone, baseline);
+    report_baseline(state, baseline, changed);
 }
-BENCHMARK(BM_RenumberStatements)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RenumberStatements)->Unit(benchmark::kMillisecond)->Iterations(runs);
 
-// The same from the document alone, the model built first (the command-line tool).
+// The same from the document alone, the model built first and nothing
+// recorded (the command-line tool).
 void BM_RenumberStatementsWithModel(benchmark::State& state) {
     const MissionDocument original = program_level();
-    const double baseline = one_pass_seconds(original);
-    double best = 1e9;
+    Runs whole;
+    double baseline = 1e9;
     int changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MissionDocument doc = original;
+        baseline = std::min(baseline, one_pass_seconds(doc));
         state.ResumeTiming();
         const auto start = Clock::now();
         const auto plan = plan_renumber(doc, "[1]", every_statement);
         const bool applied = plan && apply_renumber(doc, *plan);
-        best = std::min(best, seconds_since(start));
+        whole.add(seconds_since(start));
         if (!applied) state.SkipWithError("the renumbering was refused");
         changed = plan ? plan->lines_changed : 0;
     }
-    report(state, best, baseline, changed);
+    report(state, "ms", whole, baseline);
+    report_baseline(state, baseline, changed);
 }
-BENCHMARK(BM_RenumberStatementsWithModel)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RenumberStatementsWithModel)->Unit(benchmark::kMillisecond)->Iterations(runs);
 
 } // namespace
 } // namespace morvex::bench

@@ -58,6 +58,11 @@ std::optional<long long> first_number(const MissionDocument& doc, std::string_vi
     return renumbering::first_number(ScriptModel::build(doc, tag), doc, part, lines);
 }
 
+std::optional<long long> first_number(const MissionDocument& doc, const ScriptModel& model, RenumberPart part,
+                                      std::optional<std::pair<int, int>> lines) {
+    return renumbering::first_number(model, doc, part, lines);
+}
+
 std::vector<std::string> plan_report(const RenumberPlan& plan) {
     std::vector<std::string> out;
     if (plan.refused()) {

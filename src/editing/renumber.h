@@ -82,12 +82,15 @@ std::optional<std::pair<int, int>> level_extent(const MissionDocument& doc, std:
 // part starts at its own) or when the range holds no such line.
 std::optional<long long> first_number(const MissionDocument& doc, std::string_view tag, RenumberPart part,
                                       std::optional<std::pair<int, int>> lines);
+class ScriptModel;
+// The same over the model of the level, built from the document as it stands.
+std::optional<long long> first_number(const MissionDocument& doc, const ScriptModel& model, RenumberPart part,
+                                      std::optional<std::pair<int, int>> lines);
 
 // What the plan would do, or why it may not, as lines of text for the user:
 // a summary, then each reason, then each listed field.
 std::vector<std::string> plan_report(const RenumberPlan& plan);
 
-class ScriptModel;
 // The same over the model of the level, built from the document as it stands.
 RenumberPlan plan_renumber(const MissionDocument& doc, const ScriptModel& model, const RenumberRequest& request);
 

@@ -39,10 +39,10 @@ QString shown(const std::string& bytes) { return QString::fromLatin1(bytes.data(
 } // namespace
 
 RenumberDialog::RenumberDialog(QWidget* parent, const MissionDocument& doc, std::string tag)
-    : QDialog(parent), doc_(doc), tag_(std::move(tag)) {
+    : QDialog(parent), doc_(doc), tag_(std::move(tag)), model_(ScriptModel::build(doc_, tag_)) {
     setObjectName(QStringLiteral("renumber_dialog"));
     setWindowTitle(QStringLiteral("Renumber Level ") + shown(tag_));
-    if (const auto extent = level_extent(doc_, tag_)) std::tie(first_line_, last_line_) = *extent;
+    if (model_.found()) std::tie(first_line_, last_line_) = std::pair{model_.header_line(), model_.last_line()};
 
     auto* part_box = new QGroupBox(QStringLiteral("Part"), this);
     auto* part_row = new QHBoxLayout(part_box);
@@ -123,15 +123,14 @@ RenumberRequest RenumberDialog::request() const {
 // A new part or range starts where that part starts now.
 void RenumberDialog::part_changed() {
     const RenumberRequest asked = request();
-    const auto first = first_number(doc_, tag_, asked.part, asked.lines);
+    const auto first = first_number(doc_, model_, asked.part, asked.lines);
     start_->setValue(first && *first <= highest_number ? static_cast<int>(*first) : 0);
     update_preview();
 }
 
 void RenumberDialog::update_preview() {
-    const auto plan = plan_renumber(doc_, tag_, request());
-    plan_ = plan.value_or(RenumberPlan{});
-    if (!plan) plan_.refusals.push_back("The level is no longer in the file.");
+    plan_ = model_.found() ? plan_renumber(doc_, model_, request()) : RenumberPlan{};
+    if (!model_.found()) plan_.refusals.push_back("The level is no longer in the file.");
     const std::vector<std::string> report = plan_report(plan_);
     summary_->setText(report.empty() ? QString() : shown(report.front()));
     QString details;

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "renumber.h"
+#include "script_model.h"
 
 class QCheckBox;
 class QDialogButtonBox;
@@ -18,7 +19,9 @@ namespace morvex {
 
 // Tools > Renumber Level: which part, which lines, the start and the step,
 // and a preview of what the renumbering changes or why it may not. Reads the
-// document only; the caller applies plan() after OK.
+// document only (its level's model built once, as the document stays as it
+// is while the dialog is up, so that each preview works out a plan alone);
+// the caller applies plan() after OK.
 class RenumberDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +37,7 @@ private:
 
     const MissionDocument& doc_;
     std::string tag_;
+    ScriptModel model_;
     int first_line_ = 1, last_line_ = 1;
     RenumberPlan plan_;
     QRadioButton* statements_ = nullptr;
