@@ -53,12 +53,18 @@ public:
     void flush(const ObjectTables& tables) {
         if (lines_.empty()) return;
         std::sort(lines_.begin(), lines_.end());
-        for (ObjectKind kind : object_kinds) {
-            const std::vector<int>& entries = tables.of(kind);
-            for (size_t i = 0; i < entries.size(); ++i)
-                if (std::binary_search(lines_.begin(), lines_.end(), entries[i]))
-                    rewrites_.push_back({ObjectChange::What::rewritten, kind, static_cast<int>(i) + 1});
+        lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
+        std::vector<std::pair<ObjectKind, int>> on;
+        for (int line : lines_) {
+            const auto named = tables.entries_on(line);
+            on.insert(on.end(), named.begin(), named.end());
         }
+        // By kind, then by index.
+        std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) {
+            return kind_slot(a.first) != kind_slot(b.first) ? kind_slot(a.first) < kind_slot(b.first)
+                                                            : a.second < b.second;
+        });
+        for (auto [kind, index] : on) rewrites_.push_back({ObjectChange::What::rewritten, kind, index});
         lines_.clear();
     }
     // The rewritten objects, with the index each has after the later changes.
@@ -455,9 +461,8 @@ std::size_t ChangeRecord::memory_bytes() const {
         bytes += text_bytes(c.text) + c.texts.capacity() * sizeof(std::string) + c.lines.capacity() * sizeof(LineText);
         for (const std::string& t : c.texts) bytes += text_bytes(t);
     }
-    bytes += tables_.capacity() * sizeof(ObjectTables);
-    for (const ObjectTables& t : tables_)
-        for (const auto& entries : t.lines) bytes += entries.capacity() * sizeof(int);
+    bytes += (tables_.capacity() - tables_.size()) * sizeof(ObjectTables);
+    for (const ObjectTables& t : tables_) bytes += t.memory_bytes();
     return bytes;
 }
 
@@ -545,6 +550,7 @@ void ChangeRecord::note_object_removed(ObjectKind kind, int index, int line) {
 }
 
 void ChangeRecord::note_tables(ObjectTables old_tables) {
+    old_tables.shrink();
     changes_.push_back({LineChange::Kind::tables_replaced, 0, static_cast<int>(tables_.size()), {}, {}});
     tables_.push_back(std::move(old_tables));
 }

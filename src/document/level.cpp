@@ -12,46 +12,6 @@
 
 namespace morvex {
 
-int ObjectTables::shift_range(int from, int to, int delta) {
-    // Without a branch, so that the compiler turns the loop into vector
-    // operations: a big level's tables hold tens of thousands of entries.
-    int highest = 0;
-    for (auto& kind : lines)
-        for (int& line : kind) {
-            line += line >= from && line <= to ? delta : 0;
-            highest = std::max(highest, line);
-        }
-    return highest;
-}
-
-int ObjectTables::shift_from(int from, int delta) { return shift_range(from, std::numeric_limits<int>::max(), delta); }
-
-int ObjectTables::shift_steps(const std::vector<std::pair<int, int>>& steps) {
-    // Three steps to a pass, the last three first: an entry a later step moved
-    // lies past every earlier step's line still, so each pass compares against
-    // the lines as they were.
-    int highest = 0;
-    for (size_t end = steps.size(); end > 0;) {
-        const size_t begin = end >= 3 ? end - 3 : 0;
-        if (end - begin == 1) return shift_from(steps[begin].first, steps[begin].second);
-        std::array<std::pair<int, int>, 3> group;
-        group.fill({std::numeric_limits<int>::max(), 0});
-        std::copy(steps.begin() + static_cast<std::ptrdiff_t>(begin), steps.begin() + static_cast<std::ptrdiff_t>(end),
-                  group.begin());
-        const auto [f0, d0] = group[0];
-        const auto [f1, d1] = group[1];
-        const auto [f2, d2] = group[2];
-        highest = 0;
-        for (auto& kind : lines)
-            for (int& line : kind) {
-                line += (line >= f0 ? d0 : 0) + (line >= f1 ? d1 : 0) + (line >= f2 ? d2 : 0);
-                highest = std::max(highest, line);
-            }
-        end = begin;
-    }
-    return highest;
-}
-
 std::pair<double, double> object_block(std::string_view line) {
     // x_text and y_text, the first comma looked for once.
     constexpr size_t none = std::string_view::npos;
@@ -158,49 +118,23 @@ bool insert_line_series(MissionDocument& doc, ObjectTables& tables, std::vector<
     return true;
 }
 
-namespace {
-
-// Entries naming lines p+1..last move up one line, in one pass; an entry naming
-// line p itself becomes 0 (no line) and the answer is true.
-bool shift_for_removal(ObjectTables& tables, int p, int last) {
-    // Without a branch, so that the compiler turns the loop into vector operations.
-    int named = 0;
-    for (auto& kind : tables.lines)
-        for (int& line : kind) {
-            const int at_p = line == p ? -1 : 0;
-            const int later = line > p ? 1 : 0;
-            const int below_end = line <= last ? 1 : 0;
-            named |= at_p;
-            line = (line - (later & below_end)) & ~at_p;
-        }
-    return named != 0;
-}
-
-// The entries shift_for_removal made 0 go, each noted as an object leaving.
-void drop_removed_entries(MissionDocument& doc, ObjectTables& tables, int p) {
-    for (ObjectKind kind : object_kinds) {
-        auto& entries = tables.of(kind);
-        for (size_t i = 0; i < entries.size();) {
-            if (entries[i] != 0) {
-                ++i;
-                continue;
-            }
-            if (auto* record = DocumentAccess::record(doc)) record->note_object_removed(kind, static_cast<int>(i) + 1, p);
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
-}
-
-} // namespace
-
 bool remove_line_at(MissionDocument& doc, ObjectTables& tables, int p) {
     if (p < 1 || p > doc.line_count) return false;
     auto numbers = DocumentAccess::take_numbers(doc);
     auto& lines = DocumentAccess::lines(doc);
     const int last = doc.line_count;
     // The entries go before the line, so that taking the change back puts the
-    // line back first and the entries on it after.
-    if (shift_for_removal(tables, p, last)) drop_removed_entries(doc, tables, p);
+    // line back first and the entries on it after. Each is noted as an object
+    // leaving, with the index it has when it goes.
+    const auto named = tables.entries_on(p);
+    for (size_t j = 0; j < named.size(); ++j) {
+        const auto [kind, index] = named[j];
+        int earlier = 0;
+        for (size_t i = 0; i < j; ++i) earlier += named[i].first == kind ? 1 : 0;
+        if (auto* record = DocumentAccess::record(doc)) record->note_object_removed(kind, index - earlier, p);
+        tables.erase_entry(kind, index - earlier);
+    }
+    tables.shift_range(p + 1, last, -1);
     if (auto* record = DocumentAccess::record(doc)) record->note_removed(p, lines[p]);
     lines.move(p + 1, last - p, p);
     lines.clear(last);
@@ -296,8 +230,8 @@ bool open_line_series(MissionDocument& doc, ObjectTables& tables, const std::vec
 }
 
 int add_object(MissionDocument& doc, ObjectTables& tables, ObjectKind kind, int line) {
-    tables.of(kind).push_back(line);
-    const int index = tables.count(kind);
+    const int index = tables.count(kind) + 1;
+    tables.insert_entry(kind, index, line);
     if (auto* record = DocumentAccess::record(doc)) record->note_object_added(kind, index, line);
     return index;
 }

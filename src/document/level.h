@@ -11,48 +11,9 @@
 
 #include "mission_document.h"
 #include "object_kind.h"
+#include "object_tables.h"
 
 namespace morvex {
-
-// Per kind, the line indices of its objects: entry n (1-based) names the line
-// of object n, whose icon has the same index. A scan lists them in file order;
-// an insert or a kill frenzy adds its objects at the end of their kind's list,
-// wherever their lines go, so after an edit the order is the order the objects
-// came in, not always the file's.
-struct ObjectTables {
-    std::array<std::vector<int>, kind_count> lines;
-
-    int count(ObjectKind kind) const { return static_cast<int>(of(kind).size()); }
-    int line_of(ObjectKind kind, int index) const { return of(kind)[static_cast<size_t>(index - 1)]; }
-    // Whether object `index` of `kind` exists.
-    bool has(ObjectKind kind, int index) const { return index >= 1 && index <= count(kind); }
-    std::vector<int>& of(ObjectKind kind) { return lines[kind_slot(kind)]; }
-    const std::vector<int>& of(ObjectKind kind) const { return lines[kind_slot(kind)]; }
-    void clear() { for (auto& l : lines) l.clear(); }
-    // Entry `index` (1 up to count + 1) of the kind becomes `line`; the entries
-    // from there on move down one index.
-    void insert_entry(ObjectKind kind, int index, int line) {
-        auto& l = of(kind);
-        l.insert(l.begin() + (index - 1), line);
-    }
-    // Entry `index` of the kind goes; later entries move up one index.
-    void erase_entry(ObjectKind kind, int index) {
-        auto& l = of(kind);
-        l.erase(l.begin() + (index - 1));
-    }
-    friend bool operator==(const ObjectTables&, const ObjectTables&) = default;
-    // Every entry naming line `from` or a later one moves by `delta`, so it
-    // still names its object's line after lines were inserted or removed.
-    // Each of these shifts returns the highest entry after it (0 for none),
-    // found in the same pass.
-    int shift_from(int from, int delta);
-    // Every entry naming a line from..to moves by `delta`.
-    int shift_range(int from, int to, int delta);
-    // shift_from(from, delta) for each step in one pass, the steps' `from`
-    // counted on the lines as they are before any of them, in increasing
-    // order, and no `delta` below 0.
-    int shift_steps(const std::vector<std::pair<int, int>>& steps);
-};
 
 // The one selected map object, or none (index 0).
 struct Selection {

@@ -110,7 +110,12 @@ bool LevelNumberIndex::grew(int p, int k, double value, bool marker) {
     return true;
 }
 
-static bool has_brace(std::string_view text) { return text.find_first_of("{}") != std::string_view::npos; }
+static bool has_brace(std::string_view text) {
+    // One look at each byte (find_first_of looks each byte up in the set apart).
+    for (char c : text)
+        if (c == '{' || c == '}') return true;
+    return false;
+}
 
 bool LevelNumberIndex::inserted(int p, std::string_view text) {
     // A brace in the level changes how the lines after it read.

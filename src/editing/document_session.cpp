@@ -92,7 +92,10 @@ LevelScan DocumentSession::load_level(const std::string& tag) {
     set_level_header(doc_, level_, tag, scan.level_line.value_or(level_.level_line));
     start_history(true);
     emit headerChanged();
+    loaded_objects_ = std::move(scan.objects);
     emit levelChanged();
+    scan.objects = std::move(loaded_objects_);
+    loaded_objects_ = {};
     return scan;
 }
 

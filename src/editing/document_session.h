@@ -78,6 +78,10 @@ public:
     // Loads level `tag` of the document: scans it, sets its header, empties
     // the selection. Choosing a level changes nothing in the file.
     LevelScan load_level(const std::string& tag);
+    // While load_level tells levelChanged: the objects its scan found, in
+    // file order, each with its block as read from the line's text outside
+    // comments. Empty at any other time.
+    const std::vector<ScannedObject>& loaded_objects() const { return loaded_objects_; }
     // The path Save writes to and the caption names; not a line of the file.
     void set_path(std::string path) { doc_.mission_path = std::move(path); }
     // Writes the document to `path`; once it is written, the history's present
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<ChangeRecording> recording_;
     EditStep* open_step_ = nullptr;
     int key_run_ = 0;
+    std::vector<ScannedObject> loaded_objects_;
 };
 
 // One user command's change of the document: an object whose lifetime is the

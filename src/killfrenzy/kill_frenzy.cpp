@@ -13,96 +13,124 @@ namespace {
 constexpr int powerup_statement_lines = 30;
 constexpr int tank_statement_lines = 40;
 
-// One piece of a generated line: literal text or a number in plain decimal.
+// One piece of a generated line: literal text, seen where it stands, or a
+// number in plain decimal (short enough to live inside its string).
 struct Piece {
-    std::string text;
-    Piece(const char* literal) : text(literal) {}
-    Piece(const std::string& literal) : text(literal) {}
-    Piece(double number) : text(format_number(number)) {}
-    Piece(int number) : text(std::to_string(number)) {}
+    std::string_view literal;
+    std::string number;
+    bool is_number = false;
+    Piece(const char* text) : literal(text) {}
+    Piece(const std::string& text) : literal(text) {}
+    Piece(double value) : number(format_number(value)), is_number(true) {}
+    Piece(int value) : number(std::to_string(value)), is_number(true) {}
+    std::string_view text() const { return is_number ? std::string_view(number) : literal; }
 };
 
 std::string join(std::initializer_list<Piece> pieces) {
+    size_t size = 0;
+    for (const Piece& piece : pieces) size += piece.text().size();
     std::string line;
-    for (const Piece& piece : pieces) line += piece.text;
+    line.reserve(size);
+    for (const Piece& piece : pieces) line += piece.text();
     return line;
 }
 
+// Generated lines one after the other in one buffer, so that a run's
+// statements cost no allocation each.
+class LineBlock {
+public:
+    LineBlock() {
+        bytes_.reserve(2048);
+        ends_.reserve(40);
+    }
+    void add(std::initializer_list<Piece> pieces) {
+        for (const Piece& piece : pieces) bytes_ += piece.text();
+        ends_.push_back(bytes_.size());
+    }
+    size_t size() const { return ends_.size(); }
+    std::string_view operator[](size_t i) const {
+        const size_t from = i ? ends_[i - 1] : 0;
+        return std::string_view(bytes_).substr(from, ends_[i] - from);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<size_t> ends_;
+};
+
 // The powerup style's statements, slots 1 to 24. Slot 3's DECCOUNT gets 0 in its
 // first field, as the tank style's DECCOUNT has, so that it keeps five arguments.
-std::vector<std::string> powerup_slots(const KillFrenzyRequest& r, const FrenzyTiming& t, double N,
-                                       double S) {
+LineBlock powerup_slots(const KillFrenzyRequest& r, const FrenzyTiming& t, double N, double S) {
     const int deccount_field = 0;
-    return {
-        join({S + 1, " DISABLE ", N + 1, " 0 0 0 0"}),
-        join({S + 2, " KF_PROCESS 0 0 -1 -1 0"}),
-        join({S + 3, " DECCOUNT ", deccount_field, " 0 0 0 0"}),
-        join({S + 4, " IS_POWERUP_DONE ", N, " 0 ", S + 11, " 200 0"}),
-        join({S + 5, " MESSAGE_BRIEF 0 0 0 0 ", r.frenzy_message}),
-        join({S + 6, " FRENZY_BRIEF 0 0 0 24 ", r.frenzy_brief}),
-        join({S + 7, " FRENZY_SET ", S + 12, " 0 -1 -1 0"}),
-        join({S + 8, " KICKSTART ", S + 12, " 0 -1 -1 0"}),
-        join({S + 9, " KICKSTART ", S + 17, " 0 -1 -1 0"}),
-        join({S + 10, " KICKSTART ", S + 21, " -1 -1 -1 0"}),
-        join({S + 11, " ENABLE ", N + 1, " -1 -1 0 0"}),
-        join({S + 12, " FRENZY_CHECK ", r.score_aim, " 0 ", S + 12, " 0 ", r.frenzy_score}),
-        join({S + 13, " MESSAGE_BRIEF 0 0 0 0 ", r.finished_frenzy}),
-        join({S + 14, " STOP_FRENZY ", N, " 0 0 0 0"}),
-        join({S + 15, " RESET_KF 0 0 0 0 0"}),
-        join({S + 16, " DROP_WANTED_LEVEL 0 -1 -1 0 0"}),
-        join({S + 17, " SURVIVE 0 0 0 ", t.survive_time, " 0"}),
-        join({S + 18, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message}),
-        join({S + 19, " STOP_FRENZY ", N, " 0 0 0 0"}),
-        join({S + 20, " RESET_KF 0 -1 -1 0 0"}),
-        join({S + 21, " DEAD_ARRESTED ", N, " 0 ", S + 21, " 0 0"}),
-        join({S + 22, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message}),
-        join({S + 23, " STOP_FRENZY ", N, " 0 0 0 0"}),
-        join({S + 24, " RESET_KF 0 -1 -1 0 0"}),
-    };
+    LineBlock b;
+        b.add({S + 1, " DISABLE ", N + 1, " 0 0 0 0"});
+        b.add({S + 2, " KF_PROCESS 0 0 -1 -1 0"});
+        b.add({S + 3, " DECCOUNT ", deccount_field, " 0 0 0 0"});
+        b.add({S + 4, " IS_POWERUP_DONE ", N, " 0 ", S + 11, " 200 0"});
+        b.add({S + 5, " MESSAGE_BRIEF 0 0 0 0 ", r.frenzy_message});
+        b.add({S + 6, " FRENZY_BRIEF 0 0 0 24 ", r.frenzy_brief});
+        b.add({S + 7, " FRENZY_SET ", S + 12, " 0 -1 -1 0"});
+        b.add({S + 8, " KICKSTART ", S + 12, " 0 -1 -1 0"});
+        b.add({S + 9, " KICKSTART ", S + 17, " 0 -1 -1 0"});
+        b.add({S + 10, " KICKSTART ", S + 21, " -1 -1 -1 0"});
+        b.add({S + 11, " ENABLE ", N + 1, " -1 -1 0 0"});
+        b.add({S + 12, " FRENZY_CHECK ", r.score_aim, " 0 ", S + 12, " 0 ", r.frenzy_score});
+        b.add({S + 13, " MESSAGE_BRIEF 0 0 0 0 ", r.finished_frenzy});
+        b.add({S + 14, " STOP_FRENZY ", N, " 0 0 0 0"});
+        b.add({S + 15, " RESET_KF 0 0 0 0 0"});
+        b.add({S + 16, " DROP_WANTED_LEVEL 0 -1 -1 0 0"});
+        b.add({S + 17, " SURVIVE 0 0 0 ", t.survive_time, " 0"});
+        b.add({S + 18, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message});
+        b.add({S + 19, " STOP_FRENZY ", N, " 0 0 0 0"});
+        b.add({S + 20, " RESET_KF 0 -1 -1 0 0"});
+        b.add({S + 21, " DEAD_ARRESTED ", N, " 0 ", S + 21, " 0 0"});
+        b.add({S + 22, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message});
+        b.add({S + 23, " STOP_FRENZY ", N, " 0 0 0 0"});
+        b.add({S + 24, " RESET_KF 0 -1 -1 0 0"});
+    return b;
 }
 
 // The tank style's statements, slots 0 to 35; the game's script leaves gaps in
 // its numbering, written as empty lines. Most lines end in a blank.
-std::vector<std::string> tank_slots(const KillFrenzyRequest& r, const FrenzyTiming& t, double N,
-                                    double S, const std::string& P) {
-    return {
-        join({S, " DISABLE ", N + 1, " ", S + 30, " 0 0 0 "}),
-        join({S + 1, " KICKSTART ", S + 13, " 0 -1 -1 -1 "}),
-        join({S + 2, " MESSAGE_BRIEF 0 ", S + 26, " 0 0 ", r.frenzy_message}),
-        join({S + 3, " FRENZY_SET ", S + 6, " 0 -1 -1 0 "}),
-        join({S + 4, " KICKSTART ", S + 6, " 0 -1 -1 -1 "}),
-        join({S + 5, " KICKSTART ", S + 7, " -1 -1 -1 -1 "}),
-        join({S + 6, " FRENZY_CHECK ", r.score_aim, " ", S + 20, " ", S + 6, " 0 ", r.frenzy_score}),
-        join({S + 7, " KF_BRIEF_TIMED 0 0 0 ", r.time_fin, " 2502 "}),
-        join({S + 8, " SURVIVE 0 0 0 ", t.survive_time, " 0 "}),
-        join({S + 9, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message}),
-        join({S + 10, " RESET_KF 0 -1 -1 -1 0 "}),
-        "",
-        "",
-        join({S + 13, " DEAD_ARRESTED 85 0 ", S + 13, " 0 0 "}),
-        "",
-        join({S + 15, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message}),
-        join({S + 16, " KF_CANCEL_BRIEFING ", S + 7, " 0 0 0 0 "}),
-        "",
-        join({S + 18, " RESET_KF 0 -1 -1 -1 0 "}),
-        "",
-        join({S + 20, " MESSAGE_BRIEF 0 0 0 0 ", r.finished_frenzy}),
-        join({S + 21, " KF_CANCEL_BRIEFING ", S + 7, " 0 0 0 0 "}),
-        "",
-        join({S + 23, " RESET_KF 0 0 -1 -1 0 "}),
-        join({S + 24, " DROP_WANTED_LEVEL 0 0 0 0 0 "}),
-        join({S + 25, " DECCOUNT 0 0 -1 0 0 "}),
-        join({S + 26, " FRENZY_BRIEF 0 ", S + 3, " -1 0 ", r.frenzy_brief}),
-        "",
-        "",
-        "",
-        join({S + 30, " KF_PROCESS 0 0 -1 -1 0 "}),
-        "",
-        join({S + 32, " KICKSTART ", S + 35, " ", S + 1, " -1 -1 -1"}),
-        "",
-        "",
-        join({S + 35, " IS_PED_IN_CAR ", P, " ", S + 35, " ", S + 15, " -1 0 "}),
-    };
+LineBlock tank_slots(const KillFrenzyRequest& r, const FrenzyTiming& t, double N, double S, const std::string& P) {
+    LineBlock b;
+        b.add({S, " DISABLE ", N + 1, " ", S + 30, " 0 0 0 "});
+        b.add({S + 1, " KICKSTART ", S + 13, " 0 -1 -1 -1 "});
+        b.add({S + 2, " MESSAGE_BRIEF 0 ", S + 26, " 0 0 ", r.frenzy_message});
+        b.add({S + 3, " FRENZY_SET ", S + 6, " 0 -1 -1 0 "});
+        b.add({S + 4, " KICKSTART ", S + 6, " 0 -1 -1 -1 "});
+        b.add({S + 5, " KICKSTART ", S + 7, " -1 -1 -1 -1 "});
+        b.add({S + 6, " FRENZY_CHECK ", r.score_aim, " ", S + 20, " ", S + 6, " 0 ", r.frenzy_score});
+        b.add({S + 7, " KF_BRIEF_TIMED 0 0 0 ", r.time_fin, " 2502 "});
+        b.add({S + 8, " SURVIVE 0 0 0 ", t.survive_time, " 0 "});
+        b.add({S + 9, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message});
+        b.add({S + 10, " RESET_KF 0 -1 -1 -1 0 "});
+        b.add({});
+        b.add({});
+        b.add({S + 13, " DEAD_ARRESTED 85 0 ", S + 13, " 0 0 "});
+        b.add({});
+        b.add({S + 15, " MESSAGE_BRIEF 0 0 0 0 ", r.failed_message});
+        b.add({S + 16, " KF_CANCEL_BRIEFING ", S + 7, " 0 0 0 0 "});
+        b.add({});
+        b.add({S + 18, " RESET_KF 0 -1 -1 -1 0 "});
+        b.add({});
+        b.add({S + 20, " MESSAGE_BRIEF 0 0 0 0 ", r.finished_frenzy});
+        b.add({S + 21, " KF_CANCEL_BRIEFING ", S + 7, " 0 0 0 0 "});
+        b.add({});
+        b.add({S + 23, " RESET_KF 0 0 -1 -1 0 "});
+        b.add({S + 24, " DROP_WANTED_LEVEL 0 0 0 0 0 "});
+        b.add({S + 25, " DECCOUNT 0 0 -1 0 0 "});
+        b.add({S + 26, " FRENZY_BRIEF 0 ", S + 3, " -1 0 ", r.frenzy_brief});
+        b.add({});
+        b.add({});
+        b.add({});
+        b.add({S + 30, " KF_PROCESS 0 0 -1 -1 0 "});
+        b.add({});
+        b.add({S + 32, " KICKSTART ", S + 35, " ", S + 1, " -1 -1 -1"});
+        b.add({});
+        b.add({});
+        b.add({S + 35, " IS_PED_IN_CAR ", P, " ", S + 35, " ", S + 15, " -1 0 "});
+    return b;
 }
 
 // What the scans found before anything is written.
@@ -304,12 +332,12 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     if (tank) {
         replace_line(doc, s, join({n.first_object + 1, " 1 (0,0,0) CARTRIGGER ", n.first_statement, " ", n.first_object}));
         auto slots = tank_slots(request, plan.timing, n.first_object, n.first_statement, n.player_prefix);
-        for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + static_cast<int>(i), std::move(slots[i]));
+        for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + static_cast<int>(i), slots[i]);
     } else {
         replace_line(doc, s, join({n.first_object + 1, " ", request.xyz, " TRIGGER ", n.first_statement + 1, " 0"}));
         result.objects.push_back(register_object(doc, level, ObjectKind::trigger, s));
         auto slots = powerup_slots(request, plan.timing, n.first_object, n.first_statement);
-        for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + 1 + static_cast<int>(i), std::move(slots[i]));
+        for (size_t i = 0; i < slots.size(); ++i) replace_line(doc, e + 1 + static_cast<int>(i), slots[i]);
     }
     result.numbers = n;
     return result;

@@ -291,20 +291,35 @@ void MapCanvas::place_icons_from_level() {
     std::array<std::size_t, kind_count> counts{};
     for (ObjectKind k : object_kinds) counts[kind_slot(k)] = static_cast<std::size_t>(tables.count(k));
     d->icons.reserve(counts);
-    struct Placing {
-        int line;
-        ObjectKind kind;
-        int index;
-    };
-    std::vector<Placing> order;
-    for (ObjectKind kind : object_kinds) {
-        const std::vector<int>& lines = tables.of(kind);
-        for (size_t i = 0; i < lines.size(); ++i) order.push_back({lines[i], kind, static_cast<int>(i) + 1});
-    }
-    std::stable_sort(order.begin(), order.end(), [](const Placing& a, const Placing& b) { return a.line < b.line; });
-    for (const Placing& p : order) {
-        const auto [x, y] = object_block(d->doc->line(p.line));
-        place_icon(p.kind, p.index, x, y);
+    // A level just loaded comes with its objects in file order and their
+    // blocks; a line with no comment reads the same whole.
+    const std::vector<ScannedObject>& loaded = d->session->loaded_objects();
+    std::size_t total = 0;
+    for (std::size_t n : counts) total += n;
+    if (loaded.size() == total) {
+        for (const ScannedObject& o : loaded) {
+            const std::string_view line = d->doc->line(o.line);
+            const bool plain = line.find('{') == std::string_view::npos && line.find('}') == std::string_view::npos;
+            const auto [x, y] = plain ? std::pair{o.x, o.y} : object_block(line);
+            place_icon(o.kind, o.index, x, y);
+        }
+    } else {
+        struct Placing {
+            int line;
+            ObjectKind kind;
+            int index;
+        };
+        std::vector<Placing> order;
+        for (ObjectKind kind : object_kinds) {
+            const std::vector<int>& lines = tables.of(kind);
+            for (size_t i = 0; i < lines.size(); ++i) order.push_back({lines[i], kind, static_cast<int>(i) + 1});
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const Placing& a, const Placing& b) { return a.line < b.line; });
+        for (const Placing& p : order) {
+            const auto [x, y] = object_block(d->doc->line(p.line));
+            place_icon(p.kind, p.index, x, y);
+        }
     }
     for (ObjectKind kind : object_kinds)
         if (!kind_visible(kind)) set_kind_visible(kind, false);

@@ -231,6 +231,19 @@ std::vector<OtherObject> other_objects(const MissionDocument& doc, const ScriptM
     return table;
 }
 
+std::vector<OtherObject> other_objects_of_level(const MissionDocument& doc, std::string_view tag) {
+    std::vector<OtherObject> table;
+    std::string scratch;
+    ScriptModel::walk_objects(
+        doc, tag,
+        [&](int i, const ScriptLine& read) {
+            if (kind_of(read.rule()) == no_kind) return;
+            if (auto object = object_of(i, {read, outside_comments(doc.line(i), read, scratch)})) table.push_back(*object);
+        },
+        [&] { table.clear(); });
+    return table;
+}
+
 void follow_reread(std::vector<OtherObject>& table, const MissionDocument& doc, const ScriptModel& model,
                    const Reread& reread) {
     if (reread.whole) {

@@ -62,6 +62,9 @@ struct OtherObject {
 // without co-ordinates to cut and lines at (0,0,0) of kinds for which that
 // is no place are left out.
 std::vector<OtherObject> other_objects(const MissionDocument& doc, const ScriptModel& model);
+// The same table from the level of `tag` as the document stands, read with
+// no model kept (only the level's object part is read).
+std::vector<OtherObject> other_objects_of_level(const MissionDocument& doc, std::string_view tag);
 // `table`, other_objects of the model before an update that read `reread`
 // again, made other_objects of the model after it: the objects of the lines
 // read again are read anew, those after them move with their lines.

@@ -76,7 +76,7 @@ using script_cut::Words;
 // The keyword, word `keyword` of `words`, and the values after it, the
 // first five kept in `fields`.
 void read_keyword(ScriptLine& out, std::vector<Reference>& fields, std::string_view text, const Words& words,
-                  int keyword, TablePart table) {
+                  int keyword, TablePart table, bool references = true) {
     if (keyword >= words.count) return;
     const ByteSpan k = words.spans[static_cast<size_t>(keyword)];
     out.keyword_span = k;
@@ -90,6 +90,7 @@ void read_keyword(ScriptLine& out, std::vector<Reference>& fields, std::string_v
     }
     const int values = words.count - keyword - 1;
     out.value_count = static_cast<std::uint16_t>(std::min(values, 65535));
+    if (!references) return;
     out.field_count = static_cast<std::uint8_t>(std::min(values, most_fields));
     out.first_field = static_cast<std::uint32_t>(fields.size());
     for (int f = 0; f < out.field_count; ++f) {
@@ -108,17 +109,20 @@ void read_number(ScriptLine& out, std::string_view text, const Words& words) {
     out.number = number_in(first.of(text));
 }
 
-// N [1] (x,y,z) KEYWORD values
-void read_object(ScriptLine& out, std::vector<Reference>& fields, std::string_view text, const LineCut& cut) {
+// N [1] (x,y,z) KEYWORD values. A light reading keeps no references and
+// reads no more of a line one of the five kinds takes.
+void read_object(ScriptLine& out, std::vector<Reference>& fields, std::string_view text, const LineCut& cut,
+                 bool light) {
     // The kinds' slots are in the loader's order: the lowest bit is the first kind.
     out.kinds = static_cast<std::uint8_t>(cut.kinds & -cut.kinds);
+    if (light && out.kinds) return;
     read_number(out, text, cut.head);
     if (cut.open != script_cut::none) {
         const std::uint32_t end = cut.close == script_cut::none ? static_cast<std::uint32_t>(text.size()) : cut.close + 1;
         out.coordinates_span = {cut.open, end};
         out.plain_coordinates = cut.plain_coordinates;
         // The keyword and values come from the words after the co-ordinates.
-        if (cut.close != script_cut::none) read_keyword(out, fields, text, cut.tail, 0, TablePart::objects);
+        if (cut.close != script_cut::none) read_keyword(out, fields, text, cut.tail, 0, TablePart::objects, !light);
         return;
     }
     // No co-ordinates: the keyword is the first of the first ten words after
@@ -126,7 +130,7 @@ void read_object(ScriptLine& out, std::vector<Reference>& fields, std::string_vi
     const Words& words = cut.head;
     for (int w = out.has_number ? 1 : 0; w < std::min(words.count, 10); ++w)
         if (!reads_as_number(words.spans[static_cast<size_t>(w)].of(text))) {
-            read_keyword(out, fields, text, words, w, TablePart::objects);
+            read_keyword(out, fields, text, words, w, TablePart::objects, !light);
             return;
         }
 }
@@ -144,6 +148,7 @@ struct Reader {
     std::vector<Reference>& fields;
     std::string scratch;
     LineCut cut;
+    bool light = false; // see read_object
 
     // Reads line `text` with the reading at `stage`, `open` telling whether
     // a comment is open as it starts; both move on past it. The line's
@@ -206,7 +211,7 @@ struct Reader {
                 const auto kind = object_kind_of(cut.has_comment ? cut_comments(line, out.comment_open_before, scratch).text : line);
                 cut.kinds = kind ? static_cast<std::uint8_t>(1u << kind_slot(*kind)) : 0;
             }
-            read_object(out, fields, line, cut);
+            read_object(out, fields, line, cut, light);
             break;
         default:
             out.form = LineForm::statement;
@@ -350,10 +355,53 @@ Reading read_from(const MissionDocument& doc, std::uint32_t own_tag, int header,
 
 } // namespace
 
+void ScriptModel::walk_objects(const MissionDocument& doc, std::string_view tag,
+                               const std::function<void(int, const ScriptLine&)>& visit,
+                               const std::function<void()>& restart) {
+    const std::uint32_t bit = tag_bit(tag);
+    if (!bit) return;
+    // The header: the first line holding the tag outside comments.
+    std::optional<int> header;
+    bool open = false;
+    std::string scratch;
+    for (int i = 1; i <= doc.line_count && !header; ++i) {
+        const std::string_view line = doc.line(i);
+        if (line.find('[') != std::string_view::npos) {
+            const CommentCut cut = cut_comments(line, open, scratch);
+            if (level_tag_mask(cut.text) & bit) header = i;
+            else open = cut.open_after;
+        } else if (open || line.find('{') != std::string_view::npos) {
+            open = comment_open_after(line, open);
+        }
+    }
+    if (!header) return;
+    std::vector<Reference> fields;
+    Reader reader{bit, fields, {}, {}, true};
+    std::uint8_t stage = at_header;
+    ScriptLine line;
+    for (int i = *header; i <= doc.line_count; ++i) {
+        const Outcome outcome = reader.read(doc.line(i), i == *header, stage, open, line);
+        if (outcome == Outcome::ends_before) return;
+        if (outcome == Outcome::restart) {
+            restart();
+            header = i;
+            stage = at_header;
+            --i;
+            continue;
+        }
+        if (line.is_object() && !line.kinds) visit(i, line);
+        // Past the object part no line is an object.
+        if (stage > in_objects) return;
+    }
+}
+
 void ScriptModel::read_level(const MissionDocument& doc, int header, bool open_before, int expected_lines) {
     lines_.clear();
     fields_.clear();
-    lines_.reserve(static_cast<size_t>(std::max(expected_lines, 1)));
+    // Room for the lines a few edits add, so that the first insert after a
+    // build does not move every record.
+    const auto expected = static_cast<size_t>(std::max(expected_lines, 1));
+    lines_.reserve(expected + expected / 64 + 64);
     // As a rule two values a line or more: room for three.
     fields_.reserve(static_cast<size_t>(std::max(expected_lines, 1)) * 3);
     Reading reading = read_from(

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -186,6 +187,16 @@ public:
     // The level of `tag` in the document as it stands.
     static ScriptModel build(const MissionDocument& doc, std::string_view tag);
     static ScriptModel build(const MissionDocument& doc, const FileOutline& outline, std::string_view tag);
+
+    // The object part of the level of `tag` read as build() reads it, with
+    // nothing kept: `visit(i, line)` gets each object line that no kind of
+    // the five takes (line.kinds is 0), with its keyword's rule, its
+    // co-ordinates and its comments but no references; `restart()` where a
+    // later line holding the tag moves the header there and the object part
+    // starts over.
+    static void walk_objects(const MissionDocument& doc, std::string_view tag,
+                             const std::function<void(int, const ScriptLine&)>& visit,
+                             const std::function<void()>& restart);
 
     // The document changed: lines [first, first + removed) as they were are
     // now lines [first, first + added). Costs the lines read again plus one

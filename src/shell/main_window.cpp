@@ -408,7 +408,10 @@ void MainWindow::load_level(const QString& tag) {
     action(QStringLiteral("save_file_menu"))->setEnabled(true);
     set_selection_items(false);
     // Choosing the level to edit changes nothing in the file: the history
-    // starts from the level as loaded, and the map places its icons.
+    // starts from the level as loaded, and the map places its icons. The
+    // level's reference model is built when first wanted (the script view
+    // below, an edit).
+    others_->forget_model();
     session_.load_level(tag.toStdString());
     setWindowTitle(app_.app_title + QStringLiteral(" - ") + shown_path(from_path(doc_.mission_path)));
     app_.pending_level.clear();

@@ -315,7 +315,7 @@ TEST_P(FullFileTest, RefusesAnInsertThatWouldPushTheLastLineOut) {
     EXPECT_NE(outcome.message->find("Nothing was inserted"), std::string::npos);
     EXPECT_EQ(doc.mission_lines, before);
     EXPECT_EQ(doc.line_count, c.lines);
-    EXPECT_EQ(level.object_tables.lines, tables_before.lines);
+    EXPECT_EQ(level.object_tables.lists(), tables_before.lists());
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheLineLimit, FullFileTest,

@@ -357,14 +357,14 @@ TEST(KillFrenzyRefusal, NothingIsWrittenWhenAPreconditionFails) {
         SCOPED_TRACE(c.what);
         Loaded loaded(c.lines);
         const LineTable old_lines = loaded.doc.mission_lines;
-        const auto old_tables = loaded.level.object_tables.lines;
+        const auto old_tables = loaded.level.object_tables.lists();
         KillFrenzyResult result = generate_kill_frenzy(loaded.doc, loaded.level, c.request);
         ASSERT_FALSE(result.ok());
         EXPECT_THAT(*result.refusal, HasSubstr(c.says));
         EXPECT_TRUE(result.objects.empty());
         EXPECT_EQ(loaded.doc.mission_lines, old_lines);
         EXPECT_EQ(loaded.doc.line_count, static_cast<int>(c.lines.size()));
-        EXPECT_EQ(loaded.level.object_tables.lines, old_tables);
+        EXPECT_EQ(loaded.level.object_tables.lists(), old_tables);
     }
 }
 

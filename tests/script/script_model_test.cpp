@@ -269,7 +269,7 @@ std::string describe(const MissionDocument& doc, const ScriptModel& model) {
 // Random edits of a level with comments, markers, headers and shared
 // numbers: after each, the updated model reads as one built afresh, and the
 // table of the other kinds' objects that followed the lines it read again is
-// the table of the fresh model.
+// the table of the fresh model, as is the table read with no model.
 TEST(ScriptModel, UpdateAfterEachEditMatchesAFreshBuild) {
     const std::vector<std::string> pieces = {
         "5 (1,1,4) PARKED 1 0", "6 (2,2,4) TRIGGER 30 0", "7 (3,3,4) PLAYER 5 0", "-1", "{", "}", "{ -1 }",
@@ -304,6 +304,7 @@ TEST(ScriptModel, UpdateAfterEachEditMatchesAFreshBuild) {
             const ScriptModel fresh = ScriptModel::build(doc, "[1]");
             ASSERT_EQ(describe(doc, model), describe(doc, fresh)) << "round " << round << " step " << step;
             ASSERT_EQ(others, other_objects(doc, fresh)) << "round " << round << " step " << step;
+            ASSERT_EQ(other_objects_of_level(doc, "[1]"), others) << "round " << round << " step " << step;
         }
     }
 }

@@ -75,7 +75,7 @@ protected:
     // The tables are those of a fresh scan of the level, and the icons follow them.
     void expect_icons_match_the_level() {
         const LevelScan scan = scan_level(doc, level.current_level.get());
-        EXPECT_EQ(level.object_tables.lines, scan.object_tables.lines);
+        EXPECT_EQ(level.object_tables.lists(), scan.object_tables.lists());
         expect_icons_follow_the_tables();
     }
     // An icon per object of the tables, each at its line's block.

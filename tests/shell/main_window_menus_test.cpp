@@ -157,6 +157,23 @@ TEST_F(WindowTest, IconsStandOnTheirBlocksAndTheLaterLineLiesOnTop) {
     EXPECT_EQ(*top, std::make_pair(ObjectKind::parked_car, 2));
 }
 
+// A comment inside the co-ordinates: the level's load puts the icon where
+// the whole line's co-ordinates put it, as every later placing of the icon
+// (an Undo, an insert) does.
+TEST_F(WindowTest, AnIconWhoseLineHoldsACommentStandsWhereTheWholeLinePutsIt) {
+    const std::string commented = "6 1 (30,{ 99, }40,4) PARKED 4 0";
+    const std::string path = write_file("commented.ini",
+                                        crlf({"[1]", "Test Run, 22, nyc.cmp, 0,", "100 1 1 1 1 0",
+                                              "5 1 (10,20,4) PARKED 3 0", commented, "-1", "20 DONOWT 0 0 0 0 0", "-1"}));
+    make_window();
+    open_level(path, 1);
+    MapCanvas* canvas = window->canvas();
+    ASSERT_EQ(canvas->icon_count(ObjectKind::parked_car), 2);
+    const auto [x, y] = object_block(commented);
+    EXPECT_EQ(canvas->icon_position(ObjectKind::parked_car, 2), QPointF(block_to_twips_x(x, 1), block_to_twips_y(y, 1)));
+    EXPECT_EQ(canvas->icon_position(ObjectKind::parked_car, 1), QPointF(block_to_twips_x(10, 1), block_to_twips_y(20, 1)));
+}
+
 TEST_F(WindowTest, ThePendingLevelLoadsOnActivationOnceAndIsForgottenOnDeactivation) {
     const std::string path = write_file("two.ini", two_level_file());
     MainWindow& w = make_window();

@@ -52,7 +52,7 @@ TEST_F(SessionTest, AStepEndedWithoutCommitLeavesDocumentLevelAndHistoryAsTheyWe
     };
     early_return();
     EXPECT_EQ(saved(), before);
-    EXPECT_EQ(level.object_tables.lines, tables.lines);
+    EXPECT_EQ(level.object_tables.lists(), tables.lists());
     EXPECT_EQ(remade.count(), 1);
     EXPECT_EQ(session.history()->count(), 0);
     EXPECT_FALSE(session.modified());
@@ -66,7 +66,7 @@ TEST_F(SessionTest, AStepEndedWithoutCommitLeavesDocumentLevelAndHistoryAsTheyWe
         },
         std::runtime_error);
     EXPECT_EQ(saved(), before);
-    EXPECT_EQ(level.object_tables.lines, tables.lines);
+    EXPECT_EQ(level.object_tables.lists(), tables.lists());
     EXPECT_EQ(session.history()->count(), 0);
 
     // The next command's step holds only its own change.

@@ -1,6 +1,7 @@
 // The tracker of the other objects keeps the level's reference model (which
-// the script view reads too) the same as one built afresh from the document,
-// through every way the session changes the lines.
+// the script view reads too) and its table the same as ones built afresh from
+// the document, through every way the session changes the lines, whether the
+// model was built before the change or is built only when asked for after it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ std::string describe(const MissionDocument& doc, const ScriptModel& model) {
 struct Action {
     const char* name;
     std::function<void(DocumentSession&)> run;
+    bool model_let_go = false; // the model is let go before, as choosing a level does
 };
 
 TEST(OtherObjectsTracker, TheModelReadsAsOneBuiltAfreshAfterEveryKindOfChange) {
@@ -53,6 +55,13 @@ TEST(OtherObjectsTracker, TheModelReadsAsOneBuiltAfreshAfterEveryKindOfChange) {
         {"Redo", [](DocumentSession& s) { s.redo(); }},
         {"another level", [](DocumentSession& s) { s.load_level("[2]"); }},
         {"the level again", [](DocumentSession& s) { s.load_level("[1]"); }},
+        {"a step with no model", [](DocumentSession& s) {
+             EditStep step(s, QStringLiteral("Insert Line 5"));
+             insert_line_at(step.document(), step.level().object_tables, 5, "{ 9 (3,3,4) DOOR 1 2 3 }");
+             insert_line_at(step.document(), step.level().object_tables, 6, "8 (4,4,4) PED 1 0 0");
+             step.commit();
+         }, true},
+        {"its Undo with no model", [](DocumentSession& s) { s.undo(); }, true},
     };
     DocumentSession session;
     session.start_new({"[1]", "Town, 22, nyc.cmp, 0,", "100 1 1 1 1 0", "4 (1,1,4) TRIGGER 20 0",
@@ -62,11 +71,13 @@ TEST(OtherObjectsTracker, TheModelReadsAsOneBuiltAfreshAfterEveryKindOfChange) {
     session.load_level("[1]");
     OtherObjectsTracker tracker(session);
     for (const Action& action : actions) {
+        if (action.model_let_go) tracker.forget_model();
         action.run(session);
         const MissionDocument& doc = session.document();
         const ScriptModel fresh = ScriptModel::build(doc, session.level().current_level.get());
-        EXPECT_EQ(describe(doc, tracker.model()), describe(doc, fresh)) << "after " << action.name;
+        // The table first: asking for the model builds it.
         EXPECT_EQ(tracker.table(), other_objects(doc, fresh)) << "after " << action.name;
+        EXPECT_EQ(describe(doc, tracker.model()), describe(doc, fresh)) << "after " << action.name;
     }
 }
 
