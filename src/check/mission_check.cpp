@@ -151,6 +151,18 @@ public:
         : doc_(doc), outline_(outline), tag_(tag), own_bit_(level_tag_mask(tag_)) {}
 
     std::vector<Finding> run() {
+        // Room for a number on every line up to the next tagged line, where the
+        // level ends at the latest: untouched room costs nothing, growing
+        // copies what was kept.
+        if (const auto first = outline_.first_line_of(own_bit_)) {
+            int until = doc_.line_count + 1;
+            for (const auto& [line, mask] : outline_.tag_lines)
+                if (line > *first && (mask & ~own_bit_)) {
+                    until = line;
+                    break;
+                }
+            for (Holders* part : {&objects_, &program_}) part->held.reserve(static_cast<size_t>(until - *first));
+        }
         bounds_ = ScriptModel::read_lines(doc_, outline_, tag_, *this);
         if (!bounds_.header) return {};
         const int header = bounds_.header;

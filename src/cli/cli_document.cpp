@@ -32,20 +32,44 @@ bool take_all_option(Args& args) {
     return args.size() != before;
 }
 
-// "KEYWORD INDEX LINE X Y", written straight into the output.
-void print_object_row(std::string_view keyword, int index, int line, std::string_view x, std::string_view y) {
-    char* const at = output_room(keyword.size() + x.size() + y.size() + 2 * 12 + 3);
-    char* end = std::copy(keyword.begin(), keyword.end(), at);
+// A row of the listing, "KEYWORD INDEX LINE X Y", written straight into the output.
+struct Row {
+    char* at;  // where it starts
+    char* end; // where it goes on
+};
+
+// The row up to its co-ordinates, with room for `room` bytes more.
+Row start_object_row(std::string_view keyword, int index, int line, std::size_t room) {
+    Row row{output_room(keyword.size() + 2 * 12 + room), nullptr};
+    row.end = std::copy(keyword.begin(), keyword.end(), row.at);
     for (const int n : {index, line}) {
-        *end++ = ' ';
-        end = std::to_chars(end, end + 11, n).ptr;
+        *row.end++ = ' ';
+        row.end = std::to_chars(row.end, row.end + 11, n).ptr;
     }
-    for (const std::string_view coordinate : {x, y}) {
-        *end++ = ' ';
-        end = std::copy(coordinate.begin(), coordinate.end(), end);
+    return row;
+}
+
+void end_object_row(Row row) {
+    *row.end++ = '\n';
+    output_used(static_cast<std::size_t>(row.end - row.at));
+}
+
+void print_object_row(std::string_view keyword, int index, int line, int x, int y) {
+    Row row = start_object_row(keyword, index, line, 2 * 12 + 1);
+    for (const int n : {x, y}) {
+        *row.end++ = ' ';
+        row.end = std::to_chars(row.end, row.end + 11, n).ptr;
     }
-    *end++ = '\n';
-    output_used(static_cast<std::size_t>(end - at));
+    end_object_row(row);
+}
+
+void print_object_row(std::string_view keyword, int index, int line, double x, double y) {
+    Row row = start_object_row(keyword, index, line, 2 * (number_text_room + 1) + 1);
+    for (const double n : {x, y}) {
+        *row.end++ = ' ';
+        row.end = write_number(row.end, n);
+    }
+    end_object_row(row);
 }
 
 } // namespace
@@ -62,15 +86,14 @@ int cmd_objects(Args args) {
     auto other = others.begin();
     auto print_others_before = [&](int line) {
         for (; other != others.end() && other->line < line; ++other)
-            print_object_row(other->kind_info().keyword, ++counted[other->kind], other->line, std::to_string(other->x),
-                             std::to_string(other->y));
+            print_object_row(other->kind_info().keyword, ++counted[other->kind], other->line, other->x, other->y);
     };
     // The objects are written as the walk meets them, none of them kept.
     std::array<int, kind_count> indices{};
     const ObjectPartWalk walk = walk_object_part(doc, args[1], [&](ObjectKind kind, int line, std::string_view text) {
         print_others_before(line);
         const auto [x, y] = object_block(text);
-        print_object_row(kind_keyword(kind), ++indices[kind_slot(kind)], line, format_number(x), format_number(y));
+        print_object_row(kind_keyword(kind), ++indices[kind_slot(kind)], line, x, y);
         return true;
     });
     if (!walk.level_line) return fail("Level " + args[1] + " not found");

@@ -13,9 +13,22 @@
 namespace morvex {
 
 std::pair<double, double> object_block(std::string_view line) {
-    // x_text and y_text, the first comma looked for once.
+    // x_text and y_text in one walk up to the second comma: a "(" after it
+    // would come after the first comma too, and give no x.
     constexpr size_t none = std::string_view::npos;
-    const size_t open = line.find('('), first = line.find(','), second = first == none ? none : line.find(',', first + 1);
+    size_t open = none, first = none, second = none;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ',') {
+            if (first != none) {
+                second = i;
+                break;
+            }
+            first = i;
+        } else if (c == '(' && open == none) {
+            open = i;
+        }
+    }
     const double x = open == none || first == none || first < open ? 0.0 : plain_number(line.substr(open + 1, first - open - 1));
     const double y = second == none ? 0.0 : plain_number(line.substr(first + 1, second - first - 1));
     return {x, y};

@@ -117,18 +117,21 @@ long long whole_value(double value) {
 
 long long floor_whole(std::string_view text) { return whole_value(numeric_value(text)); }
 
-std::string format_number(double value) {
+char* write_number(char* out, double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e18)
-        return std::to_string(static_cast<long long>(value));
+        return std::to_chars(out, out + number_text_room, static_cast<long long>(value)).ptr;
     // Every other number in plain decimal too, never with an exponent: the
     // shortest fixed form that reads back to the same value (0.0001, and a
     // huge whole number with all its digits). The largest double has 309
     // digits before the point, the smallest 324 after it.
-    std::array<char, 400> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed);
+    auto [end, ec] = std::to_chars(out, out + number_text_room, value, std::chars_format::fixed);
     (void)ec;
-    return std::string(buffer.data(), end);
+    return end;
+}
+
+std::string format_number(double value) {
+    std::array<char, number_text_room> buffer;
+    return std::string(buffer.data(), write_number(buffer.data(), value));
 }
 
 

@@ -26,6 +26,10 @@ long long floor_whole(std::string_view text);
 // (1e20 is written with all its 21 digits), others in the shortest form that
 // reads back to the same value (10.5, 0.0001), never with an exponent.
 std::string format_number(double value);
+// The same text written at `out`, which has room for number_text_room bytes;
+// returns the end of it.
+constexpr std::size_t number_text_room = 400;
+char* write_number(char* out, double value);
 
 // The game ends a part at any line whose first two characters are "-1", so a
 // marker with a comment after it still counts; " -1" does not.

@@ -48,7 +48,9 @@ TEST(LevelWalk, FindsWhatTheScanFinds) {
             const size_t kept = std::min(stop_after, parked.size());
             EXPECT_EQ(seen, std::vector<int>(parked.begin(), parked.begin() + static_cast<std::ptrdiff_t>(kept)));
             EXPECT_EQ(walk.stopped, stop_after <= parked.size());
-            if (!walk.stopped) EXPECT_EQ(walk.level_line, scan.level_line);
+            if (!walk.stopped) {
+                EXPECT_EQ(walk.level_line, scan.level_line);
+            }
         }
     }
 }
