@@ -92,10 +92,10 @@ void BM_RenumberStatements(benchmark::State& state) {
         baseline = std::min(baseline, one_pass_seconds(doc));
         state.ResumeTiming();
         const auto start = Clock::now();
-        const RenumberPlan plan = plan_renumber(doc, model, every_statement);
+        RenumberPlan plan = plan_renumber(doc, model, every_statement);
         const auto plan_end = Clock::now();
         ChangeRecording recording(doc);
-        const bool applied = apply_renumber(doc, plan);
+        const bool applied = apply_renumber(doc, std::move(plan));
         ChangeRecord record = recording.finish();
         const auto end = Clock::now();
         whole.add(std::chrono::duration<double>(end - start).count());
@@ -133,8 +133,8 @@ void BM_RenumberStatementsWithModel(benchmark::State& state) {
         baseline = std::min(baseline, one_pass_seconds(doc));
         state.ResumeTiming();
         const auto start = Clock::now();
-        const auto plan = plan_renumber(doc, "[1]", every_statement);
-        const bool applied = plan && apply_renumber(doc, *plan);
+        auto plan = plan_renumber(doc, "[1]", every_statement);
+        const bool applied = plan && apply_renumber(doc, std::move(*plan));
         whole.add(seconds_since(start));
         if (!applied) state.SkipWithError("the renumbering was refused");
         changed = plan ? plan->lines_changed : 0;

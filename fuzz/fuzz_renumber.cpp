@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int t = 0; t < level_count; ++t) {
         if (!outcome.levels[static_cast<size_t>(t)]) continue;
         const std::string_view tag = level_tags[static_cast<size_t>(t)];
-        const auto plan = plan_renumber(doc, tag, request);
+        auto plan = plan_renumber(doc, tag, request);
         if (!plan) continue;
         if (plan->refused()) {
             check(plan->rewrites.empty() && plan->text.empty());
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (plan->rewrites.empty()) continue;
         MissionDocument after = doc;
-        check(apply_renumber(after, *plan));
+        check(apply_renumber(after, std::move(*plan)));
         check(test::meaning_changes(doc, after, tag).empty());
     }
     return 0;

@@ -71,7 +71,7 @@ int cmd_renumber(Args args) {
     if (!request) return usage_error(usage);
     MissionDocument doc;
     if (!read_or_report(doc, args[0])) return exit_failure;
-    const auto plan = plan_renumber(doc, args[1], *request);
+    auto plan = plan_renumber(doc, args[1], *request);
     if (!plan) return fail("Level " + args[1] + " not found");
     // The report goes to standard error: standard output may carry the file.
     for (const std::string& line : plan_report(*plan)) print_error(line);
@@ -80,7 +80,7 @@ int cmd_renumber(Args args) {
             print_error("(--leave-unknown goes ahead and leaves those fields as they are)");
         return exit_failure;
     }
-    apply_renumber(doc, *plan);
+    apply_renumber(doc, std::move(*plan));
     return emit_document(doc, out);
 }
 

@@ -279,11 +279,15 @@ void replace_line(MissionDocument& doc, int i, std::string_view text) {
     lines.set(i, text);
 }
 
-void replace_lines(MissionDocument& doc, std::span<const LineText> lines, std::string_view text) {
+namespace {
+
+// Lines that already hold their new text are left out, as replace_line
+// leaves them; the others are copied out only when there are such lines.
+// `write` is given the lines that change, once they are noted.
+template <class Write>
+void replace_changed(MissionDocument& doc, std::span<const LineText> lines, std::string_view text, Write write) {
     auto numbers = DocumentAccess::take_numbers(doc);
     auto& table = DocumentAccess::lines(doc);
-    // Lines that already hold their new text are left out, as replace_line
-    // leaves them; the others are copied out only when there are such lines.
     std::vector<LineText> changed;
     bool left_out = false;
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -300,9 +304,23 @@ void replace_lines(MissionDocument& doc, std::span<const LineText> lines, std::s
     const std::span<const LineText> written = left_out ? std::span<const LineText>(changed) : lines;
     if (!written.empty()) {
         if (auto* record = DocumentAccess::record(doc)) record->note_lines_replaced(written, table);
-        table.set_lines(written, text);
+        write(table, written);
     }
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
+}
+
+} // namespace
+
+void replace_lines(MissionDocument& doc, std::span<const LineText> lines, std::string_view text) {
+    replace_changed(doc, lines, text,
+                    [&](LineTable& table, std::span<const LineText> written) { table.set_lines(written, text); });
+}
+
+void replace_lines(MissionDocument& doc, std::span<const LineText> lines, ByteStore&& text) {
+    const std::string_view view(text.data(), text.size());
+    replace_changed(doc, lines, view, [&](LineTable& table, std::span<const LineText> written) {
+        table.set_lines(written, std::move(text));
+    });
 }
 
 bool append_line(MissionDocument& doc, std::string text) {

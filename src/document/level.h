@@ -147,6 +147,8 @@ void replace_line(MissionDocument& doc, int i, std::string_view text);
 // table and one change of the record: what rewriting many lines costs is a
 // copy of their old and new bytes.
 void replace_lines(MissionDocument& doc, std::span<const LineText> lines, std::string_view text);
+// The same, the line table taking the memory of `text` where it can.
+void replace_lines(MissionDocument& doc, std::span<const LineText> lines, ByteStore&& text);
 // Adds `text` as line line_count + 1. False, with nothing changed, when the
 // file already holds line_limit lines.
 [[nodiscard]] bool append_line(MissionDocument& doc, std::string text);

@@ -20,6 +20,16 @@ constexpr std::size_t most_store = std::numeric_limits<std::uint32_t>::max();
 
 } // namespace
 
+ByteStore::ByteStore(const ByteStore& other) {
+    reserve_exactly(other.size_);
+    append(std::string_view(other.data(), other.size_));
+}
+
+ByteStore& ByteStore::operator=(const ByteStore& other) {
+    if (this != &other) *this = ByteStore(other);
+    return *this;
+}
+
 void ByteStore::reserve(std::size_t n) {
     if (n > capacity_) reserve_exactly(n);
 }
@@ -97,14 +107,11 @@ void LineTable::set(int i, std::string_view text) {
     entry = {store(text), static_cast<std::uint32_t>(text.size())};
 }
 
-void LineTable::set_lines(std::span<const LineText> lines, std::string_view text) {
+void LineTable::clear_lines(std::span<const LineText> lines) {
     for (const LineText& l : lines) entries_[static_cast<size_t>(l.line)] = Entry{};
-    std::string own;
-    if (inside_store(text)) {
-        own.assign(text);
-        text = own;
-    }
-    const std::uint32_t at = store(text);
+}
+
+void LineTable::place_lines(std::span<const LineText> lines, std::uint32_t at) {
     for (const LineText& l : lines) {
         if (l.length == 0) continue;
         entries_[static_cast<size_t>(l.line)] = {at + l.begin, l.length};
@@ -112,27 +119,53 @@ void LineTable::set_lines(std::span<const LineText> lines, std::string_view text
     }
 }
 
-std::uint32_t LineTable::store(std::string_view text) {
+void LineTable::set_lines(std::span<const LineText> lines, std::string_view text) {
+    clear_lines(lines);
+    std::string own;
+    if (inside_store(text)) {
+        own.assign(text);
+        text = own;
+    }
+    place_lines(lines, store(text));
+}
+
+void LineTable::set_lines(std::span<const LineText> lines, ByteStore&& text) {
+    clear_lines(lines);
+    make_room(text.size());
+    if (!added_.empty()) {
+        place_lines(lines, store(std::string_view(text.data(), text.size())));
+        return;
+    }
+    const auto at = static_cast<std::uint32_t>(base_.size());
+    added_ = std::move(text);
+    place_lines(lines, at);
+}
+
+void LineTable::make_room(std::size_t n) {
 #ifdef MORVEX_LINE_VIEW_CHECK
     // Every set on a small table rebuilds the store, so that a view of a line
     // kept across an edit reads freed memory at once and the address
     // sanitizer names it. A large table keeps the usual rule: rebuilding it
     // at every set would make the tests of full files take hours.
-    if (base_.size() + added_.size() < view_check_bytes) compact(text.size());
+    if (base_.size() + added_.size() < view_check_bytes) compact(n);
     else
 #endif
-    if (base_.size() + added_.size() + text.size() > check_at_) {
+    if (base_.size() + added_.size() + n > check_at_) {
         std::size_t live = 0;
         for (const Entry& e : used_entries()) live += e.length;
         // Rebuilt once the dead bytes outweigh the live ones, so that the
         // store stays within twice its texts and each byte is rebuilt a
         // bounded number of times.
-        if (base_.size() + added_.size() > 2 * live + least_room) compact(text.size());
+        if (base_.size() + added_.size() > 2 * live + least_room) compact(n);
         else plan_next_check(live);
     }
-    if (base_.size() + added_.size() + text.size() > most_store) compact(text.size());
-    if (base_.size() + added_.size() + text.size() > most_store)
+    if (base_.size() + added_.size() + n > most_store) compact(n);
+    if (base_.size() + added_.size() + n > most_store)
         throw std::length_error("the mission's lines hold more than 4 GiB");
+}
+
+std::uint32_t LineTable::store(std::string_view text) {
+    make_room(text.size());
     const auto at = static_cast<std::uint32_t>(base_.size() + added_.size());
     added_.append(text);
     return at;

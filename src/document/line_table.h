@@ -19,6 +19,11 @@ namespace morvex {
 // file can be read straight into it. Moving one hands its memory over.
 class ByteStore {
 public:
+    ByteStore() = default;
+    ByteStore(const ByteStore& other);
+    ByteStore& operator=(const ByteStore& other);
+    ByteStore(ByteStore&&) noexcept = default;
+    ByteStore& operator=(ByteStore&&) noexcept = default;
     const char* data() const { return bytes_.get(); }
     char* data() { return bytes_.get(); }
     std::size_t size() const { return size_; }
@@ -108,6 +113,9 @@ public:
     // Each of `lines` takes its text out of `text`, as set() would one by
     // one, but the bytes go into the store in one copy.
     void set_lines(std::span<const LineText> lines, std::string_view text);
+    // The same, the store taking `text`'s memory as it is when it holds no
+    // added texts yet (after a fill, or a rebuild), instead of copying it.
+    void set_lines(std::span<const LineText> lines, ByteStore&& text);
     void clear(int i) { entries_[static_cast<size_t>(i)] = Entry{}; }
     // No entry above this one was ever set to a text since the table was
     // made or filled: a walk up the table can stop here, as every entry above
@@ -154,6 +162,13 @@ private:
     // Adds `text` to the store (rebuilding it first when the dead bytes call
     // for it) and returns where it lies. The entries it replaces are cleared.
     std::uint32_t store(std::string_view text);
+    // Rebuilds the store first when the dead bytes call for it, before `n`
+    // more bytes are added.
+    void make_room(std::size_t n);
+    // Clears the entries of `lines`, which are about to take new texts.
+    void clear_lines(std::span<const LineText> lines);
+    // Entries of `lines` take their texts from bytes added at `at`.
+    void place_lines(std::span<const LineText> lines, std::uint32_t at);
     // Whether `text` lies in the store, so that growing the store would move it.
     bool inside_store(std::string_view text) const;
     // Rebuilds the store from the live texts, with `spare` bytes of room for

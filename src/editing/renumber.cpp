@@ -92,7 +92,13 @@ std::vector<std::string> plan_report(const RenumberPlan& plan) {
 
 bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan) {
     if (plan.refused()) return false;
-    replace_lines(doc, plan.rewrites, plan.text);
+    replace_lines(doc, plan.rewrites, std::string_view(plan.text.data(), plan.text.size()));
+    return true;
+}
+
+bool apply_renumber(MissionDocument& doc, RenumberPlan&& plan) {
+    if (plan.refused()) return false;
+    replace_lines(doc, plan.rewrites, std::move(plan.text));
     return true;
 }
 

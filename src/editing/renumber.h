@@ -56,13 +56,13 @@ struct RenumberPlan {
     int references_rewritten = 0;   // fields rewritten to a new number
     int lines_changed = 0;          // lines whose text changes (rewrites.size())
     std::vector<LineRewrite> rewrites; // in file order
-    std::string text;                  // the new texts of the lines, one after another
+    ByteStore text;                    // the new texts of the lines, one after another
     // Lines of the range that keep their number 0.
     std::vector<int> kept_zero;
 
     bool refused() const { return !refusals.empty(); }
     std::string_view text_of(const LineRewrite& rewrite) const {
-        return std::string_view(text).substr(rewrite.begin, rewrite.length);
+        return std::string_view(text.data() + rewrite.begin, rewrite.length);
     }
 };
 
@@ -98,5 +98,8 @@ RenumberPlan plan_renumber(const MissionDocument& doc, const ScriptModel& model,
 // write (replace_lines), noted as one change in the record open on the
 // document. False, with nothing changed, for a refused plan.
 bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan);
+// The same, the document taking the plan's texts without copying them where
+// it can (the plan's text is left empty).
+bool apply_renumber(MissionDocument& doc, RenumberPlan&& plan);
 
 } // namespace morvex

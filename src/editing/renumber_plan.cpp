@@ -353,13 +353,6 @@ struct Planner {
         }
     }
 
-    // Room in the plan's text for `more` bytes after the first `used`.
-    char* room(size_t used, size_t more) {
-        std::string& text = plan.text;
-        if (used + more > text.size()) text.resize(std::max(2 * text.size(), used + more));
-        return text.data() + used;
-    }
-
     // Line i's new text, written after the first `used` bytes of the plan's
     // text; returns the bytes used after it.
     size_t rewrite(int i, const ScriptLine& line, std::string_view old, Edits& edits, size_t used) {
@@ -375,7 +368,7 @@ struct Planner {
         for (size_t k = 1; k < edits.count; ++k)
             for (size_t j = k; j > 0 && edits.at[j].begin < edits.at[j - 1].begin; --j) std::swap(edits.at[j], edits.at[j - 1]);
         const auto end = edits.at.begin() + edits.count;
-        char* const start = room(used, old.size() + most_growth + 8);
+        char* const start = plan.text.extend(old.size() + most_growth + 8);
         char* out = start;
         size_t at = 0;
         for (auto e = edits.at.begin(); e != end; ++e) {
@@ -386,6 +379,7 @@ struct Planner {
         copy_bytes(out, old.data() + at, old.size() - at);
         out += old.size() - at;
         const auto length = static_cast<size_t>(out - start);
+        plan.text.shrink(used + length);
         plan.rewrites.push_back({i, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length)});
         return used + length;
     }
@@ -393,7 +387,7 @@ struct Planner {
     void rewrite_lines() {
         Troubles troubles;
         plan.rewrites.reserve(static_cast<size_t>(plan.lines_renumbered));
-        plan.text.resize(text_bytes + most_growth + 8);
+        plan.text.reserve(text_bytes + most_growth + 8);
         size_t used = 0;
         for (int i = first; i <= model.last_line(); ++i) {
             const ScriptLine& line = model.line(i);
@@ -403,7 +397,6 @@ struct Planner {
             read_fields(i, line, text, edits, troubles);
             used = rewrite(i, line, text, edits, used);
         }
-        plan.text.resize(used);
         add_counted(plan.refusals, troubles.broken, "Lines that name a run of consecutive numbers would lose the run");
         add_counted(plan.refusals, troubles.filled, "Fields that name no line would come to name one");
         add_counted(plan.refusals, troubles.unplain,
@@ -438,7 +431,7 @@ struct Planner {
         plan.lines_changed = static_cast<int>(plan.rewrites.size());
         if (plan.refused()) {
             plan.rewrites.clear();
-            plan.text.clear();
+            plan.text = ByteStore();
             plan.lines_renumbered = plan.references_rewritten = plan.lines_changed = 0;
         }
     }

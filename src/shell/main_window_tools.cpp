@@ -37,13 +37,13 @@ void MainWindow::check_level_command() {
 // tables and the icons stay as they are, and the views hear of each line.
 void MainWindow::renumber_level_command() {
     if (!action(QStringLiteral("tools_menu"))->isEnabled() || !level_.level_line) return;
-    const auto choice = ask_renumber_level(this, doc_, level_.current_level.get());
+    auto choice = ask_renumber_level(this, doc_, level_.current_level.get());
     session_.end_key_run();
     if (!choice) return;
     const Selection selected = level_.selection;
     EditStep step(session_, QString::fromLatin1(renumber_step_name(choice->part)),
                   session_.object_at(selected.kind, selected.index));
-    if (!apply_renumber(step.document(), choice->plan)) return;
+    if (!apply_renumber(step.document(), std::move(choice->plan))) return;
     step.set_after(session_.object_at(selected.kind, selected.index));
     step.commit();
 }

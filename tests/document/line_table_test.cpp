@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "line_table.h"
@@ -41,7 +42,8 @@ TEST(LineTable, ATextTakenFromTheTableItselfIsCopiedWhole) {
 
 // Many lines set in one write, round after round, as a renumbering and its
 // Undo write them: each line gets its own bytes of the batch, the other
-// entries keep theirs, and the texts written over are let go as set() lets them go.
+// entries keep theirs, and the texts written over are let go as set() lets
+// them go, whether the batch's bytes are copied or handed over.
 TEST(LineTable, ABatchOfLinesTakesEachItsOwnBytes) {
     LineTable table(3000);
     for (int i = 1; i < 3000; ++i) table.set(i, "line " + std::to_string(i));
@@ -58,7 +60,16 @@ TEST(LineTable, ABatchOfLinesTakesEachItsOwnBytes) {
             text += t;
             expected[static_cast<size_t>(i)] = t;
         }
-        table.set_lines(lines, text);
+        // Every other round the batch's bytes are handed over, as a
+        // renumbering hands its texts over: the store takes them whole when
+        // it holds no added texts (after each rebuild), else copies them.
+        if (round % 2 == 0) {
+            table.set_lines(lines, text);
+        } else {
+            ByteStore bytes;
+            bytes.append(text);
+            table.set_lines(lines, std::move(bytes));
+        }
     }
     for (int i = 1; i < 3000; ++i) ASSERT_EQ(table[i], expected[static_cast<size_t>(i)]) << i;
     EXPECT_LT(table.memory_bytes(), settled + 4 * 64 * 1024);

@@ -47,9 +47,9 @@ TEST_P(RenumberProperty, KeepsTheMeaningOfGeneratedLevels) {
         ASSERT_TRUE(read_mission_bytes(doc, test::RandomLevel(seed, shape).file()).ok());
         const MissionDocument before = doc;
         const RenumberRequest request = random_request(rng, doc.line_count);
-        const auto plan = plan_renumber(doc, "[1]", request);
+        auto plan = plan_renumber(doc, "[1]", request);
         ASSERT_TRUE(plan) << "seed " << seed;
-        if (!apply_renumber(doc, *plan)) {
+        if (!apply_renumber(doc, std::move(*plan))) {
             EXPECT_TRUE(plan->rewrites.empty()) << "seed " << seed;
             continue;
         }
