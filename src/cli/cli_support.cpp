@@ -1,5 +1,6 @@
 #include "cli_support.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -136,9 +137,15 @@ constexpr std::size_t output_size = std::size_t{1} << 18;
 char output_buffer[output_size];
 std::size_t output_fill = 0;
 bool output_failed = false;
+int output_errno = 0; // what the system said of the first failed write
+
+void note_failed_write() {
+    if (!output_failed) output_errno = errno;
+    output_failed = true;
+}
 
 void write_out(const char* bytes, std::size_t n) {
-    if (n && std::fwrite(bytes, 1, n, stdout) != n) output_failed = true;
+    if (n && std::fwrite(bytes, 1, n, stdout) != n) note_failed_write();
 }
 
 void drain_output() {
@@ -172,8 +179,10 @@ void print_line(std::string_view bytes) {
 
 bool flush_output() {
     drain_output();
-    const bool flushed = std::fflush(stdout) == 0;
-    return flushed && !output_failed;
+    if (std::fflush(stdout) != 0) note_failed_write();
+    return !output_failed;
 }
+
+std::string output_error() { return output_errno ? std::strerror(output_errno) : "the write failed"; }
 
 } // namespace morvex::cli

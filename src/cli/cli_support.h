@@ -77,6 +77,8 @@ char* output_room(std::size_t most);
 void output_used(std::size_t n);
 // Writes what was gathered and flushes standard output; false when a write failed.
 bool flush_output();
+// Why the first failed write of standard output failed, as the system says it.
+std::string output_error();
 
 // The commands. Each gets the arguments after its name.
 int cmd_levels(Args args);

@@ -56,9 +56,10 @@ static int run(int argc, char** argv) {
     for (const Command& command : commands)
         if (command.name == name) {
             const int status = command.run(std::move(args));
-            // A command that reports a failed write has flushed already; the
-            // others' output is written here, as the exit would have written it.
-            (void)morvex::cli::flush_output();
+            // What is still gathered is written here. A failed write of
+            // standard output (a full disk, a closed pipe) fails the command,
+            // whichever command it was, so that no lost listing exits 0.
+            if (!morvex::cli::flush_output()) return morvex::cli::fail("cannot write the output: " + morvex::cli::output_error());
             return status;
         }
     return usage();

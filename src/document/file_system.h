@@ -177,8 +177,9 @@ Error absolute_path(const std::string& path, std::string& out);
 std::vector<std::string> folder_names(const std::string& folder);
 
 // The user's own folder for what a save keeps while it overwrites a file in
-// place, made when missing; empty when there is none.
-std::string user_backup_folder();
+// place; empty when there is none. `make_missing` makes it (and the folders
+// above it) when it is not there yet: a save does, a look for backups does not.
+std::string user_backup_folder(bool make_missing);
 
 // The folder part of a path ("." for a bare name).
 std::string folder_of(const std::string& path);

@@ -435,7 +435,7 @@ std::vector<std::string> folder_names(const std::string& folder) {
     return names;
 }
 
-std::string user_backup_folder() {
+std::string user_backup_folder(bool make_missing) {
     std::string base;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') base = state;
     else if (const char* home = std::getenv("HOME"); home && *home == '/') base = std::string(home) + "/.local/state";
@@ -443,6 +443,10 @@ std::string user_backup_folder() {
     // The state folder and any folder above it that is missing are made as
     // the base directory rules ask: for the user alone.
     const std::string folder = base + "/morvex2/backups";
+    if (!make_missing) {
+        struct stat status {};
+        return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? folder : std::string();
+    }
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return {};

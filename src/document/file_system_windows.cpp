@@ -527,7 +527,7 @@ std::vector<std::string> folder_names(const std::string& folder) {
     return names;
 }
 
-std::string user_backup_folder() {
+std::string user_backup_folder(bool make_missing) {
     // The user's local application data folder (%LOCALAPPDATA%, which Windows
     // sets for every session), where the program keeps its other files too.
     const DWORD size = ::GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
@@ -541,14 +541,16 @@ std::string user_backup_folder() {
                       base.rfind(L"\\\\", 0) == 0;
     if (!full) return {};
     while (base.size() > 3 && (base.back() == L'\\' || base.back() == L'/')) base.pop_back();
-    // The folder, and any folder above it that is missing, made (the parts
+    // When asked, the folder and any folder above it that is missing are made (the parts
     // that exist, the drive's or the share's root among them, refuse to be
     // made again; what counts is that the whole is a folder at the end).
     const bool ends_in_separator = base.back() == L'\\' || base.back() == L'/';
     const std::wstring folder = base + (ends_in_separator ? L"" : L"\\") + L"Morvex\\Morvex\\backups";
-    for (size_t at = folder.find_first_of(L"\\/", 3); at != std::wstring::npos; at = folder.find_first_of(L"\\/", at + 1))
-        ::CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
-    ::CreateDirectoryW(folder.c_str(), nullptr);
+    if (make_missing) {
+        for (size_t at = folder.find_first_of(L"\\/", 3); at != std::wstring::npos; at = folder.find_first_of(L"\\/", at + 1))
+            ::CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+    }
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
     return utf8(folder.data(), static_cast<int>(folder.size()));

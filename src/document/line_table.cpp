@@ -58,9 +58,9 @@ LineTable::LineTable(int size) : entries_(static_cast<size_t>(size)) { plan_next
 
 LineTable::LineTable(const LineTable& other) : entries_(other.entries_.size()), high_(other.high_) {
     std::size_t live = 0;
-    for (const Entry& e : other.entries_) live += e.length;
+    for (const Entry& e : other.used_entries()) live += e.length;
     base_.reserve(live);
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < other.used_entries().size(); ++i) {
         const std::string_view text = other.text_of(other.entries_[i]);
         entries_[i] = {static_cast<std::uint32_t>(base_.size()), static_cast<std::uint32_t>(text.size())};
         base_.append(text);
@@ -152,7 +152,7 @@ void LineTable::make_room(std::size_t n) {
 #endif
     if (base_.size() + added_.size() + n > check_at_) {
         std::size_t live = 0;
-        for (const Entry& e : entries_) live += e.length;
+        for (const Entry& e : used_entries()) live += e.length;
         // Rebuilt once the dead bytes outweigh the live ones, so that the
         // store stays within twice its texts and each byte is rebuilt a
         // bounded number of times.
@@ -198,10 +198,10 @@ bool operator==(const LineTable& a, const LineTable& b) {
 
 void LineTable::compact(std::size_t spare) {
     std::size_t live = 0;
-    for (const Entry& e : entries_) live += e.length;
+    for (const Entry& e : used_entries()) live += e.length;
     ByteStore rebuilt;
     rebuilt.reserve(live);
-    for (Entry& e : entries_) {
+    for (Entry& e : std::span<Entry>(entries_).first(used_entries().size())) {
         if (e.length == 0) {
             e = Entry{};
             continue;

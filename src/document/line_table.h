@@ -1,11 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace morvex {
@@ -37,6 +42,33 @@ private:
     std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+};
+
+// An allocator of zeroed memory that leaves an element made with no value as
+// the zeros it finds: a table of many entries, most of them empty, is then
+// fresh pages from the system that nobody touches until a line is set (the
+// tool reads a few hundred lines of a small file into a table of 61001).
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        void* memory = std::calloc(n, sizeof(T));
+        if (!memory) throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    // For a T whose T{} is all zero bytes, as a line entry's is.
+    template <class U>
+    void construct(U*) {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const { return true; }
 };
 
 // One line of a batch of texts: entry `line` takes bytes [begin, begin + length)
@@ -146,7 +178,13 @@ private:
     // live bytes it holds now.
     void plan_next_check(std::size_t live);
 
-    std::vector<Entry> entries_;
+    static_assert(std::is_trivially_copyable_v<Entry>);
+    // The entries that ever held a text since the table was made or filled.
+    std::span<const Entry> used_entries() const {
+        return std::span<const Entry>(entries_).first(std::min(entries_.size(), static_cast<std::size_t>(high_) + 1));
+    }
+
+    std::vector<Entry, ZeroedAllocator<Entry>> entries_;
     ByteStore base_;
     ByteStore added_;
     std::size_t check_at_ = 0;

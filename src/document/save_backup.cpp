@@ -28,9 +28,10 @@ std::optional<std::string> beside_name(const std::string& target) {
     return fs::path_in(fs::folder_of(target), "." + leaf + std::string(backup_suffix));
 }
 
-// In the user's backup folder, named by the checksum of the file's absolute path.
-std::optional<std::string> user_folder_name(const std::string& absolute) {
-    const std::string folder = fs::user_backup_folder();
+// In the user's backup folder, named by the checksum of the file's absolute
+// path; the folder is made only for a save (`make_missing`).
+std::optional<std::string> user_folder_name(const std::string& absolute, bool make_missing) {
+    const std::string folder = fs::user_backup_folder(make_missing);
     if (folder.empty()) return std::nullopt;
     return fs::path_in(folder, hex(content_checksum(absolute)) + std::string(backup_suffix));
 }
@@ -184,7 +185,7 @@ std::optional<FileFailure> keep_backup(const std::string& target, const fs::File
     if (fs::Error error = fs::absolute_path(target, absolute)) return write_failure(error);
     const std::string header = header_text(absolute, status.identity.size, new_bytes);
     fs::Error error{fs::Errc::name_too_long, {}};
-    for (const std::optional<std::string>& name : {beside_name(target), user_folder_name(absolute)}) {
+    for (const std::optional<std::string>& name : {beside_name(target), user_folder_name(absolute, true)}) {
         if (!name) continue;
         fs::File old;
         fs::FileStatus now;
@@ -208,14 +209,14 @@ std::optional<FoundBackup> find_backup(const std::string& path) {
     const std::string target = resolved_absolute(path);
     if (const auto beside = beside_name(target))
         if (auto found = examine(*beside, target, false)) return found;
-    if (const auto user = user_folder_name(target))
+    if (const auto user = user_folder_name(target, false))
         if (auto found = examine(*user, target, true)) return found;
     return std::nullopt;
 }
 
 std::vector<FoundBackup> backups_in_user_folder() {
     std::vector<FoundBackup> found;
-    const std::string folder = fs::user_backup_folder();
+    const std::string folder = fs::user_backup_folder(false);
     if (folder.empty()) return found;
     for (const std::string& name : fs::folder_names(folder)) {
         if (!name.ends_with(backup_suffix)) continue;

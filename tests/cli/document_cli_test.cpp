@@ -1,6 +1,8 @@
 // Black-box tests of morvex2-cli's document commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli_runner.h"
 #include "test_files.h"
 
@@ -81,6 +83,26 @@ TEST_F(DocumentCliTest, TooLargeFilePrintsBothMessages) {
     EXPECT_NE(run.err.find("Sorry, the file " + dir.file("big.ini") + " is too large for Morvex2\n"), std::string::npos);
     EXPECT_NE(run.err.find("\"Reporting a problem\" of the help (Help > Contents) and of the README"), std::string::npos);
     EXPECT_EQ(run.err.find("http"), std::string::npos) << "no address of a site the project does not have";
+}
+
+// A listing that cannot be written (a full disk) fails the command with the
+// system's reason, whichever command it was: none reports success for output
+// that was lost.
+TEST_F(DocumentCliTest, AFailedWriteOfTheOutputFailsEveryCommand) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /dev/full";
+#else
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const std::string command : {"levels", "objects", "program", "check", "insert", "kill-frenzy"}) {
+        std::string args = command + " " + sample();
+        if (command == "objects" || command == "program") args += " '[1]'";
+        if (command == "insert") args += " '[1]' parked";
+        if (command == "kill-frenzy") args += " '[1]'";
+        test::CliRun run = test::run_cli(args + " >/dev/full", dir);
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE(run.err.find("cannot write the output: "), std::string::npos) << command << ": " << run.err;
+    }
+#endif
 }
 
 TEST_F(DocumentCliTest, SampleFileHoldsThreeLevelsOfDifferentCities) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "file_system.h"
@@ -74,6 +76,33 @@ TEST_F(SaveBackupTest, ABackupTellsWhichCopyIsWholeAndRestores) {
         std::filesystem::remove(path);
     }
     EXPECT_TRUE(names_in(dir.path().string()).empty());
+}
+
+
+// Opening a file looks for a backup of it; only a save makes the user's backup
+// folder, so reading files leaves no folders behind.
+TEST_F(SaveBackupTest, OnlyASaveMakesTheUserBackupFolder) {
+#ifdef _WIN32
+    const char* variable = "LOCALAPPDATA";
+    auto set = [&](const std::string& value) { _putenv_s(variable, value.c_str()); };
+#else
+    const char* variable = "XDG_STATE_HOME";
+    auto set = [&](const std::string& value) { setenv(variable, value.c_str(), 1); };
+#endif
+    const char* was = std::getenv(variable);
+    const std::string kept_value = was ? was : "";
+    TempDir state;
+    set(state.path().string());
+    write_bytes(target, old_bytes);
+    EXPECT_FALSE(find_backup(target));
+    EXPECT_TRUE(backups_in_user_folder().empty());
+    EXPECT_EQ(fs::user_backup_folder(false), "");
+    EXPECT_TRUE(names_in(state.path().string()).empty()) << "a look for backups made a folder";
+    const std::string made = fs::user_backup_folder(true);
+    EXPECT_FALSE(made.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(made));
+    EXPECT_EQ(fs::user_backup_folder(false), made);
+    set(kept_value);
 }
 
 } // namespace
