@@ -23,14 +23,15 @@ struct ObjectPartWalk {
     bool stopped = false;
 };
 
-// Walks the lines of level `tag` as the loader does: from the first line
-// holding the tag outside comments (a later line holding it again moves the
-// header there) up to the line before the object part's first end marker.
-// Only the text outside comments counts. `seen(kind, line, text)` is called
-// for each object line in file order with the line's text outside comments
-// (good until the next call); it returns false to stop the walk there.
-template <class Seen>
-ObjectPartWalk walk_object_part(const MissionDocument& doc, std::string_view tag, Seen&& seen) {
+namespace detail {
+
+// The loader's pass over the lines of level `tag`: from the first line holding
+// the tag outside comments (a later line holding it again moves the header
+// there) up to the line before the object part's first end marker. `line(i,
+// text)` is called for each line from the header on, with its text outside
+// comments; it returns false to stop the walk there.
+template <class Line>
+ObjectPartWalk walk_level_lines(const MissionDocument& doc, std::string_view tag, Line&& line) {
     ObjectPartWalk walk;
     bool open = false;
     std::string scratch;
@@ -38,16 +39,29 @@ ObjectPartWalk walk_object_part(const MissionDocument& doc, std::string_view tag
     for (int i = 1; i <= last; ++i) {
         const CommentCut cut = cut_comments(doc.line(i), open, scratch);
         open = cut.open_after;
-        const std::string_view entry = cut.text;
-        if (contains(entry, tag)) walk.level_line = i;
+        if (contains(cut.text, tag)) walk.level_line = i;
         if (!walk.level_line) continue;
-        if (const auto kind = object_kind_of(entry); kind && !seen(*kind, i, entry)) {
+        if (!line(i, cut.text)) {
             walk.stopped = true;
             return walk;
         }
         if (!open && is_end_marker(doc.line(i + 1))) break;
     }
     return walk;
+}
+
+} // namespace detail
+
+// Walks the lines of level `tag` as the loader does. Only the text outside
+// comments counts. `seen(kind, line, text)` is called for each object line in
+// file order with the line's text outside comments (good until the next
+// call); it returns false to stop the walk there.
+template <class Seen>
+ObjectPartWalk walk_object_part(const MissionDocument& doc, std::string_view tag, Seen&& seen) {
+    return detail::walk_level_lines(doc, tag, [&](int i, std::string_view entry) {
+        const auto kind = object_kind_of(entry);
+        return !kind || seen(*kind, i, entry);
+    });
 }
 
 // The header line alone, as walk_object_part finds it, without looking for objects.
