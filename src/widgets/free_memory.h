@@ -1,5 +1,8 @@
 #pragma once
 
+// Any C library header tells which library this is (__GLIBC__).
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
