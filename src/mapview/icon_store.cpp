@@ -112,19 +112,22 @@ IconStore::Twips IconStore::twips(const Icon& icon) const {
     return {icon.quarter_x * quarter_twips, icon.quarter_y * quarter_twips};
 }
 
+int IconStore::take_slot() {
+    if (free_slots_.empty()) {
+        slots_.emplace_back();
+        return static_cast<int>(slots_.size()) - 1;
+    }
+    const int s = free_slots_.back();
+    free_slots_.pop_back();
+    slot(s) = Icon();
+    return s;
+}
+
 void IconStore::place(ObjectKind kind, int index, double x, double y) {
     if (index < 1 || index > line_limit) return;
     auto& list = of(kind);
     while (count(kind) < index) {
-        int s = 0;
-        if (free_slots_.empty()) {
-            s = static_cast<int>(slots_.size());
-            slots_.emplace_back();
-        } else {
-            s = free_slots_.back();
-            free_slots_.pop_back();
-            slot(s) = Icon();
-        }
+        const int s = take_slot();
         Icon& fresh = slot(s);
         fresh.kind = static_cast<std::uint32_t>(kind);
         fresh.index = static_cast<std::uint32_t>(list.size()) + 1;
@@ -147,15 +150,7 @@ void IconStore::place(ObjectKind kind, int index, double x, double y) {
 void IconStore::insert_hidden(ObjectKind kind, int index) {
     auto& list = of(kind);
     if (index < 1 || index > count(kind)) return;
-    int s = 0;
-    if (free_slots_.empty()) {
-        s = static_cast<int>(slots_.size());
-        slots_.emplace_back();
-    } else {
-        s = free_slots_.back();
-        free_slots_.pop_back();
-        slot(s) = Icon();
-    }
+    const int s = take_slot();
     slot(s).kind = static_cast<std::uint32_t>(kind);
     list.insert(list.begin() + (index - 1), s);
     for (auto it = list.begin() + (index - 1); it != list.end(); ++it)

@@ -141,6 +141,8 @@ private:
     Icon& slot(int s) { return slots_[static_cast<std::size_t>(s)]; }
     void put(int s, double x, double y);
 
+    // A slot for a new icon: a freed one, emptied, or a new one at the end.
+    int take_slot();
     void push_on_top(int s);
     void leave_stack(int s);
     void to_front(int s);
