@@ -7,6 +7,7 @@
 #include <set>
 
 #include "file_system.h"
+#include "save_fixture.h"
 #include "test_files.h"
 
 // The backup an in-place save keeps, on every system: where it goes, what it
@@ -20,13 +21,7 @@ using test::write_bytes;
 using test::names_in;
 using test::document_bytes;
 
-class SaveBackupTest : public ::testing::Test {
-protected:
-    TempDir dir;
-    std::string target = dir.file("Mission.ini");
-    const std::string old_bytes = document_bytes(50, 'o');
-    const std::string new_bytes = document_bytes(60, 'n');
-};
+class SaveBackupTest : public test::SaveFixture {};
 
 TEST_F(SaveBackupTest, ABackupTellsWhichCopyIsWholeAndRestores) {
     // Backups as a killed in-place save leaves them, made by keep_backup itself,

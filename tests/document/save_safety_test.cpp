@@ -17,6 +17,7 @@
 #include "mission_document.h"
 #include "file_system.h"
 #include "save_backup.h"
+#include "save_fixture.h"
 #include "test_files.h"
 
 namespace morvex {
@@ -60,13 +61,7 @@ std::string access_list() {
     return acl;
 }
 
-class SaveSafetyTest : public ::testing::Test {
-protected:
-    TempDir dir;
-    std::string target = dir.file("Mission.ini");
-    const std::string old_bytes = document_bytes(50, 'o');
-    const std::string new_bytes = document_bytes(60, 'n');
-};
+class SaveSafetyTest : public test::SaveFixture {};
 
 TEST_F(SaveSafetyTest, TheCopyPathLeavesOnlyTheFileAndRemovesAStaleCopy) {
     write_bytes(target, old_bytes);
