@@ -26,7 +26,9 @@ inline std::string mission_bench_bytes(int first_level_objects, int other_level_
         add("A level of the benchmark, 22, nyc.cmp, 0,");
         add("100 1 1 1 1 0");
         const int objects = tag == "[1]" ? first_level_objects : other_level_objects;
-        const std::string trigger_statement = " " + std::to_string(objects + 1) + " 2";
+        std::string trigger_statement(" ");
+        trigger_statement += std::to_string(objects + 1);
+        trigger_statement += " 2";
         for (int i = 1; i <= objects; ++i)
             add(std::to_string(i) + " 1 (" + std::to_string(i * 37 % 256) + "," + std::to_string(i * 101 % 256) +
                 ",4) " + kinds[i % 5] + (i % 5 == 3 ? trigger_statement : std::string()));
