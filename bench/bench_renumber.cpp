@@ -5,6 +5,8 @@
 // the same pass.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -51,6 +53,14 @@ const RenumberRequest every_statement{RenumberPart::statements, std::nullopt, 2,
 
 constexpr int runs = 40;
 
+// The minor page faults the process has taken so far: fresh memory the work
+// touches first costs one each.
+long page_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // The fastest and the median of a figure's runs, and the one pass measured
 // in turns with them.
 struct Runs {
@@ -84,6 +94,7 @@ void BM_RenumberStatements(benchmark::State& state) {
     const ScriptModel model = ScriptModel::build(original, "[1]");
     Runs whole, planned, written, undone, redone;
     double baseline = 1e9;
+    long plan_faults = 1L << 40, write_faults = 1L << 40;
     int changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -91,13 +102,17 @@ void BM_RenumberStatements(benchmark::State& state) {
         LevelState level;
         baseline = std::min(baseline, one_pass_seconds(doc));
         state.ResumeTiming();
+        const long faults_before = page_faults();
         const auto start = Clock::now();
         RenumberPlan plan = plan_renumber(doc, model, every_statement);
         const auto plan_end = Clock::now();
+        const long faults_planned = page_faults();
         ChangeRecording recording(doc);
         const bool applied = apply_renumber(doc, std::move(plan));
         ChangeRecord record = recording.finish();
         const auto end = Clock::now();
+        plan_faults = std::min(plan_faults, faults_planned - faults_before);
+        write_faults = std::min(write_faults, page_faults() - faults_planned);
         whole.add(std::chrono::duration<double>(end - start).count());
         planned.add(std::chrono::duration<double>(plan_end - start).count());
         written.add(std::chrono::duration<double>(end - plan_end).count());
@@ -117,6 +132,9 @@ void BM_RenumberStatements(benchmark::State& state) {
     report(state, "undo_ms", undone, baseline);
     report(state, "redo_ms", redone, baseline);
     report_baseline(state, baseline, changed);
+    // The fewest of any run: the fresh pages the work takes each time.
+    state.counters["plan_faults"] = static_cast<double>(plan_faults);
+    state.counters["write_faults"] = static_cast<double>(write_faults);
 }
 BENCHMARK(BM_RenumberStatements)->Unit(benchmark::kMillisecond)->Iterations(runs);
 

@@ -142,36 +142,16 @@ bool moves_lines(LineChange::Kind kind) {
            kind != LineChange::Kind::header;
 }
 
-// The texts `lines` name in `table`, one after another, and where each lies.
-void copy_lines(const LineTable& table, std::span<const LineText> lines, std::vector<LineText>& placed,
-                std::string& texts) {
-    std::size_t bytes = 0;
-    for (const LineText& l : lines) bytes += table[l.line].size();
-    placed.clear();
-    placed.reserve(lines.size());
-    texts.clear();
-    texts.reserve(bytes);
-    for (const LineText& l : lines) {
-        const std::string_view text = table[l.line];
-        placed.push_back({l.line, static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())});
-        texts.append(text);
-    }
-}
-
-// The lines of the change take the texts it holds, and it takes theirs.
+// The lines of the change take the texts it holds, and it keeps theirs.
 void swap_lines(LineChange& c, LineTable& lines, Teller& teller, KeptNumbers& numbers) {
-    const std::string_view held(c.text);
-    for (const LineText& l : c.lines) {
-        const std::string_view now = lines[l.line], other = held.substr(l.begin, l.length);
+    ReplacedLines& r = c.replaced.front();
+    for (const LineText& l : r.places) {
+        const std::string_view now = lines[l.line], other = r.kept.text_of(l);
         numbers.replaced(l.line, now, other);
         teller.rewritten(l.line, now, other);
     }
-    std::vector<LineText> placed;
-    std::string texts;
-    copy_lines(lines, c.lines, placed, texts);
-    lines.set_lines(c.lines, c.text);
-    c.lines = std::move(placed);
-    c.text = std::move(texts);
+    const LineTable::KeptTexts held = std::move(r.kept);
+    r.kept = lines.swap_texts(r.places, held);
 }
 
 // Entry `at` takes `text`, and `text` takes what the entry held.
@@ -458,7 +438,12 @@ std::size_t ChangeRecord::memory_bytes() const {
     std::size_t bytes = sizeof(*this) + changes_.capacity() * sizeof(LineChange) +
                         opened_.capacity() * sizeof(opened_[0]);
     for (const LineChange& c : changes_) {
-        bytes += text_bytes(c.text) + c.texts.capacity() * sizeof(std::string) + c.lines.capacity() * sizeof(LineText);
+        bytes += text_bytes(c.text) + c.texts.capacity() * sizeof(std::string);
+        for (const ReplacedLines& r : c.replaced) {
+            bytes += sizeof(r) + r.places.capacity() * sizeof(LineText);
+            // The texts kept in the line table's stores, counted as the record's own.
+            for (const LineText& l : r.places) bytes += l.length;
+        }
         for (const std::string& t : c.texts) bytes += text_bytes(t);
     }
     bytes += (tables_.capacity() - tables_.size()) * sizeof(ObjectTables);
@@ -508,16 +493,16 @@ void ChangeRecord::note_replaced(int at, std::string_view old_text) {
     changes_.push_back({LineChange::Kind::replaced, at, 1, std::string(old_text), {}});
 }
 
-void ChangeRecord::note_lines_replaced(std::span<const LineText> lines, const LineTable& table) {
-    if (lines.empty()) return;
-    LineChange c{LineChange::Kind::lines_replaced, lines.front().line, 1, {}, {}};
+void ChangeRecord::note_lines_replaced(std::vector<LineText> places, LineTable::KeptTexts kept) {
+    if (places.empty()) return;
+    LineChange c{LineChange::Kind::lines_replaced, places.front().line, 1, {}, {}};
     int last = c.at;
-    for (const LineText& l : lines) {
+    for (const LineText& l : places) {
         c.at = std::min(c.at, l.line);
         last = std::max(last, l.line);
     }
     c.count = last - c.at + 1;
-    copy_lines(table, lines, c.lines, c.text);
+    c.replaced.push_back({std::move(places), std::move(kept)});
     changes_.push_back(std::move(c));
 }
 

@@ -19,6 +19,13 @@ namespace morvex {
 // One change, kept as small as it can be: its place, and whatever it took out
 // of the document (taking the change back or doing it again swaps that with
 // what is in the document now). Moved lines are never copied.
+// The lines a lines_replaced change rewrote and their other texts, kept
+// where the line table held them rather than copied.
+struct ReplacedLines {
+    std::vector<LineText> places; // each line, and where its other text lies in `kept`
+    LineTable::KeptTexts kept;
+};
+
 struct LineChange {
     enum class Kind : std::uint8_t {
         replaced, // line `at`; text: its other text
@@ -30,8 +37,8 @@ struct LineChange {
         object_added,    // object `count` of kind `object`, on line `at`, joined the object tables
         object_removed,  // object `count` of kind `object`, on line `at`, left the object tables
         tables_replaced, // the object tables were read anew; `count`: where the record keeps the other ones
-        lines_replaced,  // `lines` were rewritten in one write, all within at..at+count-1;
-                         // text: their other texts, one after another, where `lines` says
+        lines_replaced,  // lines were rewritten in one write, all within at..at+count-1;
+                         // replaced: which, and their other texts
     };
     Kind kind;
     int at = 0;
@@ -39,7 +46,9 @@ struct LineChange {
     std::string text;
     std::vector<std::string> texts;
     ObjectKind object = ObjectKind::parked_car;
-    std::vector<LineText> lines{};
+    // lines_replaced: one entry (held apart, so that the other kinds of
+    // change stay small).
+    std::vector<ReplacedLines> replaced{};
 };
 
 // What taking a record back or doing it again did to the level's objects, in
@@ -81,8 +90,9 @@ public:
 
     // -- Called by the edit functions as they change the document.
     void note_replaced(int at, std::string_view old_text);
-    // `lines` are about to be rewritten in one write; `table` holds their texts now.
-    void note_lines_replaced(std::span<const LineText> lines, const LineTable& table);
+    // Lines were rewritten in one write: `places` names where each one's text
+    // before lies in `kept`.
+    void note_lines_replaced(std::vector<LineText> places, LineTable::KeptTexts kept);
     void note_inserted(int at, std::string_view pushed_out);
     void note_removed(int at, std::string_view removed);
     void note_opened(int at, int count, std::vector<std::string> overwritten);

@@ -282,29 +282,24 @@ void replace_line(MissionDocument& doc, int i, std::string_view text) {
 namespace {
 
 // Lines that already hold their new text are left out, as replace_line
-// leaves them; the others are copied out only when there are such lines.
-// `write` is given the lines that change, once they are noted.
+// leaves them; `lines` loses them. `write` gives the lines that change
+// their texts and hands back where their old ones lie, for the record.
 template <class Write>
-void replace_changed(MissionDocument& doc, std::span<const LineText> lines, std::string_view text, Write write) {
+void replace_changed(MissionDocument& doc, std::vector<LineText>& lines, std::string_view text, Write write) {
     auto numbers = DocumentAccess::take_numbers(doc);
     auto& table = DocumentAccess::lines(doc);
-    std::vector<LineText> changed;
-    bool left_out = false;
+    size_t kept = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
-        const LineText& l = lines[k];
+        const LineText l = lines[k];
         const std::string_view now = table[l.line], after = text.substr(l.begin, l.length);
-        if (now == after) {
-            if (!left_out) changed.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k));
-            left_out = true;
-            continue;
-        }
-        if (left_out) changed.push_back(l);
+        if (now == after) continue;
+        lines[kept++] = l;
         if (numbers && !numbers->replaced(l.line, now, after)) numbers.reset();
     }
-    const std::span<const LineText> written = left_out ? std::span<const LineText>(changed) : lines;
-    if (!written.empty()) {
-        if (auto* record = DocumentAccess::record(doc)) record->note_lines_replaced(written, table);
-        write(table, written);
+    lines.resize(kept);
+    if (!lines.empty()) {
+        LineTable::KeptTexts old = write(table, lines);
+        if (auto* record = DocumentAccess::record(doc)) record->note_lines_replaced(std::move(lines), std::move(old));
     }
     if (numbers) DocumentAccess::numbers(doc) = std::move(numbers);
 }
@@ -312,14 +307,20 @@ void replace_changed(MissionDocument& doc, std::span<const LineText> lines, std:
 } // namespace
 
 void replace_lines(MissionDocument& doc, std::span<const LineText> lines, std::string_view text) {
-    replace_changed(doc, lines, text,
-                    [&](LineTable& table, std::span<const LineText> written) { table.set_lines(written, text); });
+    // The texts are copied first: they may lie in the table's own store.
+    ByteStore copy;
+    copy.append(text);
+    replace_lines(doc, std::vector<LineText>(lines.begin(), lines.end()), std::move(copy));
 }
 
 void replace_lines(MissionDocument& doc, std::span<const LineText> lines, ByteStore&& text) {
+    replace_lines(doc, std::vector<LineText>(lines.begin(), lines.end()), std::move(text));
+}
+
+void replace_lines(MissionDocument& doc, std::vector<LineText>&& lines, ByteStore&& text) {
     const std::string_view view(text.data(), text.size());
-    replace_changed(doc, lines, view, [&](LineTable& table, std::span<const LineText> written) {
-        table.set_lines(written, std::move(text));
+    replace_changed(doc, lines, view, [&](LineTable& table, std::vector<LineText>& written) {
+        return table.swap_texts(written, std::move(text));
     });
 }
 

@@ -145,10 +145,13 @@ void replace_line(MissionDocument& doc, int i, std::string_view text);
 // Each of `lines` (entries as replace_line takes them, each once) takes its
 // text out of `text`, as replace_line would one by one, in one write of the
 // table and one change of the record: what rewriting many lines costs is a
-// copy of their old and new bytes.
+// copy of their new bytes (the record keeps the old ones where the table
+// held them).
 void replace_lines(MissionDocument& doc, std::span<const LineText> lines, std::string_view text);
 // The same, the line table taking the memory of `text` where it can.
 void replace_lines(MissionDocument& doc, std::span<const LineText> lines, ByteStore&& text);
+// The same, the record taking the memory of `lines` too.
+void replace_lines(MissionDocument& doc, std::vector<LineText>&& lines, ByteStore&& text);
 // Adds `text` as line line_count + 1. False, with nothing changed, when the
 // file already holds line_limit lines.
 [[nodiscard]] bool append_line(MissionDocument& doc, std::string text);

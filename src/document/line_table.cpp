@@ -36,7 +36,7 @@ void ByteStore::reserve(std::size_t n) {
 
 void ByteStore::reserve_exactly(std::size_t n) {
     if (n == capacity_) return;
-    std::unique_ptr<char[]> moved(n ? new char[n] : nullptr);
+    std::shared_ptr<char[]> moved(n ? new char[n] : nullptr);
     if (size_) std::memcpy(moved.get(), bytes_.get(), size_);
     bytes_ = std::move(moved);
     capacity_ = n;
@@ -139,6 +139,67 @@ void LineTable::set_lines(std::span<const LineText> lines, ByteStore&& text) {
     const auto at = static_cast<std::uint32_t>(base_.size());
     added_ = std::move(text);
     place_lines(lines, at);
+}
+
+LineTable::KeptTexts LineTable::kept_stores() const {
+    KeptTexts kept;
+    kept.base_ = base_.share();
+    kept.added_ = added_.share();
+    kept.base_size_ = static_cast<std::uint32_t>(base_.size());
+    kept.added_size_ = static_cast<std::uint32_t>(added_.size());
+    return kept;
+}
+
+void LineTable::swap_entries(std::vector<LineText>& places, std::uint32_t at) {
+    for (LineText& l : places) {
+        Entry& entry = entries_[static_cast<size_t>(l.line)];
+        const Entry old = entry;
+        entry = l.length ? Entry{at + l.begin, l.length} : Entry{};
+        if (l.length) high_ = std::max(high_, l.line);
+        l.begin = old.at;
+        l.length = old.length;
+    }
+    // The texts replaced are dead in the store now: a rebuild, if one is due,
+    // leaves them out.
+    make_room(0);
+}
+
+LineTable::KeptTexts LineTable::swap_texts(std::vector<LineText>& places, const KeptTexts& kept) {
+    // Texts kept from the stores the table still has lie where they lay (the
+    // stores only grow): the entries can name them again, with no copy. This
+    // is Undo and Redo of a step with no rebuild of the store since.
+    if (kept.base_.get() == base_.data() && kept.base_size_ == base_.size() &&
+        (kept.added_size_ == 0 || kept.added_.get() == added_.data())) {
+        KeptTexts held = kept_stores();
+        swap_entries(places, 0);
+        return held;
+    }
+    std::size_t bytes = 0;
+    for (const LineText& l : places) bytes += l.length;
+    if (base_.size() + added_.size() + bytes > most_store) make_room(bytes);
+    KeptTexts held = kept_stores();
+    const auto at = static_cast<std::uint32_t>(base_.size() + added_.size());
+    char* const out = bytes ? added_.extend(bytes) : nullptr;
+    // Each place is made to name the text's bytes in the store, from `at`.
+    std::uint32_t used = 0;
+    for (LineText& l : places) {
+        if (l.length == 0) continue;
+        std::memcpy(out + used, kept.text_of(l).data(), l.length);
+        l.begin = used;
+        used += l.length;
+    }
+    swap_entries(places, at);
+    return held;
+}
+
+LineTable::KeptTexts LineTable::swap_texts(std::vector<LineText>& places, ByteStore&& text) {
+    if (base_.size() + added_.size() + text.size() > most_store) make_room(text.size());
+    KeptTexts held = kept_stores();
+    const auto at = static_cast<std::uint32_t>(base_.size() + added_.size());
+    if (added_.empty()) added_ = std::move(text);
+    else added_.append(std::string_view(text.data(), text.size()));
+    swap_entries(places, at);
+    return held;
 }
 
 void LineTable::make_room(std::size_t n) {

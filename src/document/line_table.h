@@ -17,6 +17,8 @@ namespace morvex {
 
 // Bytes with room to grow that is not cleared before it is written, so that a
 // file can be read straight into it. Moving one hands its memory over.
+// share() hands out the memory as it stands, kept alive by whoever holds it
+// after the store grows into a new block or is let go.
 class ByteStore {
 public:
     ByteStore() = default;
@@ -36,10 +38,11 @@ public:
     char* extend(std::size_t n);
     void shrink(std::size_t n) { size_ = n < size_ ? n : size_; }
     void shrink_to_fit() { reserve_exactly(size_); }
+    std::shared_ptr<const char[]> share() const { return bytes_; }
 
 private:
     void reserve_exactly(std::size_t n);
-    std::unique_ptr<char[]> bytes_;
+    std::shared_ptr<char[]> bytes_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
@@ -87,6 +90,11 @@ struct LineText {
 //
 // A view of a line stays good until the next set() on the table or a fill of
 // it: either may rebuild the store.
+//
+// The store's bytes are never written over once a line holds them: a text is
+// added after the others, and a rebuild makes a new store. So the texts of
+// some lines can be kept where they lie (KeptTexts), with no copy, for as
+// long as the holder wants them, whatever the table does meanwhile.
 class LineTable {
     struct Entry {
         std::uint32_t at = 0;     // in base_, or in added_ from base_.size() on
@@ -96,6 +104,22 @@ class LineTable {
 public:
     // The size of one entry: what moving a line costs in the table.
     static constexpr std::size_t entry_bytes = sizeof(Entry);
+
+    // Texts that lines of the table held, kept in the stores they lay in.
+    class KeptTexts {
+    public:
+        // The text `place` says, as keep_texts gave it.
+        std::string_view text_of(const LineText& place) const {
+            const char* from = place.begin < base_size_ ? base_.get() + place.begin
+                                                        : added_.get() + (place.begin - base_size_);
+            return {from, place.length};
+        }
+
+    private:
+        friend class LineTable;
+        std::shared_ptr<const char[]> base_, added_;
+        std::uint32_t base_size_ = 0, added_size_ = 0;
+    };
 
     explicit LineTable(int size = 0);
     LineTable(const LineTable& other);
@@ -116,6 +140,13 @@ public:
     // The same, the store taking `text`'s memory as it is when it holds no
     // added texts yet (after a fill, or a rebuild), instead of copying it.
     void set_lines(std::span<const LineText> lines, ByteStore&& text);
+    // Each of `places` takes the text it names in `kept`, the bytes going
+    // into the store in one pass; `places` then names where the texts the
+    // lines held lie in what this returns, kept there with no copy.
+    KeptTexts swap_texts(std::vector<LineText>& places, const KeptTexts& kept);
+    // The same with the new texts in `text`, which the store takes as
+    // set_lines(lines, ByteStore&&) does.
+    KeptTexts swap_texts(std::vector<LineText>& places, ByteStore&& text);
     void clear(int i) { entries_[static_cast<size_t>(i)] = Entry{}; }
     // No entry above this one was ever set to a text since the table was
     // made or filled: a walk up the table can stop here, as every entry above
@@ -167,6 +198,11 @@ private:
     void make_room(std::size_t n);
     // Clears the entries of `lines`, which are about to take new texts.
     void clear_lines(std::span<const LineText> lines);
+    // The stores as they stand, kept.
+    KeptTexts kept_stores() const;
+    // Each line of `places` takes bytes [at + begin, at + begin + length) of
+    // the store, and `places` is given where its text lay before.
+    void swap_entries(std::vector<LineText>& places, std::uint32_t at);
     // Entries of `lines` take their texts from bytes added at `at`.
     void place_lines(std::span<const LineText> lines, std::uint32_t at);
     // Whether `text` lies in the store, so that growing the store would move it.

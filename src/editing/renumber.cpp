@@ -98,7 +98,7 @@ bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan) {
 
 bool apply_renumber(MissionDocument& doc, RenumberPlan&& plan) {
     if (plan.refused()) return false;
-    replace_lines(doc, plan.rewrites, std::move(plan.text));
+    replace_lines(doc, std::move(plan.rewrites), std::move(plan.text));
     return true;
 }
 

@@ -98,8 +98,9 @@ RenumberPlan plan_renumber(const MissionDocument& doc, const ScriptModel& model,
 // write (replace_lines), noted as one change in the record open on the
 // document. False, with nothing changed, for a refused plan.
 bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan);
-// The same, the document taking the plan's texts without copying them where
-// it can (the plan's text is left empty).
+// The same, the document taking the plan's texts and its list of lines
+// without copying them where it can (the plan's text and rewrites are left
+// empty).
 bool apply_renumber(MissionDocument& doc, RenumberPlan&& plan);
 
 } // namespace morvex

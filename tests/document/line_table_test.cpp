@@ -82,6 +82,39 @@ TEST(LineTable, ABatchOfLinesTakesEachItsOwnBytes) {
     EXPECT_EQ(table[8], whole.substr(1));
 }
 
+// A batch swapped in hands back where the lines' texts lay, kept with no
+// copy, and swapping those back gives every line its text again: at once when
+// the table's stores are those the texts were kept from (entries only), and
+// by a copy when edits since rebuilt the store, which the kept texts outlive.
+TEST(LineTable, SwappedTextsComeBackWholeWithOrWithoutARebuildBetween) {
+    for (const bool rebuilt_between : {false, true}) {
+        LineTable table(2000);
+        for (int i = 1; i < 2000; ++i) table.set(i, "line " + std::to_string(i));
+        const LineTable before = table;
+        std::vector<LineText> places;
+        ByteStore text;
+        for (int i = 2; i < 2000; i += 2) {
+            const std::string t = i % 10 == 0 ? "" : "new text of " + std::to_string(i);
+            places.push_back({i, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(t.size())});
+            text.append(t);
+        }
+        LineTable::KeptTexts old = table.swap_texts(places, std::move(text));
+        const LineTable after = table;
+        EXPECT_EQ(table[4], "new text of 4");
+        EXPECT_EQ(table[10], "");
+        EXPECT_EQ(table[3], "line 3");
+        if (rebuilt_between) {
+            // Lines set again and again until the store is rebuilt, then put back.
+            for (int round = 0; round < 200; ++round) table.set(1999, text_of_length(1000, 'q'));
+            table.set(1999, after[1999]);
+        }
+        old = table.swap_texts(places, LineTable::KeptTexts(old));
+        EXPECT_TRUE(table == before) << rebuilt_between;
+        old = table.swap_texts(places, LineTable::KeptTexts(old));
+        EXPECT_TRUE(table == after) << rebuilt_between;
+    }
+}
+
 TEST(LineTable, MovesCopiesAndComparisonsSeeTextsNotPlaces) {
     LineTable table(10);
     for (int i = 1; i <= 5; ++i) table.set(i, "L" + std::to_string(i));
