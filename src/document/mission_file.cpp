@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_scan.h"
 #include "document_access.h"
 #include "file_failure.h"
 #include "mission_bytes.h"
@@ -86,9 +87,12 @@ public:
     bool next_line(size_t& start, size_t& length) {
         if (pos_ == store_.size() && !fill()) return false;
         start = pos_;
+        marked_ = false;
         size_t looked = pos_;
-        const char* cr = nullptr;
-        while (!(cr = static_cast<const char*>(std::memchr(store_.data() + looked, '\r', store_.size() - looked)))) {
+        size_t end = 0; // the line's CR
+        for (;;) {
+            end = looked + byte_scan::line_end(store_.data() + looked, store_.size() - looked, marked_);
+            if (end < store_.size()) break;
             looked = store_.size();
             if (static_cast<long long>(looked - start) > mission_size_cap) {
                 over_cap_ = true;
@@ -102,7 +106,6 @@ public:
                 return true;
             }
         }
-        const size_t end = static_cast<size_t>(cr - store_.data());
         length = end - start;
         if (static_cast<long long>(length) > mission_size_cap) {
             over_cap_ = true;
@@ -116,6 +119,8 @@ public:
 
     // The bytes consumed so far.
     long long consumed() const { return static_cast<long long>(pos_); }
+    // The last line found holds a "{" or a "[".
+    bool marked() const { return marked_; }
     bool failed() const { return failed_; }
     bool over_cap() const { return over_cap_; }
     // The last line found ended with the bytes, without a line end.
@@ -153,6 +158,7 @@ private:
     bool ended_ = false;
     bool over_cap_ = false;
     bool unterminated_ = false;
+    bool marked_ = false;
 };
 
 // Every tag starts with '[', so looking at each '[' of the line once finds all
@@ -198,6 +204,7 @@ ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, s
         fill.line(++i, start, length);
         if (reader.consumed() > mission_size_cap) return failed(FailureKind::over_size_cap);
         // A tag inside a { } comment heads no level.
+        if (!comment_open && !reader.marked()) continue;
         const std::string_view line(fill.bytes().data() + start, length);
         if (comment_open || line.find('{') != std::string_view::npos) {
             const CommentCut cut = cut_comments(line, comment_open, comment_scratch);

@@ -140,8 +140,6 @@ bool contains(std::string_view line, std::string_view text) {
 }
 
 namespace {
-constexpr std::array<std::string_view, kind_count> keywords = {"PARKED", "POWERUP", "PLAYER", "TRIGGER",
-                                                      "FUTURECAR"};
 constexpr std::array<std::string_view, kind_count> search_texts = {" PARKED ", " POWERUP ", " PLAYER ",
                                                           " TRIGGER ", " FUTURECAR "};
 } // namespace
@@ -163,7 +161,7 @@ std::optional<ObjectKind> object_kind_of(std::string_view line) {
                 const std::string_view word = line.substr(space + 1, length);
                 for (ObjectKind kind : object_kinds) {
                     if (found && kind_slot(kind) >= kind_slot(*found)) break;
-                    if (word == keywords[kind_slot(kind)]) found = kind;
+                    if (word == kind_keywords[kind_slot(kind)]) found = kind;
                 }
                 if (found == object_kinds.front()) return found;
             }
@@ -172,8 +170,6 @@ std::optional<ObjectKind> object_kind_of(std::string_view line) {
     }
     return found;
 }
-
-std::string_view kind_keyword(ObjectKind kind) { return keywords[kind_slot(kind)]; }
 
 std::string_view kind_search_text(ObjectKind kind) { return search_texts[kind_slot(kind)]; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -40,7 +41,9 @@ bool contains(std::string_view line, std::string_view text);
 // Kind of an object line: PARKED, POWERUP, PLAYER, TRIGGER, FUTURECAR, tested
 // in that order on the keyword with one space each side; nothing for none.
 std::optional<ObjectKind> object_kind_of(std::string_view line);
-std::string_view kind_keyword(ObjectKind kind);        // "PARKED" ...
+inline constexpr std::array<std::string_view, kind_count> kind_keywords = {"PARKED", "POWERUP", "PLAYER", "TRIGGER",
+                                                                        "FUTURECAR"};
+inline std::string_view kind_keyword(ObjectKind kind) { return kind_keywords[kind_slot(kind)]; } // "PARKED" ...
 std::string_view kind_search_text(ObjectKind kind);    // " PARKED " ...
 
 // Co-ordinate texts as the level loader cuts them: x between the first "(" and

@@ -1,5 +1,7 @@
 #include "keyword_tables.h"
 
+#include <algorithm>
+#include <cstring>
 
 namespace morvex {
 
@@ -269,34 +271,74 @@ constexpr KeywordRule program_rules[] = {
     {"PLAYER_DRIVE_BY_OFF", unknown_fields},
 };
 
+// A text of up to eight bytes as a word, from overlapping loads of fixed
+// size: every byte is read, none past the end, and two texts of the same
+// length give the same word only when they are the same text.
+std::uint64_t word_key(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    auto load = [](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return static_cast<std::uint64_t>(word);
+    };
+    if (n >= 8) return load(p, std::uint64_t{});
+    if (n >= 4) return load(p, std::uint32_t{}) | load(p + n - 4, std::uint32_t{}) << 32;
+    if (n >= 1) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+        return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+    }
+    return 0;
+}
+
 // An open-addressing table of a part's keywords: a keyword is looked up for
-// every line of a level, and a cheap hash of a few of its letters beats a
-// general one.
+// every line of a level. Each slot keeps the keyword's length and its bytes
+// packed into two words (word_key), so that a lookup hashes and compares a
+// few loads instead of calling on memcmp; only a keyword of more than 16
+// bytes compares its middle bytes too.
 class Index {
 public:
     template <std::size_t N>
     explicit Index(const KeywordRule (&rules)[N]) {
         static_assert(N * 2 < slots, "the table keeps half its slots free");
         for (const KeywordRule& rule : rules) {
-            std::size_t at = hash(rule.keyword);
-            while (slots_[at]) at = (at + 1) % slots;
-            slots_[at] = &rule;
+            const Key key = key_of(rule.keyword);
+            std::size_t at = hash(key);
+            while (slots_[at].rule) at = (at + 1) % slots;
+            slots_[at] = {key, &rule};
         }
     }
     const KeywordRule* find(std::string_view keyword) const {
         if (keyword.empty() || keyword.size() > 32) return nullptr;
-        for (std::size_t at = hash(keyword); slots_[at]; at = (at + 1) % slots)
-            if (slots_[at]->keyword == keyword) return slots_[at];
+        const Key key = key_of(keyword);
+        for (std::size_t at = hash(key); slots_[at].rule; at = (at + 1) % slots) {
+            const Slot& slot = slots_[at];
+            if (slot.key == key && (keyword.size() <= 16 || slot.rule->keyword == keyword)) return slot.rule;
+        }
         return nullptr;
     }
 
 private:
     static constexpr std::size_t slots = 512;
-    static std::size_t hash(std::string_view k) {
-        const auto c = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(k[i])); };
-        return (k.size() * 131 + c(0) * 31 + c(k.size() / 2) * 7 + c(k.size() - 1) * 17 + c(k.size() / 3)) % slots;
+    struct Key {
+        std::uint64_t head = 0, tail = 0; // the first and the last (up to) eight bytes
+        std::size_t size = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Slot {
+        Key key;
+        const KeywordRule* rule = nullptr;
+    };
+    // Two texts of the same length up to 16 bytes have the same key only when
+    // they are the same text.
+    static Key key_of(std::string_view k) {
+        const std::size_t n = k.size();
+        const std::uint64_t head = word_key({k.data(), std::min<std::size_t>(n, 8)});
+        return {head, n > 8 ? word_key({k.data() + n - 8, 8}) : head, n};
     }
-    std::array<const KeywordRule*, slots> slots_{};
+    static std::size_t hash(const Key& key) {
+        return static_cast<std::size_t>(((key.head ^ (key.tail >> 7) ^ key.size) * 0x9E3779B97F4A7C15ull) >> 55) % slots;
+    }
+    std::array<Slot, slots> slots_{};
 };
 
 } // namespace

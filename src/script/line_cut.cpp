@@ -1,6 +1,15 @@
 #include "line_cut.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define MORVEX_CUT_MARKS 1
+#else
+#define MORVEX_CUT_MARKS 0
+#endif
 
 #include "script_format.h"
 
@@ -40,13 +49,21 @@ struct Classes {
 constexpr Classes classes;
 
 // The five kinds' keywords: PARKED, PLAYER (6), POWERUP, TRIGGER (7), FUTURECAR (9).
-std::uint8_t kind_of_word(std::string_view word) {
-    const std::size_t n = word.size();
-    if (n != 6 && n != 7 && n != 9) return 0;
-    if (word[0] != 'P' && word[0] != 'T' && word[0] != 'F') return 0;
-    for (const ObjectKind kind : object_kinds)
-        if (word == kind_keyword(kind)) return static_cast<std::uint8_t>(1u << kind_slot(kind));
-    return 0;
+std::uint8_t kind_of_word(const char* word, std::uint32_t n) {
+    const auto bit = [](ObjectKind kind) { return static_cast<std::uint8_t>(1u << kind_slot(kind)); };
+    const auto is = [word](const char* keyword, std::size_t size) { return std::memcmp(word, keyword, size) == 0; };
+    switch (n) {
+    case 6:
+        if (is("PARKED", 6)) return bit(ObjectKind::parked_car);
+        if (is("PLAYER", 6)) return bit(ObjectKind::player);
+        return 0;
+    case 7:
+        if (is("POWERUP", 7)) return bit(ObjectKind::powerup);
+        if (is("TRIGGER", 7)) return bit(ObjectKind::trigger);
+        return 0;
+    case 9: return is("FUTURECAR", 9) ? bit(ObjectKind::future_car) : 0;
+    default: return 0;
+    }
 }
 
 class Cutter {
@@ -149,7 +166,7 @@ private:
         words_->add(start, i_);
         // A kind's keyword stands between two spaces (a comment reads as spaces).
         if (objects_ && after_space && i_ < n_ && (s_[i_] == ' ' || s_[i_] == '{'))
-            cut_.kinds |= kind_of_word(std::string_view(s_ + start, i_ - start));
+            cut_.kinds |= kind_of_word(s_ + start, i_ - start);
     }
 
     // From the first "(" through the ")" after it. False when a comment
@@ -193,9 +210,116 @@ private:
     Words* words_ = &cut_.head;
 };
 
+#if MORVEX_CUT_MARKS
+// The bytes of a line of 16 to 64 bytes that the cut asks about, a bit for
+// each byte, found sixteen bytes at a time.
+struct Marks {
+    std::uint64_t space = 0, blank = 0, line_feed = 0, brace = 0, open = 0, close = 0, comma = 0, bracket = 0;
+};
+
+Marks marks_of(const char* s, std::uint32_t n) {
+    Marks m;
+    for (std::uint32_t at = 0; at < n; at += 16) {
+        // The last block ends at the line's end, over bytes marked already.
+        const std::uint32_t from = std::min(at, n - 16);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+        const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        const auto bits = [from](__m128i hits) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << from;
+        };
+        m.space |= bits(is(' '));
+        m.blank |= bits(_mm_or_si128(_mm_or_si128(is('\t'), is('\r')), is('\x1A')));
+        m.line_feed |= bits(is('\n'));
+        m.brace |= bits(is('{'));
+        m.open |= bits(is('('));
+        m.close |= bits(is(')'));
+        m.comma |= bits(is(','));
+        m.bracket |= bits(is('['));
+    }
+    return m;
+}
+
+// The cut of a line without comments from its marks: what Cutter finds a
+// byte at a time, from the bits. The words are the runs of bytes that are no
+// blanks; of an object line those before its first "(" and after the first
+// ")" after that.
+class MarkedCut {
+public:
+    MarkedCut(const char* s, std::uint32_t n, bool objects, const Marks& m, LineCut& cut)
+        : s_(s), n_(n), objects_(objects), m_(m), cut_(cut) {}
+
+    void run() {
+        const std::uint64_t all = n_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n_) - 1;
+        const std::uint64_t ink = ~(m_.space | m_.blank | m_.line_feed) & all;
+        cut_.has_ink = ink != 0;
+        cut_.has_comma = m_.comma != 0;
+        cut_.has_bracket = m_.bracket != 0;
+        cut_.has_line_feed = m_.line_feed != 0;
+        if (!objects_ || !m_.open) {
+            add_words(ink, cut_.head);
+            return;
+        }
+        const auto open = static_cast<std::uint32_t>(std::countr_zero(m_.open));
+        const std::uint64_t before = (std::uint64_t{1} << open) - 1;
+        const std::uint64_t after_open = ~before << 1;
+        cut_.open = open;
+        cut_.plain_coordinates = ((m_.comma | m_.close) & before) == 0;
+        add_words(ink & before, cut_.head);
+        const std::uint64_t closing = m_.close & after_open;
+        if (!closing) {
+            cut_.kinds_unsure = (m_.space & after_open) != 0;
+            return;
+        }
+        const auto close = static_cast<std::uint32_t>(std::countr_zero(closing));
+        cut_.close = close;
+        const std::uint64_t through_close = (std::uint64_t{2} << close) - 1;
+        cut_.kinds_unsure = (m_.space & after_open & through_close) != 0;
+        add_words(ink & ~through_close, cut_.tail);
+    }
+
+private:
+    // Each run of set bits is a word; on an object line a kind's keyword
+    // stands between two spaces.
+    void add_words(std::uint64_t bits, Words& words) {
+        std::uint64_t starts = bits & ~(bits << 1), lasts = bits & ~(bits >> 1);
+        while (starts) {
+            const auto begin = static_cast<std::uint32_t>(std::countr_zero(starts));
+            const auto end = static_cast<std::uint32_t>(std::countr_zero(lasts)) + 1;
+            words.add(begin, end);
+            if (objects_ && begin > 0 && (m_.space >> (begin - 1) & 1) && end < n_ && (m_.space >> end & 1))
+                cut_.kinds |= kind_of_word(s_ + begin, end - begin);
+            starts &= starts - 1;
+            lasts &= lasts - 1;
+        }
+    }
+
+    const char* s_;
+    std::uint32_t n_;
+    bool objects_;
+    const Marks& m_;
+    LineCut& cut_;
+};
+#endif
+
 } // namespace
 
 void cut_line(std::string_view line, bool open_before, bool objects, LineCut& cut) {
+    cut.reset();
+#if MORVEX_CUT_MARKS
+    // Nearly every line of a level: no comment, and a length the marks cover.
+    if (!open_before && line.size() >= 16 && line.size() <= 64) {
+        const auto n = static_cast<std::uint32_t>(line.size());
+        const Marks marks = marks_of(line.data(), n);
+        if (!marks.brace) {
+            MarkedCut(line.data(), n, objects, marks, cut).run();
+            return;
+        }
+    }
+#endif
+    Cutter(line, objects, cut).run(open_before);
+}
+
+void cut_line_by_bytes(std::string_view line, bool open_before, bool objects, LineCut& cut) {
     cut.reset();
     Cutter(line, objects, cut).run(open_before);
 }

@@ -57,6 +57,11 @@ struct LineCut {
 };
 
 // `objects`: the line is read as an object line, its co-ordinates apart.
+// Where the processor allows, a line of 16 to 64 bytes without comments is
+// cut from bit marks of its bytes, sixteen bytes at a time.
 void cut_line(std::string_view line, bool open_before, bool objects, LineCut& cut);
+// The same cut a byte at a time, as every other line is cut: what the marks'
+// cut must give.
+void cut_line_by_bytes(std::string_view line, bool open_before, bool objects, LineCut& cut);
 
 } // namespace morvex::script_cut

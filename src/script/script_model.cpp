@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "byte_scan.h"
 #include "line_cut.h"
 #include "script_format.h"
 
@@ -15,20 +16,22 @@ enum Stage : std::uint8_t { at_header, want_map, want_settings, in_objects, in_p
 
 constexpr int small_numbers = 32768; // 0..32767, the numbers the game can hold
 
-double number_in(std::string_view text) {
-    // Nearly every value of a level is a few plain digits.
-    if (!text.empty() && text.size() <= 15) {
-        long long value = 0;
-        bool digits = true;
-        for (const char c : text) {
-            if (c < '0' || c > '9') {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (c - '0');
-        }
-        if (digits) return static_cast<double>(value);
+// Plain digits, up to 15 (a double holds them exactly), read as the number
+// rule reads them: nearly every value of a level.
+bool plain_digits(std::string_view text, double& value) {
+    if (text.empty() || text.size() > 15) return false;
+    long long whole = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        whole = whole * 10 + (c - '0');
     }
+    value = static_cast<double>(whole);
+    return true;
+}
+
+double number_in(std::string_view text) {
+    double value;
+    if (plain_digits(text, value)) return value;
     return reads_as_number(text) ? plain_number(text) : std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -103,10 +106,16 @@ void read_keyword(ScriptLine& out, std::vector<Reference>& fields, std::string_v
 void read_number(ScriptLine& out, std::string_view text, const Words& words) {
     if (words.count == 0) return;
     const ByteSpan first = words.spans[0];
-    if (!reads_as_number(first.of(text))) return;
+    const std::string_view word = first.of(text);
+    double value;
+    if (plain_digits(word, value)) {
+        out.number = value;
+    } else {
+        if (!reads_as_number(word)) return;
+        out.number = number_in(word);
+    }
     out.has_number = true;
     out.number_span = first;
-    out.number = number_in(first.of(text));
 }
 
 // N [1] (x,y,z) KEYWORD values. A light reading keeps no references and
@@ -236,13 +245,6 @@ const KeywordRule* ScriptLine::rule() const {
     return keyword_rules(form == LineForm::object ? TablePart::objects : TablePart::program).first + rule_index;
 }
 
-std::optional<ObjectKind> ScriptLine::object_kind() const {
-    if (!kinds) return std::nullopt;
-    for (const ObjectKind kind : object_kinds)
-        if (kinds & (1u << kind_slot(kind))) return kind;
-    return std::nullopt;
-}
-
 std::uint32_t level_tag_mask(std::string_view text) {
     std::uint32_t mask = 0;
     for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
@@ -261,6 +263,8 @@ FileOutline FileOutline::read(const MissionDocument& doc) {
     for (int i = 1; i <= doc.line_count; ++i) {
         outline.open_before[static_cast<size_t>(i)] = open;
         const std::string_view line = doc.line(i);
+        // Most lines hold neither a tag nor a comment.
+        if (!open && !byte_scan::holds_either(line, '[', '{')) continue;
         if (line.find('[') != std::string_view::npos) {
             const CommentCut cut = cut_comments(line, open, scratch);
             if (const std::uint32_t mask = level_tag_mask(cut.text)) outline.tag_lines.emplace_back(i, mask);
@@ -366,6 +370,7 @@ void ScriptModel::walk_objects(const MissionDocument& doc, std::string_view tag,
     std::string scratch;
     for (int i = 1; i <= doc.line_count && !header; ++i) {
         const std::string_view line = doc.line(i);
+        if (!open && !byte_scan::holds_either(line, '[', '{')) continue;
         if (line.find('[') != std::string_view::npos) {
             const CommentCut cut = cut_comments(line, open, scratch);
             if (level_tag_mask(cut.text) & bit) header = i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -114,7 +115,11 @@ struct ScriptLine {
     // The keyword's rule; nothing when the table of the line's part does not hold it.
     const KeywordRule* rule() const;
     // The first of the five kinds (in the loader's order) the line names.
-    std::optional<ObjectKind> object_kind() const;
+    std::optional<ObjectKind> object_kind() const {
+        const auto slot = static_cast<std::size_t>(std::countr_zero(kinds));
+        if (slot >= object_kinds.size()) return std::nullopt;
+        return object_kinds[slot];
+    }
 };
 
 // A line whose reference names some line, and which of its fields does.
