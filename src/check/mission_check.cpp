@@ -10,6 +10,7 @@
 #include <span>
 #include <tuple>
 
+#include "number_holders.h"
 #include "numbering.h"
 #include "script_format.h"
 #include "script_model.h"
@@ -138,6 +139,12 @@ bool is_known_map(std::string_view name) {
     });
 }
 
+// The tables of the numbers' first lines for the objects and the statements,
+// used by one level after the other.
+struct HolderRoom {
+    check_detail::FirstLines objects, program;
+};
+
 // One level, checked as the reference model's reading hands its lines on
 // (ScriptModel::read_lines): each line is cut once, its own rules run on the
 // spot, and only what a later rule needs is kept (the lines' numbers and the
@@ -147,22 +154,11 @@ bool is_known_map(std::string_view name) {
 // order the rules run.
 class LevelCheck final : public LevelLines {
 public:
-    LevelCheck(const MissionDocument& doc, const FileOutline& outline, std::string_view tag)
-        : doc_(doc), outline_(outline), tag_(tag), own_bit_(level_tag_mask(tag_)) {}
+    LevelCheck(const MissionDocument& doc, const FileOutline& outline, std::string_view tag, HolderRoom& room)
+        : doc_(doc), outline_(outline), tag_(tag), own_bit_(level_tag_mask(tag_)), objects_(room.objects),
+          program_(room.program) {}
 
     std::vector<Finding> run() {
-        // Room for a number on every line up to the next tagged line, where the
-        // level ends at the latest: untouched room costs nothing, growing
-        // copies what was kept.
-        if (const auto first = outline_.first_line_of(own_bit_)) {
-            int until = doc_.line_count + 1;
-            for (const auto& [line, mask] : outline_.tag_lines)
-                if (line > *first && (mask & ~own_bit_)) {
-                    until = line;
-                    break;
-                }
-            for (Holders* part : {&objects_, &program_}) part->held.reserve(static_cast<size_t>(until - *first));
-        }
         bounds_ = ScriptModel::read_lines(doc_, outline_, tag_, *this);
         if (!bounds_.header) return {};
         const int header = bounds_.header;
@@ -250,67 +246,6 @@ private:
         std::uint8_t field;
     };
 
-    // The lines of one part holding each number, as the model indexes them.
-    struct Holders {
-        struct Held {
-            double number;
-            int line;
-            bool counts; // plain digits the game reads exactly: may be a duplicate
-        };
-        std::vector<Held> held;             // in file order
-        std::vector<int> start;             // small numbers 0..32767: order[start[n], start[n+1])
-        std::vector<std::uint32_t> order;   // into held
-        std::vector<std::pair<double, std::uint32_t>> others; // every other number, sorted
-        std::vector<double> repeated;       // numbers two lines or more hold, ascending
-
-        void clear() { held.clear(); }
-        static bool small(double n) { return n >= 0 && n < 32768 && n == std::floor(n); }
-
-        void index() {
-            size_t top = 0;
-            for (const Held& h : held)
-                if (small(h.number)) top = std::max(top, static_cast<size_t>(h.number) + 1);
-            start.assign(top + 1, 0);
-            for (const Held& h : held)
-                if (small(h.number) && ++start[static_cast<size_t>(h.number) + 1] == 2) repeated.push_back(h.number);
-            for (size_t n = 1; n < start.size(); ++n) start[n] += start[n - 1];
-            order.resize(static_cast<size_t>(start.back()));
-            std::vector<int> fill(start.begin(), start.end() - 1);
-            for (std::uint32_t j = 0; j < held.size(); ++j) {
-                const double n = held[j].number;
-                if (small(n)) order[static_cast<size_t>(fill[static_cast<size_t>(n)]++)] = j;
-                else others.emplace_back(n, j);
-            }
-            std::sort(others.begin(), others.end());
-            for (size_t k = 1; k < others.size(); ++k)
-                if (others[k].first == others[k - 1].first && (repeated.empty() || repeated.back() != others[k].first))
-                    repeated.push_back(others[k].first);
-            std::sort(repeated.begin(), repeated.end());
-        }
-
-        // The holders of `number`, in file order, handed to `each(held)`.
-        template <class Each>
-        void of(double number, Each&& each) const {
-            if (std::isnan(number) || start.empty()) return;
-            if (small(number)) {
-                const auto n = static_cast<size_t>(number);
-                if (n + 1 >= start.size()) return;
-                for (int k = start[n]; k < start[n + 1]; ++k) each(held[order[static_cast<size_t>(k)]]);
-                return;
-            }
-            const auto lower = std::lower_bound(others.begin(), others.end(), std::pair(number, std::uint32_t{0}));
-            for (auto at = lower; at != others.end() && at->first == number; ++at) each(held[at->second]);
-        }
-        // The first line holding `number`, or 0.
-        int first(double number) const {
-            int line = 0;
-            of(number, [&](const Held& h) {
-                if (!line) line = h.line;
-            });
-            return line;
-        }
-    };
-
     // A reference that names a line, kept until every number of the level is known.
     struct Named {
         Reference ref;
@@ -319,6 +254,7 @@ private:
         bool from_object; // the line naming it is an object line
     };
 
+    using Holders = check_detail::NumberHolders;
     Holders& holders(ScriptPart part) { return part == ScriptPart::objects ? objects_ : program_; }
 
     // The line's text outside comments.
@@ -366,40 +302,96 @@ private:
     }
 
     // An object line or a statement: its own rules now, its references kept.
+    // Most lines have nothing to report: the messages are made apart, only
+    // for a line that has something.
     void check_numbered(int i, const ScriptLine& l, std::span<const Reference> references) {
         const std::string_view text = text_of(i, l);
         const bool object = l.is_object();
+        // The line's number as a few plain digits (nearly every line), or -1.
+        const long digits = l.has_number ? short_digits_value(l.number_span.of(text)) : -1;
         if (l.has_number)
             holders(object ? ScriptPart::objects : ScriptPart::program)
-                .held.push_back({l.number, i, l.number <= largest_exact_number && all_digits(l.number_span.of(text))});
+                .hold(l.number, i,
+                      l.number <= largest_exact_number && (digits >= 0 || all_digits(l.number_span.of(text))));
         if (object) {
-            if (const auto kind = l.object_kind()) {
-                // Cut from the "(" on when nothing before it could count.
-                const auto from = l.plain_coordinates ? l.coordinates_span.begin : 0;
-                check_coordinates(i, text.substr(from), *kind);
-            }
-            const std::string_view number = number_of(l, text);
-            if (!all_digits(number) || plain_number(number) > highest_line_number)
-                add(i, Step::number, CheckCode::odd_number,
-                    "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
+            // Cut from the "(" on when nothing before it could count.
+            const auto from = l.plain_coordinates ? l.coordinates_span.begin : 0;
+            if (l.kinds && !plain_coordinates_on_map(text.substr(from)))
+                if (const auto kind = l.object_kind()) check_coordinates(i, text.substr(from), *kind);
+            // The usual case: the number the model cut starts the line, and is a few plain digits.
+            const ByteSpan n = l.number_span;
+            const bool at_start = l.has_number && n.begin == 0 && (n.end == text.size() || text[n.end] == ' ');
+            if (!(at_start && digits >= 0 && digits <= highest_line_number)) check_object_number(i, l, text);
         } else {
-            if (l.holds_tag && (level_tag_mask(text) & own_bit_))
-                add(i, Step::form, CheckCode::tag_repeated,
-                    "the line also holds the level's tag " + tag_ + ", whose header is line " + std::to_string(header_));
+            if (l.holds_tag) check_statement_tag(i, text);
             // Statements without a number are run in file order like the others.
-            if (l.has_number) {
-                const std::string_view number = l.number_span.of(text);
-                if (!all_digits(number) || l.number > highest_line_number)
-                    add(i, Step::number, CheckCode::odd_number,
-                        "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
-            }
+            if (l.has_number && (digits < 0 || l.number > highest_line_number)) check_statement_number(i, l, text);
         }
-        check_keyword(i, l, text);
         const KeywordRule* rule = l.rule();
+        if (!l.keyword_span.empty() &&
+            ((!rule && !l.keyword_in_other_table) ||
+             (rule && rule->count_known() && (l.value_count < rule->fewest || l.value_count > rule->most))))
+            check_keyword(i, l, rule, text);
         if (!rule) return;
         for (const Reference& ref : references)
             if (ref.names_line()) named_.push_back({ref, l.keyword_span, i, object});
-        check_missing_values(i, l, *rule, text);
+        if (l.field_count < std::min(rule->count_known() ? int{rule->fewest} : 0, most_fields))
+            check_missing_values(i, l, *rule, text);
+    }
+
+    // The value of one to nine plain digits; -1 for any other text.
+    static long short_digits_value(std::string_view text) {
+        if (text.empty() || text.size() > 9) return -1;
+        long value = 0;
+        for (const char c : text) {
+            if (c < '0' || c > '9') return -1;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+
+    // Whether `text` starts "(x,y,z)" with x, y and z plain digits and x and y
+    // from 0 to 255: the co-ordinates of nearly every object line, which
+    // check_coordinates finds nothing wrong with (x up to the first ",", y up
+    // to the next, z up to the first ")").
+    static bool plain_coordinates_on_map(std::string_view text) {
+        if (text.empty() || text.front() != '(') return false;
+        size_t at = 1;
+        long values[3] = {};
+        for (int axis = 0; axis < 3; ++axis) {
+            const size_t begin = at;
+            long value = 0;
+            while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - begin < 9)
+                value = value * 10 + (text[at++] - '0');
+            const char end = axis < 2 ? ',' : ')';
+            if (at == begin || at >= text.size() || text[at] != end) return false;
+            values[axis] = value;
+            ++at;
+        }
+        return values[0] <= 255 && values[1] <= 255;
+    }
+
+    // An object line's number: the text before the first space after the
+    // leading blanks, a whole number from 0 to 32767.
+    [[gnu::noinline]] void check_object_number(int i, const ScriptLine& l, std::string_view text) {
+        const std::string_view number = number_of(l, text);
+        if (!all_digits(number) || plain_number(number) > highest_line_number) odd_number(i, number);
+    }
+
+    [[gnu::noinline]] void check_statement_number(int i, const ScriptLine& l, std::string_view text) {
+        const std::string_view number = l.number_span.of(text);
+        if (!all_digits(number) || l.number > highest_line_number) odd_number(i, number);
+    }
+
+    void odd_number(int i, std::string_view number) {
+        add(i, Step::number, CheckCode::odd_number,
+            "the line's number " + quoted(number) + " is not a whole number from 0 to 32767");
+    }
+
+    [[gnu::noinline]] void check_statement_tag(int i, std::string_view text) {
+        if (level_tag_mask(text) & own_bit_)
+            add(i, Step::form, CheckCode::tag_repeated,
+                "the line also holds the level's tag " + tag_ + ", whose header is line " + std::to_string(header_));
     }
 
     // The text before the first space after the leading blanks: as a rule the
@@ -415,10 +407,9 @@ private:
         return text;
     }
 
-    void check_keyword(int i, const ScriptLine& l, std::string_view text) {
+    [[gnu::noinline]] void check_keyword(int i, const ScriptLine& l, const KeywordRule* rule, std::string_view text) {
         if (l.keyword_span.empty()) return;
         const std::string_view keyword = l.keyword_span.of(text);
-        const KeywordRule* rule = l.rule();
         if (!rule && !l.keyword_in_other_table) {
             add(i, Step::keyword, CheckCode::unknown_keyword,
                 quoted(keyword) + " is no keyword the game knows, so what its values mean is not known");
@@ -435,7 +426,8 @@ private:
     }
 
     // A value the table names as a reference that the line lacks.
-    void check_missing_values(int i, const ScriptLine& l, const KeywordRule& rule, std::string_view text) {
+    [[gnu::noinline]] void check_missing_values(int i, const ScriptLine& l, const KeywordRule& rule,
+                                                std::string_view text) {
         const int wanted = rule.count_known() ? rule.fewest : 0;
         for (int f = l.field_count; f < std::min(wanted, most_fields); ++f) {
             const FieldRule field_rule = rule.fields[static_cast<size_t>(f)];
@@ -493,7 +485,7 @@ private:
                     " value is missing, so it names no statement");
     }
 
-    void check_coordinates(int i, std::string_view line, ObjectKind kind) {
+    [[gnu::noinline]] void check_coordinates(int i, std::string_view line, ObjectKind kind) {
         static constexpr std::array<std::string_view, 3> axes = {"x", "y", "z"};
         const CoordinateTexts cut = coordinate_texts(line);
         const std::array<std::optional<std::string_view>, 3> texts = {cut.x, cut.y, cut.z};
@@ -539,7 +531,7 @@ private:
     // cannot say which line it means; a warning otherwise.
     void check_duplicates(ScriptPart part) {
         const Holders& h = holders(part);
-        const std::vector<double>& numbers = h.repeated;
+        const std::vector<double>& numbers = h.repeated();
         if (numbers.empty()) return;
         const bool objects = part == ScriptPart::objects;
         // Two lines share a number only when both are plain digits the game
@@ -609,8 +601,9 @@ private:
     std::vector<Keyed> found_;
 };
 
-std::vector<Finding> check_one(const MissionDocument& doc, const FileOutline& outline, std::string_view tag) {
-    return LevelCheck(doc, outline, tag).run();
+std::vector<Finding> check_one(const MissionDocument& doc, const FileOutline& outline, std::string_view tag,
+                               HolderRoom& room) {
+    return LevelCheck(doc, outline, tag, room).run();
 }
 
 // The "{" that no "}" closes, reported under the level whose header comes
@@ -640,8 +633,9 @@ std::string_view severity_name(Severity severity) { return severity == Severity:
 std::vector<Finding> check_mission(const MissionDocument& doc) {
     const FileOutline outline = FileOutline::read(doc);
     std::vector<Finding> all;
+    HolderRoom room;
     for (std::string_view tag : level_tags) {
-        auto level = check_one(doc, outline, tag);
+        auto level = check_one(doc, outline, tag, room);
         all.insert(all.end(), std::make_move_iterator(level.begin()), std::make_move_iterator(level.end()));
     }
     if (auto open = unclosed_comment(outline)) all.push_back(std::move(*open));
@@ -652,7 +646,8 @@ std::vector<Finding> check_mission(const MissionDocument& doc) {
 std::vector<Finding> check_level(const MissionDocument& doc, std::string_view tag) {
     if (!level_tag_index(tag)) return {};
     const FileOutline outline = FileOutline::read(doc);
-    auto found = check_one(doc, outline, tag);
+    HolderRoom room;
+    auto found = check_one(doc, outline, tag, room);
     if (auto open = unclosed_comment(outline); open && open->level == tag) found.push_back(std::move(*open));
     by_line(found);
     return found;

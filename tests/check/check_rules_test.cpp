@@ -235,6 +235,71 @@ TEST(CheckRulesTest, FindsTheLevelAsTheLoaderDoes) {
     EXPECT_EQ(describe(check_lines({"[1]", "a, 22, nyc.cmp, 0,", "1 1 1 1 1 1", "-1 end", "-1x"})), "");
 }
 
+// Which lines hold a number, and which of them count as its duplicates:
+// numbers past 32767, below 0 or with a fraction are held as well as the
+// usual ones; only plain digits count twice, but the first line holding a
+// number, counted or not, is the one a reference finds; and a header moved
+// by a later tag forgets the numbers held before it.
+TEST(CheckRulesTest, NumbersHeldByMoreThanOneLine) {
+    struct HeldCase {
+        const char* name;
+        Lines objects; // after the settings line, before the first marker
+        Lines program; // after the first marker
+        const char* findings;
+    };
+    const HeldCase cases[] = {
+        {"PastTheRange",
+         {"40000 (1,1,4) PLAYER 0 0", "40000 (2,2,4) PLAYER 0 0", "3 1 (0,0,0) CARTRIGGER 9 40000"},
+         {"9 DONOWT 0 0 0 0 0"},
+         "4 [1] [odd-number] the line's number \"40000\" is not a whole number from 0 to 32767\n"
+         "5 [1] [odd-number] the line's number \"40000\" is not a whole number from 0 to 32767\n"
+         "5 [1] [duplicate-number] object number 40000 is also on line 4, and line 6 refers to it: the reference may "
+         "mean line 4 and 5\n"},
+        {"FractionsNeverCountTwice",
+         {"7.5 (1,1,4) PLAYER 0 0", "7.5 (2,2,4) PLAYER 0 0", "3 1 (0,0,0) CARTRIGGER 9 7.5"},
+         {"9 DONOWT 0 0 0 0 0"},
+         "4 [1] [odd-number] the line's number \"7.5\" is not a whole number from 0 to 32767\n"
+         "5 [1] [odd-number] the line's number \"7.5\" is not a whole number from 0 to 32767\n"},
+        {"TheFirstHolderDoesNotCount",
+         {"7.0 (1,1,4) PLAYER 0 0", "7 (2,2,4) PLAYER 0 0", "07 (3,3,4) PLAYER 0 0", "8 (4,4,4) PLAYER 7 0"},
+         {"9 DONOWT 0 0 0 0 0"},
+         "4 [1] [odd-number] the line's number \"7.0\" is not a whole number from 0 to 32767\n"
+         "6 [1] [duplicate-number] object number 7 is also on line 5, and line 7 refers to it: the reference may mean "
+         "line 5 and 6\n"},
+        {"ThreeHoldersAndNegatives",
+         {"-4 (1,1,4) PLAYER 0 0", "5 (1,1,4) PLAYER 0 0", "-4 (1,1,4) PLAYER 0 0", "5 (1,1,4) PLAYER 0 0",
+          "5 (1,1,4) PLAYER -4 0"},
+         {"9 DONOWT 0 0 0 0 0"},
+         "4 [1] [odd-number] the line's number \"-4\" is not a whole number from 0 to 32767\n"
+         "6 [1] [odd-number] the line's number \"-4\" is not a whole number from 0 to 32767\n"
+         "7 [1] [duplicate-number] object number 5 is also on line 5 (no line refers to it)\n"
+         "8 [1] [duplicate-number] object number 5 is also on line 5 (no line refers to it)\n"},
+        {"StatementsPastTheRange",
+         {"1 (0,0,0) TRIGGER 50000 2"},
+         {"50000 DONOWT 0 0 0 0 0", "50000 DONOWT 0 0 0 0 0", "2.5 DONOWT 0 0 0 0 0", "3 DONOWT 0 2.5 0 0 0"},
+         "6 [1] [odd-number] the line's number \"50000\" is not a whole number from 0 to 32767\n"
+         "7 [1] [odd-number] the line's number \"50000\" is not a whole number from 0 to 32767\n"
+         "7 [1] [duplicate-number] statement number 50000 is also on line 6, and line 4 refers to it: the reference "
+         "may mean line 6 and 7\n"
+         "8 [1] [odd-number] the line's number \"2.5\" is not a whole number from 0 to 32767\n"},
+        {"AMovedHeaderForgetsTheNumbersBefore",
+         {"5 (1,1,4) PLAYER 0 0", "6 (1,1,4) PLAYER 0 0", "[1]", "x, 22, nyc.cmp, 0,", "1 1 1 1 1 1",
+          "5 (1,1,4) PLAYER 6 0"},
+         {"9 DONOWT 0 0 0 0 0"},
+         "6 [1] [tag-repeated] the line also holds the level's tag [1], first on line 1: the editor takes this later "
+         "line as the level's header\n"
+         "9 [1] [missing-object] PLAYER's first value 6 names no object line of the level\n"},
+    };
+    for (const HeldCase& c : cases) {
+        Lines lines = {"[1]", "a, 22, nyc.cmp, 0,", "1 1 1 1 1 1"};
+        lines.insert(lines.end(), c.objects.begin(), c.objects.end());
+        lines.push_back("-1");
+        lines.insert(lines.end(), c.program.begin(), c.program.end());
+        lines.push_back("-1");
+        EXPECT_EQ(describe(check_lines(lines)), c.findings) << c.name;
+    }
+}
+
 TEST(CheckRulesTest, ObjectKindsAreTheLoadersOwn) {
     // An object off the map is reported under the kind the loader gives its
     // line: the first keyword in the loader's order that stands with one space

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+// The lines of one part of a level (its objects or its statements) holding
+// each number, gathered as the checker reads the level's lines and asked
+// about once every line is in. Nearly every number of a level is a whole
+// number from 0 to 32767 held by one line: those go into a table of the
+// first line holding each, from zeroed pages, so that a level touches only
+// the pages of the numbers it holds. A later line holding the same number,
+// and every other number (negative, fractional, past 32767), are kept apart
+// in file order.
+namespace morvex::check_detail {
+
+// Room for the first line holding each number 0..32767, shared by the
+// levels of a check one after the other: each hands it back zeroed.
+class FirstLines {
+public:
+    static constexpr std::size_t size = 32768;
+
+    FirstLines() = default;
+    FirstLines(const FirstLines&) = delete;
+    FirstLines& operator=(const FirstLines&) = delete;
+    ~FirstLines() { std::free(words_); }
+
+    // [n]: twice the first line holding n, plus 1 when that line's number
+    // counts for duplicates; 0 when no line holds n.
+    std::uint32_t* words() {
+        if (!words_) {
+            words_ = static_cast<std::uint32_t*>(std::calloc(size, sizeof *words_));
+            if (!words_) throw std::bad_alloc();
+        }
+        return words_;
+    }
+    const std::uint32_t* words_if_any() const { return words_; }
+
+private:
+    std::uint32_t* words_ = nullptr;
+};
+
+class NumberHolders {
+public:
+    struct Held {
+        double number;
+        int line;
+        bool counts; // plain digits the game reads exactly: may be a duplicate
+    };
+
+    explicit NumberHolders(FirstLines& room) : room_(room) {}
+    NumberHolders(const NumberHolders&) = delete;
+    NumberHolders& operator=(const NumberHolders&) = delete;
+    ~NumberHolders() { clear(); }
+
+    static bool small(double n) { return n >= 0 && n < 32768 && n == std::floor(n); }
+
+    // Lines come in file order.
+    void hold(double number, int line, bool counts) {
+        if (small(number)) {
+            const auto n = static_cast<std::size_t>(number);
+            std::uint32_t* first = room_.words();
+            if (first[n]) {
+                later_.push_back({number, line, counts});
+                return;
+            }
+            first[n] = static_cast<std::uint32_t>(line) << 1 | (counts ? 1u : 0u);
+            low_ = std::min(low_, n);
+            high_ = std::max(high_, n + 1);
+            return;
+        }
+        // A number that is no number is held by nothing it could be asked for.
+        if (!std::isnan(number)) others_.push_back({number, line, counts});
+    }
+
+    // Once every line is in: sorts what was kept apart and finds the numbers
+    // that two lines or more hold.
+    void index() {
+        std::stable_sort(later_.begin(), later_.end(), [](const Held& a, const Held& b) { return a.number < b.number; });
+        std::sort(others_.begin(), others_.end(),
+                  [](const Held& a, const Held& b) { return a.number < b.number || (a.number == b.number && a.line < b.line); });
+        repeated_.clear();
+        for (size_t k = 0; k < later_.size(); ++k)
+            if (k == 0 || later_[k].number != later_[k - 1].number) repeated_.push_back(later_[k].number);
+        for (size_t k = 1; k < others_.size(); ++k)
+            if (others_[k].number == others_[k - 1].number && (k == 1 || others_[k - 2].number != others_[k].number))
+                repeated_.push_back(others_[k].number);
+        std::sort(repeated_.begin(), repeated_.end());
+    }
+
+    // The numbers two lines or more hold, ascending (after index()).
+    const std::vector<double>& repeated() const { return repeated_; }
+
+    // The first line holding `number`, or 0.
+    int first(double number) const {
+        if (small(number)) {
+            const std::uint32_t* words = room_.words_if_any();
+            return words ? static_cast<int>(words[static_cast<std::size_t>(number)] >> 1) : 0;
+        }
+        if (std::isnan(number)) return 0;
+        const auto at = lower_bound(others_, number);
+        return at != others_.end() && at->number == number ? at->line : 0;
+    }
+
+    // The holders of `number`, in file order, handed to `each(held)` (after index()).
+    template <class Each>
+    void of(double number, Each&& each) const {
+        if (std::isnan(number)) return;
+        if (!small(number)) {
+            for (auto at = lower_bound(others_, number); at != others_.end() && at->number == number; ++at) each(*at);
+            return;
+        }
+        const std::uint32_t* words = room_.words_if_any();
+        const std::uint32_t word = words ? words[static_cast<std::size_t>(number)] : 0;
+        if (!word) return;
+        each(Held{number, static_cast<int>(word >> 1), (word & 1) != 0});
+        for (auto at = lower_bound(later_, number); at != later_.end() && at->number == number; ++at) each(*at);
+    }
+
+    // Forgets every line, the table's words handed back zeroed.
+    void clear() {
+        if (high_ > low_) std::memset(room_.words() + low_, 0, (high_ - low_) * sizeof(std::uint32_t));
+        low_ = FirstLines::size;
+        high_ = 0;
+        later_.clear();
+        others_.clear();
+        repeated_.clear();
+    }
+
+private:
+    static std::vector<Held>::const_iterator lower_bound(const std::vector<Held>& held, double number) {
+        return std::lower_bound(held.begin(), held.end(), number,
+                                [](const Held& h, double n) { return h.number < n; });
+    }
+
+    FirstLines& room_;
+    std::size_t low_ = FirstLines::size, high_ = 0; // the words set: [low_, high_)
+    std::vector<Held> later_;    // small numbers held again; by number, then file order, after index()
+    std::vector<Held> others_;   // every other number; by number, then line, after index()
+    std::vector<double> repeated_;
+};
+
+} // namespace morvex::check_detail
