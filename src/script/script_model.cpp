@@ -264,15 +264,54 @@ std::uint32_t level_tag_mask(std::string_view text) {
     return mask;
 }
 
+namespace {
+
+// The last line of the run of lines from `first` on whose texts follow one
+// another in memory (at most two bytes, a line end, between one and the
+// next: the lines of the file as read, or texts added one after the other),
+// up to `most` bytes; `bytes` is set to all of them, the bytes between too.
+int run_from(const MissionDocument& doc, int first, std::size_t most, std::string_view& bytes) {
+    const std::string_view start = doc.line(first);
+    const auto begin = reinterpret_cast<std::uintptr_t>(start.data());
+    std::uintptr_t end = begin + start.size();
+    int last = first;
+    while (last < doc.line_count) {
+        const std::string_view next = doc.line(last + 1);
+        const auto at = reinterpret_cast<std::uintptr_t>(next.data());
+        if (at < end || at - end > 2 || at + next.size() - begin > most) break;
+        end = at + next.size();
+        ++last;
+    }
+    bytes = std::string_view(start.data(), static_cast<std::size_t>(end - begin));
+    return last;
+}
+
+// Bytes of a run looked at in one search: lines holding a "[" or a "{" are
+// few, and those of a run holding one are looked at again one by one.
+constexpr std::size_t run_bytes = 2048;
+
+} // namespace
+
 FileOutline FileOutline::read(const MissionDocument& doc) {
     FileOutline outline;
     outline.open_before.assign(static_cast<size_t>(doc.line_count) + 2, 0);
     std::string scratch;
     bool open = false;
+    int marked_until = 0; // the lines up to here are looked at one by one
     for (int i = 1; i <= doc.line_count; ++i) {
         outline.open_before[static_cast<size_t>(i)] = open;
+        // Most lines hold neither a tag nor a comment: a run of them is
+        // passed over in one search of its bytes.
+        if (!open && i > marked_until) {
+            std::string_view bytes;
+            const int last = run_from(doc, i, run_bytes, bytes);
+            if (!byte_scan::holds_either(bytes, '[', '{')) {
+                i = last; // open_before stays 0 for them
+                continue;
+            }
+            marked_until = last;
+        }
         const std::string_view line = doc.line(i);
-        // Most lines hold neither a tag nor a comment.
         if (!open && !byte_scan::holds_either(line, '[', '{')) continue;
         if (line.find('[') != std::string_view::npos) {
             const CommentCut cut = cut_comments(line, open, scratch);

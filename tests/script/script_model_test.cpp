@@ -309,5 +309,42 @@ TEST(ScriptModel, UpdateAfterEachEditMatchesAFreshBuild) {
     }
 }
 
+// The outline passes over runs of lines whose texts follow one another in
+// memory in one search. After edits the bytes between two such lines can be
+// those of a line removed or replaced (a tag, a "{"), and an added line lies
+// elsewhere: the outline of the edited file read as it was is the outline
+// of the same lines read afresh.
+TEST(ScriptModel, OutlineAfterEditsMatchesAFreshRead) {
+    const std::vector<std::string> pieces = {"5 (1,1,4) PARKED 1 0", "[1]", "[2]", "{", "}", "{ a }", "-1", "",
+                                             "30 DESTROY 5 31 -1 0 0 {", "x [3] y"};
+    std::mt19937 random(135);
+    for (int round = 0; round < 30; ++round) {
+        std::string bytes;
+        const int count = 40 + static_cast<int>(random() % 400);
+        for (int i = 0; i < count; ++i)
+            bytes += (random() % 8 == 0 ? pieces[random() % pieces.size()] : pieces[0]) + "\r\n";
+        MissionDocument doc;
+        ASSERT_TRUE(read_mission_bytes(doc, bytes).ok());
+        ObjectTables tables;
+        for (int step = 0; step < 20; ++step) {
+            const int at = 1 + static_cast<int>(random() % static_cast<unsigned>(doc.line_count));
+            const std::string text = pieces[random() % pieces.size()];
+            const int kind = static_cast<int>(random() % 3);
+            if (kind == 0) {
+                insert_line_at(doc, tables, at, text);
+            } else if (kind == 1 && doc.line_count > 1) {
+                ASSERT_TRUE(remove_line_at(doc, tables, at));
+            } else {
+                replace_line(doc, at, text);
+            }
+            Lines lines;
+            for (int i = 1; i <= doc.line_count; ++i) lines.emplace_back(doc.line(i));
+            const FileOutline edited = FileOutline::read(doc), fresh = FileOutline::read(document_of(lines));
+            ASSERT_EQ(edited.tag_lines, fresh.tag_lines) << "round " << round << " step " << step;
+            ASSERT_EQ(edited.open_before, fresh.open_before) << "round " << round << " step " << step;
+        }
+    }
+}
+
 } // namespace
 } // namespace morvex
