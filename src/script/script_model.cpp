@@ -152,6 +152,11 @@ void read_statement(ScriptLine& out, std::vector<Reference>& fields, std::string
 
 enum class Outcome { line, ends_before, restart };
 
+// A record before the reading writes into it, copied from memory: a record
+// built in place on the stack and copied out made the processor wait for the
+// stores it had just made.
+constexpr ScriptLine blank_record{};
+
 struct Reader {
     std::uint32_t own_tag;
     std::vector<Reference>& fields;
@@ -163,17 +168,21 @@ struct Reader {
     // a comment is open as it starts; both move on past it. The line's
     // references go to the end of `fields`.
     Outcome read(std::string_view line, bool first, std::uint8_t& stage, bool& open, ScriptLine& out) {
-        out = ScriptLine{};
-        out.stage_before = stage;
-        out.comment_open_before = open;
         script_cut::cut_line(line, open, stage == in_objects, cut);
-        out.has_comment = cut.has_comment;
-        out.comment_open_after = cut.open_after;
-        out.has_line_feed = cut.has_line_feed;
         std::uint32_t tags = 0;
         if (cut.has_bracket)
             tags = level_tag_mask(cut.has_comment ? cut_comments(line, open, scratch).text : line);
+        out = blank_record;
+        out.stage_before = stage;
+        // Every flag at once, so that they go out in one store.
+        out.has_comment = cut.has_comment;
+        out.comment_open_before = open;
+        out.comment_open_after = cut.open_after;
         out.holds_tag = tags != 0;
+        out.has_number = false;
+        out.keyword_in_other_table = false;
+        out.has_line_feed = cut.has_line_feed;
+        out.plain_coordinates = false;
         // The text outside comments starts with "-1" only where the line does
         // and no comment is open before it.
         const bool marker = !first && !open && is_end_marker(line);
@@ -283,8 +292,46 @@ std::optional<int> FileOutline::first_line_of(std::uint32_t bit) const {
     return std::nullopt;
 }
 
+namespace {
+
+// The level's header: the first line holding its tag outside comments, and
+// whether a comment is open as it starts. Read from the file's first line on
+// only as far as the header.
+struct HeaderLine {
+    int line;
+    bool open_before;
+};
+
+std::optional<HeaderLine> find_header(const MissionDocument& doc, std::uint32_t bit) {
+    bool open = false;
+    std::string scratch;
+    for (int i = 1; i <= doc.line_count; ++i) {
+        const std::string_view line = doc.line(i);
+        // Most lines hold neither a tag nor a comment.
+        if (!open && !byte_scan::holds_either(line, '[', '{')) continue;
+        if (line.find('[') != std::string_view::npos) {
+            const CommentCut cut = cut_comments(line, open, scratch);
+            if (level_tag_mask(cut.text) & bit) return HeaderLine{i, open};
+            open = cut.open_after;
+        } else if (open || line.find('{') != std::string_view::npos) {
+            open = comment_open_after(line, open);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 ScriptModel ScriptModel::build(const MissionDocument& doc, std::string_view tag) {
-    return build(doc, FileOutline::read(doc), tag);
+    // No outline of the whole file: the header is found by reading up to it,
+    // and the level's reading ends where the level does.
+    ScriptModel model;
+    model.tag_ = std::string(tag);
+    model.tag_bit_ = tag_bit(tag);
+    if (!model.tag_bit_) return model;
+    if (const auto header = find_header(doc, model.tag_bit_))
+        model.read_level(doc, header->line, header->open_before, doc.line_count + 1 - header->line);
+    return model;
 }
 
 ScriptModel ScriptModel::build(const MissionDocument& doc, const FileOutline& outline, std::string_view tag) {
@@ -363,29 +410,16 @@ void ScriptModel::walk_objects(const MissionDocument& doc, std::string_view tag,
                                const std::function<void(int, const ScriptLine&)>& visit,
                                const std::function<void()>& restart) {
     const std::uint32_t bit = tag_bit(tag);
-    if (!bit) return;
-    // The header: the first line holding the tag outside comments.
-    std::optional<int> header;
-    bool open = false;
-    std::string scratch;
-    for (int i = 1; i <= doc.line_count && !header; ++i) {
-        const std::string_view line = doc.line(i);
-        if (!open && !byte_scan::holds_either(line, '[', '{')) continue;
-        if (line.find('[') != std::string_view::npos) {
-            const CommentCut cut = cut_comments(line, open, scratch);
-            if (level_tag_mask(cut.text) & bit) header = i;
-            else open = cut.open_after;
-        } else if (open || line.find('{') != std::string_view::npos) {
-            open = comment_open_after(line, open);
-        }
-    }
-    if (!header) return;
+    const auto first = bit ? find_header(doc, bit) : std::nullopt;
+    if (!first) return;
+    int header = first->line;
+    bool open = first->open_before;
     std::vector<Reference> fields;
     Reader reader{bit, fields, {}, {}, true};
     std::uint8_t stage = at_header;
     ScriptLine line;
-    for (int i = *header; i <= doc.line_count; ++i) {
-        const Outcome outcome = reader.read(doc.line(i), i == *header, stage, open, line);
+    for (int i = header; i <= doc.line_count; ++i) {
+        const Outcome outcome = reader.read(doc.line(i), i == header, stage, open, line);
         if (outcome == Outcome::ends_before) return;
         if (outcome == Outcome::restart) {
             restart();
