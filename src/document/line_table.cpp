@@ -42,12 +42,7 @@ void ByteStore::reserve_exactly(std::size_t n) {
     capacity_ = n;
 }
 
-char* ByteStore::extend(std::size_t n) {
-    if (size_ + n > capacity_) reserve_exactly(std::max(size_ + n, 2 * capacity_));
-    char* at = bytes_.get() + size_;
-    size_ += n;
-    return at;
-}
+void ByteStore::grow(std::size_t n) { reserve_exactly(std::max(n, 2 * capacity_)); }
 
 void ByteStore::append(std::string_view text) {
     if (text.empty()) return;

@@ -35,13 +35,20 @@ public:
     void reserve(std::size_t n);
     void append(std::string_view text);
     // `n` more bytes at the end, their values unset: the caller writes them.
-    char* extend(std::size_t n);
+    char* extend(std::size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        char* at = bytes_.get() + size_;
+        size_ += n;
+        return at;
+    }
     void shrink(std::size_t n) { size_ = n < size_ ? n : size_; }
     void shrink_to_fit() { reserve_exactly(size_); }
     std::shared_ptr<const char[]> share() const { return bytes_; }
 
 private:
     void reserve_exactly(std::size_t n);
+    // Room for at least `n` bytes, at least twice the room there is.
+    void grow(std::size_t n);
     std::shared_ptr<char[]> bytes_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

@@ -60,7 +60,10 @@ char* write_number(char* out, std::uint32_t number) {
         return static_cast<std::uint64_t>(two);
     };
     const std::uint32_t hundreds = number / 100, ten_thousands = hundreds / 100;
-    const size_t digits = number >= 10000 ? 5 : number >= 1000 ? 4 : number >= 100 ? 3 : number >= 10 ? 2 : 1;
+    // Counted without branches: the numbers of a line vary in length, and a
+    // wrong guess costs more than the sum.
+    const size_t digits = 1 + static_cast<size_t>(number >= 10) + static_cast<size_t>(number >= 100) +
+                          static_cast<size_t>(number >= 1000) + static_cast<size_t>(number >= 10000);
     // Bytes 0..4: the five digits with leading zeros, the leading ones then shifted out.
     const std::uint64_t word = static_cast<std::uint64_t>('0' + ten_thousands % 10) |
                                pair(hundreds - 100 * ten_thousands) << 8 | pair(number - 100 * hundreds) << 24;
@@ -140,6 +143,9 @@ struct Edit {
 constexpr size_t most_edits = 6;
 // The most bytes a line grows by: each edit writes at most five digits over one.
 constexpr size_t most_growth = 4 * most_edits;
+// A line's pieces between numbers are copied this many bytes at a time where
+// the line holds that many from the piece's start.
+constexpr size_t piece = 16;
 
 // What a field holding a small number of a part leads to: the new number of
 // the one line holding it (its own number when that line keeps it), or one
@@ -163,6 +169,7 @@ struct Planner {
     // from one look here; the others ask the model.
     std::vector<std::int32_t> named[2];
     Part parts[2];
+    bool active[2] = {false, false}; // the part is renumbered and has lines in the range
     std::vector<std::string> odd[2], past[2];
     size_t text_bytes = 0; // of the lines renumbered, with room for longer numbers: the room to keep
 
@@ -184,8 +191,9 @@ struct Planner {
             parts[space].lines.reserve(count);
             named[space].assign(static_cast<size_t>(small_numbers), held_by_none);
         }
+        const ScriptLine* const lines = &model.line(first);
         for (int i = first; i <= model.last_line(); ++i) {
-            const ScriptLine& line = model.line(i);
+            const ScriptLine& line = lines[i - first];
             const auto space = space_of(line);
             if (!space || !parts[*space].on) continue;
             Part& part = parts[*space];
@@ -325,22 +333,37 @@ struct Planner {
         return now;
     }
 
-    // The fields of line i that name renumbered lines, or why they cannot follow.
+    // A field naming line `number` of `space`: its new number, looked up in
+    // the part's table where one line holds the number (nearly every field),
+    // else worked out from the lines it leads to. Nothing when it stays.
+    std::optional<long long> follow(int i, const ScriptLine& line, const Reference& ref, int space,
+                                    Troubles& troubles) {
+        const double n = ref.number;
+        if (n >= 0 && n < static_cast<double>(small_numbers)) {
+            const auto k = static_cast<std::int32_t>(n);
+            if (static_cast<double>(k) != n) return std::nullopt;
+            const std::int32_t leads = named[space][static_cast<size_t>(k)];
+            if (leads >= 0 && !ref.computed) return leads;
+        }
+        const auto number = whole(n);
+        if (!number) return std::nullopt;
+        if (ref.computed) check_run(i, line, ref, *number, troubles.broken);
+        return lead(i, line, ref, parts[space], named[space], *number, troubles);
+    }
+
+    // The fields of line i that name renumbered lines, or why they cannot
+    // follow, added to `edits` after the line's own number.
     void read_fields(int i, const ScriptLine& line, std::string_view text, Edits& edits, Troubles& troubles) {
         for (const Reference& ref : model.references(line)) {
             if (ref.names == Names::unknown) {
                 if (const auto number = whole(ref.number)) read_unknown(i, line, ref, *number);
                 continue;
             }
-            if ((ref.names != Names::object && ref.names != Names::statement) || !ref.names_line()) continue;
+            if (ref.link != Link::line || (ref.names != Names::object && ref.names != Names::statement)) continue;
             const int space = ref.names == Names::object ? objects_space : statements_space;
-            const Part& part = parts[space];
-            if (!part.on || part.lines.empty()) continue;
-            const auto number = whole(ref.number);
-            if (!number) continue;
-            if (ref.computed) check_run(i, line, ref, *number, troubles.broken);
-            const auto now = lead(i, line, ref, part, named[space], *number, troubles);
-            if (!now || *now == *number) continue;
+            if (!active[space]) continue;
+            const auto now = follow(i, line, ref, space, troubles);
+            if (!now || static_cast<double>(*now) == ref.number) continue;
             // The game reads a number from a field such as "115M" too; writing
             // the new number over such a field would change more than the number.
             if (!plain_digits(ref.span.of(text))) {
@@ -355,29 +378,28 @@ struct Planner {
 
     // Line i's new text, written after the first `used` bytes of the plan's
     // text; returns the bytes used after it.
-    size_t rewrite(int i, const ScriptLine& line, std::string_view old, Edits& edits, size_t used) {
-        const bool renumbered_here = line.has_number && new_number(i) >= 0 && whole(line.number) != new_number(i);
-        if (edits.count == 0 && !renumbered_here) return used;
-        if (renumbered_here) {
-            // The number stands before every field.
-            std::move_backward(edits.at.begin(), edits.at.begin() + edits.count, edits.at.begin() + edits.count + 1);
-            edits.at[0] = {line.number_span.begin, line.number_span.end, static_cast<std::uint32_t>(new_number(i))};
-            ++edits.count;
-        }
+    size_t rewrite(int i, std::string_view old, Edits& edits, size_t used) {
         // In the order of the bytes (the fields come in that order as a rule).
         for (size_t k = 1; k < edits.count; ++k)
             for (size_t j = k; j > 0 && edits.at[j].begin < edits.at[j - 1].begin; --j) std::swap(edits.at[j], edits.at[j - 1]);
         const auto end = edits.at.begin() + edits.count;
-        char* const start = plan.text.extend(old.size() + most_growth + 8);
+        char* const start = plan.text.extend(old.size() + most_growth + piece);
         char* out = start;
         size_t at = 0;
+        // A short piece with a piece's worth of the line from its start is
+        // copied as one piece whatever its length (the bytes past it are
+        // written over next); the others as they are.
+        const auto copy = [&](size_t n) {
+            if (n <= piece && at + piece <= old.size()) std::memcpy(out, old.data() + at, piece);
+            else copy_bytes(out, old.data() + at, n);
+            out += n;
+        };
         for (auto e = edits.at.begin(); e != end; ++e) {
-            copy_bytes(out, old.data() + at, e->begin - at);
-            out = write_number(out + (e->begin - at), e->number);
+            copy(e->begin - at);
+            out = write_number(out, e->number);
             at = e->end;
         }
-        copy_bytes(out, old.data() + at, old.size() - at);
-        out += old.size() - at;
+        copy(old.size() - at);
         const auto length = static_cast<size_t>(out - start);
         plan.text.shrink(used + length);
         plan.rewrites.push_back({i, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length)});
@@ -386,16 +408,26 @@ struct Planner {
 
     void rewrite_lines() {
         Troubles troubles;
+        for (int space : {objects_space, statements_space})
+            active[space] = parts[space].on && !parts[space].lines.empty();
         plan.rewrites.reserve(static_cast<size_t>(plan.lines_renumbered));
-        plan.text.reserve(text_bytes + most_growth + 8);
+        plan.text.reserve(text_bytes + most_growth + piece);
         size_t used = 0;
-        for (int i = first; i <= model.last_line(); ++i) {
-            const ScriptLine& line = model.line(i);
+        // The level's records lie one after another from its header on.
+        const ScriptLine* const lines = &model.line(first);
+        const int count = model.last_line() - first + 1;
+        for (int k = 0; k < count; ++k) {
+            const ScriptLine& line = lines[k];
             if (!line.is_object() && !line.is_statement()) continue;
+            const int i = first + k;
             const std::string_view text = doc.line(i);
             Edits edits;
+            // A renumbered line's number is plain digits; it stands before every field.
+            const std::int32_t own = renumbered[static_cast<size_t>(k)];
+            if (own >= 0 && static_cast<double>(own) != line.number)
+                edits.add({line.number_span.begin, line.number_span.end, static_cast<std::uint32_t>(own)});
             read_fields(i, line, text, edits, troubles);
-            used = rewrite(i, line, text, edits, used);
+            if (edits.count > 0) used = rewrite(i, text, edits, used);
         }
         add_counted(plan.refusals, troubles.broken, "Lines that name a run of consecutive numbers would lose the run");
         add_counted(plan.refusals, troubles.filled, "Fields that name no line would come to name one");

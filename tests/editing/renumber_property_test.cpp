@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "change_record.h"
+#include "level.h"
 #include "mission_document.h"
 #include "random_level.h"
 #include "renumber.h"
@@ -49,13 +51,31 @@ TEST_P(RenumberProperty, KeepsTheMeaningOfGeneratedLevels) {
         const RenumberRequest request = random_request(rng, doc.line_count);
         auto plan = plan_renumber(doc, "[1]", request);
         ASSERT_TRUE(plan) << "seed " << seed;
-        if (!apply_renumber(doc, std::move(*plan))) {
-            EXPECT_TRUE(plan->rewrites.empty()) << "seed " << seed;
-            continue;
+        const bool refused = plan->refused();
+        ChangeRecord record;
+        {
+            ChangeRecording recording(doc);
+            const bool done = apply_renumber(doc, std::move(*plan));
+            record = recording.finish();
+            if (!done) {
+                EXPECT_TRUE(refused && plan->rewrites.empty()) << "seed " << seed;
+                continue;
+            }
         }
         ++applied;
         changed += plan->lines_changed > 0;
         EXPECT_THAT(test::meaning_changes(before, doc, "[1]"), testing::IsEmpty()) << "seed " << seed;
+        // Undo gives the lines back byte for byte, and Redo the renumbered
+        // ones, whether or not the store is rebuilt between the two (the
+        // record keeps its texts where the store held them).
+        const MissionDocument renumbered = doc;
+        LevelState level;
+        record.undo(doc, level);
+        EXPECT_TRUE(doc.mission_lines.get() == before.mission_lines.get()) << "seed " << seed;
+        if (seed % 2) for (int k = 0; k < 40; ++k) replace_line(doc, doc.line_count, std::string(4000, 'x'));
+        if (seed % 2) replace_line(doc, doc.line_count, before.line(before.line_count));
+        record.redo(doc, level);
+        EXPECT_TRUE(doc.mission_lines.get() == renumbered.mission_lines.get()) << "seed " << seed;
         // The same renumbering again finds nothing left to do (or refuses).
         const auto again = plan_renumber(doc, "[1]", request);
         ASSERT_TRUE(again);
