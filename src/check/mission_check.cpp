@@ -350,23 +350,27 @@ private:
         return value;
     }
 
-    // Whether `text` starts "(x,y,z)" with x, y and z plain digits and x and y
-    // from 0 to 255: the co-ordinates of nearly every object line, which
-    // check_coordinates finds nothing wrong with (x up to the first ",", y up
-    // to the next, z up to the first ")").
+    // Whether `text` starts "(x,y,z)" with x, y and z one to three plain
+    // digits and x and y from 0 to 255: the co-ordinates of nearly every
+    // object line, which check_coordinates finds nothing wrong with (x up to
+    // the first ",", y up to the next, z up to the first ")").
     static bool plain_coordinates_on_map(std::string_view text) {
-        if (text.empty() || text.front() != '(') return false;
-        size_t at = 1;
-        long values[3] = {};
+        if (text.size() < 7 || text.front() != '(') return false;
+        const char* at = text.data() + 1;
+        const char* const end = text.data() + text.size();
+        int values[3];
         for (int axis = 0; axis < 3; ++axis) {
-            const size_t begin = at;
-            long value = 0;
-            while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - begin < 9)
-                value = value * 10 + (text[at++] - '0');
-            const char end = axis < 2 ? ',' : ')';
-            if (at == begin || at >= text.size() || text[at] != end) return false;
+            const char* const limit = end - at > 3 ? at + 3 : end;
+            const char* digit = at;
+            int value = 0;
+            for (; digit < limit; ++digit) {
+                const unsigned d = static_cast<unsigned char>(*digit) - unsigned{'0'};
+                if (d > 9) break;
+                value = value * 10 + static_cast<int>(d);
+            }
+            if (digit == at || digit == end || *digit != (axis < 2 ? ',' : ')')) return false;
             values[axis] = value;
-            ++at;
+            at = digit + 1;
         }
         return values[0] <= 255 && values[1] <= 255;
     }

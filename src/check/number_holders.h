@@ -57,7 +57,8 @@ public:
     NumberHolders& operator=(const NumberHolders&) = delete;
     ~NumberHolders() { clear(); }
 
-    static bool small(double n) { return n >= 0 && n < 32768 && n == std::floor(n); }
+    // A whole number from 0 to 32767 (the cast is exact in that range).
+    static bool small(double n) { return n >= 0 && n < 32768 && static_cast<double>(static_cast<int>(n)) == n; }
 
     // Lines come in file order.
     void hold(double number, int line, bool counts) {

@@ -63,11 +63,23 @@ void print_object_row(std::string_view keyword, int index, int line, int x, int 
     end_object_row(row);
 }
 
+// A co-ordinate as write_number writes it; a whole block from 0 to 999
+// (nearly every object's) digit by digit.
+char* write_block(char* out, double value) {
+    if (!(value >= 0 && value < 1000)) return write_number(out, value);
+    const int whole = static_cast<int>(value);
+    if (static_cast<double>(whole) != value) return write_number(out, value);
+    if (whole >= 100) *out++ = static_cast<char>('0' + whole / 100);
+    if (whole >= 10) *out++ = static_cast<char>('0' + whole / 10 % 10);
+    *out++ = static_cast<char>('0' + whole % 10);
+    return out;
+}
+
 void print_object_row(std::string_view keyword, int index, int line, double x, double y) {
     Row row = start_object_row(keyword, index, line, 2 * (number_text_room + 1) + 1);
     for (const double n : {x, y}) {
         *row.end++ = ' ';
-        row.end = write_number(row.end, n);
+        row.end = write_block(row.end, n);
     }
     end_object_row(row);
 }

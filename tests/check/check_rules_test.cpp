@@ -197,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                  CheckCode::off_map, 5, "x 256"},
         RuleCase{"OffMapY", with_line(7, "4 (5,-1,4) PLAYER 0 256"), with_line(7, "4 (5,0,4) PLAYER 0 256"),
                  CheckCode::off_map, 7, "y -1"},
+        RuleCase{"OffMapYPastTheEdge", with_line(7, "4 (5,256,4) PLAYER 0 256"), with_line(7, "4 (5,255,4) PLAYER 0 256"),
+                 CheckCode::off_map, 7, "y 256"},
         RuleCase{"TagRepeatedInObjects", [] {
                      Lines lines = clean_level();
                      lines.insert(lines.begin() + 3, "[1]");
