@@ -24,8 +24,16 @@ public:
     ByteStore() = default;
     ByteStore(const ByteStore& other);
     ByteStore& operator=(const ByteStore& other);
-    ByteStore(ByteStore&&) noexcept = default;
-    ByteStore& operator=(ByteStore&&) noexcept = default;
+    // A store moved from is empty, not a size over no bytes.
+    ByteStore(ByteStore&& other) noexcept
+        : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    ByteStore& operator=(ByteStore&& other) noexcept {
+        bytes_ = std::move(other.bytes_);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        return *this;
+    }
     const char* data() const { return bytes_.get(); }
     char* data() { return bytes_.get(); }
     std::size_t size() const { return size_; }

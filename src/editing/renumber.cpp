@@ -99,6 +99,9 @@ bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan) {
 bool apply_renumber(MissionDocument& doc, RenumberPlan&& plan) {
     if (plan.refused()) return false;
     replace_lines(doc, std::move(plan.rewrites), std::move(plan.text));
+    // The document took what it could of them; what is left is no plan's.
+    plan.rewrites.clear();
+    plan.text = ByteStore();
     return true;
 }
 

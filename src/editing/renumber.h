@@ -100,7 +100,7 @@ RenumberPlan plan_renumber(const MissionDocument& doc, const ScriptModel& model,
 bool apply_renumber(MissionDocument& doc, const RenumberPlan& plan);
 // The same, the document taking the plan's texts and its list of lines
 // without copying them where it can (the plan's text and rewrites are left
-// empty).
+// empty either way).
 bool apply_renumber(MissionDocument& doc, RenumberPlan&& plan);
 
 } // namespace morvex
