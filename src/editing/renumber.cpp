@@ -18,6 +18,11 @@ std::string holders_text(const std::vector<int>& lines) {
     return out;
 }
 
+// "1 line changes", "2 lines change".
+std::string counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 } // namespace
 
 std::string describe(const ListedField& field) {
@@ -71,9 +76,9 @@ std::vector<std::string> plan_report(const RenumberPlan& plan) {
     } else if (plan.lines_changed == 0) {
         out.push_back("Nothing to change: the lines already have these numbers.");
     } else {
-        out.push_back(std::to_string(plan.lines_changed) + " lines change: " + std::to_string(plan.lines_renumbered) +
-                      " get a new number, and " + std::to_string(plan.references_rewritten) +
-                      " references are rewritten.");
+        out.push_back(counted(plan.lines_changed, "line changes", "lines change") + ": " +
+                      counted(plan.lines_renumbered, "gets a new number", "get a new number") + ", and " +
+                      counted(plan.references_rewritten, "reference is rewritten", "references are rewritten") + ".");
     }
     if (!plan.kept_zero.empty())
         out.push_back("Numbered 0, and keeping it (the game runs statement 0 every time): " +

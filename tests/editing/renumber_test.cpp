@@ -140,6 +140,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     [](const testing::TestParamInfo<WholeCase>& param) { return std::string(param.param.name); });
 
+// The report's first line counts in words that agree with the numbers.
+TEST(Renumber, TheReportCountsInTheSingularAndThePlural) {
+    struct Counts {
+        int changed, renumbered, references;
+        const char* line;
+    };
+    const Counts cases[] = {
+        {1, 1, 0, "1 line changes: 1 gets a new number, and 0 references are rewritten."},
+        {1, 0, 1, "1 line changes: 0 get a new number, and 1 reference is rewritten."},
+        {5, 4, 4, "5 lines change: 4 get a new number, and 4 references are rewritten."},
+    };
+    for (const Counts& c : cases) {
+        RenumberPlan plan;
+        plan.lines_changed = c.changed;
+        plan.lines_renumbered = c.renumbered;
+        plan.references_rewritten = c.references;
+        EXPECT_EQ(plan_report(plan).front(), c.line);
+    }
+}
+
 TEST(Renumber, AnEmptyRangeOrAMissingLevelChangesNothing) {
     MissionDocument doc = document_of(crlf(town));
     EXPECT_FALSE(plan_renumber(doc, "[3]", {}));
