@@ -12,14 +12,15 @@
 // each number, gathered as the checker reads the level's lines and asked
 // about once every line is in. Nearly every number of a level is a whole
 // number from 0 to 32767 held by one line: those go into a table of the
-// first line holding each, from zeroed pages, so that a level touches only
-// the pages of the numbers it holds. A later line holding the same number,
+// first line holding each, as large as the largest number held needs. A
+// later line holding the same number,
 // and every other number (negative, fractional, past 32767), are kept apart
 // in file order.
 namespace morvex::check_detail {
 
 // Room for the first line holding each number 0..32767, shared by the
-// levels of a check one after the other: each hands it back zeroed.
+// levels of a check one after the other: each hands it back zeroed. It grows
+// with the largest number held, so that a small level takes a page or two.
 class FirstLines {
 public:
     static constexpr std::size_t size = 32768;
@@ -30,18 +31,29 @@ public:
     ~FirstLines() { std::free(words_); }
 
     // [n]: twice the first line holding n, plus 1 when that line's number
-    // counts for duplicates; 0 when no line holds n.
-    std::uint32_t* words() {
-        if (!words_) {
-            words_ = static_cast<std::uint32_t*>(std::calloc(size, sizeof *words_));
-            if (!words_) throw std::bad_alloc();
-        }
+    // counts for duplicates; 0 when no line holds n. Room for n is made.
+    std::uint32_t* words_for(std::size_t n) {
+        if (n >= room_) grow(n);
         return words_;
     }
-    const std::uint32_t* words_if_any() const { return words_; }
+    // The word of n, 0 where there is no room for it yet.
+    std::uint32_t word(std::size_t n) const { return n < room_ ? words_[n] : 0; }
+    std::uint32_t* words() { return words_; }
 
 private:
+    void grow(std::size_t n) {
+        std::size_t room = room_ ? room_ : 1024;
+        while (room <= n) room *= 2;
+        room = std::min(room, size);
+        auto* grown = static_cast<std::uint32_t*>(std::realloc(words_, room * sizeof *words_));
+        if (!grown) throw std::bad_alloc();
+        std::memset(grown + room_, 0, (room - room_) * sizeof *grown);
+        words_ = grown;
+        room_ = room;
+    }
+
     std::uint32_t* words_ = nullptr;
+    std::size_t room_ = 0;
 };
 
 class NumberHolders {
@@ -64,7 +76,7 @@ public:
     void hold(double number, int line, bool counts) {
         if (small(number)) {
             const auto n = static_cast<std::size_t>(number);
-            std::uint32_t* first = room_.words();
+            std::uint32_t* first = room_.words_for(n);
             if (first[n]) {
                 later_.push_back({number, line, counts});
                 return;
@@ -98,10 +110,7 @@ public:
 
     // The first line holding `number`, or 0.
     int first(double number) const {
-        if (small(number)) {
-            const std::uint32_t* words = room_.words_if_any();
-            return words ? static_cast<int>(words[static_cast<std::size_t>(number)] >> 1) : 0;
-        }
+        if (small(number)) return static_cast<int>(room_.word(static_cast<std::size_t>(number)) >> 1);
         if (std::isnan(number)) return 0;
         const auto at = lower_bound(others_, number);
         return at != others_.end() && at->number == number ? at->line : 0;
@@ -115,8 +124,7 @@ public:
             for (auto at = lower_bound(others_, number); at != others_.end() && at->number == number; ++at) each(*at);
             return;
         }
-        const std::uint32_t* words = room_.words_if_any();
-        const std::uint32_t word = words ? words[static_cast<std::size_t>(number)] : 0;
+        const std::uint32_t word = room_.word(static_cast<std::size_t>(number));
         if (!word) return;
         each(Held{number, static_cast<int>(word >> 1), (word & 1) != 0});
         for (auto at = lower_bound(later_, number); at != later_.end() && at->number == number; ++at) each(*at);
