@@ -59,10 +59,10 @@ inline bool holds_either(std::string_view text, char a, char b) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (n >= 16) {
-        const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+        const __m128i first = _mm_set1_epi8(a), second = _mm_set1_epi8(b);
         const auto hits = [&](std::size_t at) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))) != 0;
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second))) != 0;
         };
         for (; i + 16 <= n; i += 16)
             if (hits(i)) return true;
