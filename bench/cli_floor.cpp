@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
     if (!read) return 1;
     const std::string_view bytes(room, size);
 
+    // Room for every line there can be, untouched where there are fewer: no
+    // copies as the table grows.
     std::vector<std::string_view> lines;
+    lines.reserve(size / 2 + 1);
     for (size_t pos = 0; pos < bytes.size();) {
         size_t end = bytes.find('\r', pos);
         if (end == std::string_view::npos) end = bytes.size();
@@ -75,8 +78,9 @@ int main(int argc, char** argv) {
         if (level == lines.size() && lines[i] == tag) level = i;
     }
 
-    // Written through one buffer of its own in large pieces, as the tool
-    // writes: copying the lines in is the work, not a call for each.
+    // Lines that change on the way out (a listing's line ends) go through one
+    // buffer of its own in large pieces, as the tool writes: copying the
+    // lines in is the work, not a call for each.
     static char out_buffer[1 << 18];
     size_t fill = 0;
     bool ok = true;
@@ -89,10 +93,10 @@ int main(int argc, char** argv) {
         fill += n;
     };
     if (mode == "file") {
-        for (std::string_view line : lines) {
-            put(line.data(), line.size());
-            put("\r\n", 2);
-        }
+        // The lines and their line ends follow one another in the buffer, as
+        // the file's bytes: written in one piece, as the tool writes a run of
+        // lines that lie together in its store.
+        ok = std::fwrite(room, 1, size, stdout) == size;
     } else if (mode == "level") {
         for (size_t i = level + 1; i < lines.size() && lines[i] != "-1"; ++i) {
             put(lines[i].data(), lines[i].size());
