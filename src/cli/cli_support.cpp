@@ -6,7 +6,6 @@
 
 #include "file_system.h"
 #include "level_walk.h"
-#include "mission_bytes.h"
 #include "save_backup.h"
 
 namespace morvex::cli {
@@ -126,8 +125,46 @@ int emit_document(const MissionDocument& doc, const std::optional<std::string>& 
         }
         return exit_ok;
     }
-    put_mission_bytes(doc, [](std::string_view text) { print_bytes(text); });
+    print_document(doc);
     return flush_output() ? exit_ok : exit_failure;
+}
+
+void print_document(const MissionDocument& doc) {
+    // The bytes put_mission_bytes gives, in runs: lines that lie one after the
+    // other in the document's store, each followed there by its CR LF (as the
+    // lines of the file read do), go out as one piece instead of a line and a
+    // line end at a time. The two bytes after a line are looked at only when
+    // the run holds a byte before them and the next line a byte after them.
+    const int count = doc.line_count;
+    const bool last_bare = doc.ends_without_line_end && count > 0 && !doc.line(count).empty();
+    const char* run = nullptr;
+    std::size_t run_size = 0;
+    auto put_run = [&run, &run_size] {
+        if (run_size) print_bytes(std::string_view(run, run_size));
+    };
+    for (int i = 1; i <= count; ++i) {
+        const std::string_view line = doc.line(i);
+        if (run_size == 0 || line.data() != run + run_size) {
+            put_run();
+            run = line.data();
+            run_size = 0;
+        }
+        run_size += line.size();
+        if (i == count && last_bare) break;
+        const char* after = run + run_size;
+        if (i < count && run_size > 0) {
+            const std::string_view next = doc.line(i + 1);
+            if (!next.empty() && next.data() == after + 2 && after[0] == '\r' && after[1] == '\n') {
+                run_size += 2;
+                continue;
+            }
+        }
+        put_run();
+        print_bytes(std::string_view("\r\n", 2));
+        run = nullptr;
+        run_size = 0;
+    }
+    put_run();
 }
 
 namespace {

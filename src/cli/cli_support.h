@@ -67,6 +67,8 @@ bool refuse_picture_target(const std::string& path);
 // Standard output goes through one buffer of the tool's own and is written in
 // large pieces (most commands' whole output in one write): a write into
 // stdio for each line cost more than the rest of listing a big level.
+// The document's bytes as a save writes them, to standard output.
+void print_document(const MissionDocument& doc);
 // Raw bytes to standard output.
 void print_bytes(std::string_view bytes);
 // One line of raw bytes followed by "\n".
