@@ -50,9 +50,11 @@ int cmd_insert(Args args) {
     auto kind = insert_kind_argument(args[2]);
     if (!kind) return usage_error(usage);
     MissionDocument doc;
-    auto level = header_or_report(doc, args[0], args[1]);
-    if (!level) return exit_failure;
-    InsertOutcome outcome = insert_object(doc, *level, *kind);
+    auto found = header_and_numbers_or_report(doc, args[0], args[1]);
+    if (!found) return exit_failure;
+    InsertOutcome outcome = found->uncommented_numbers
+                                ? insert_object(doc, found->level, *kind, *found->uncommented_numbers)
+                                : insert_object(doc, found->level, *kind);
     if (!outcome.inserted) return fail(outcome.message.value_or("Nothing was inserted."));
     if (outcome.message) print_error(*outcome.message);
     return emit_document(doc, out);

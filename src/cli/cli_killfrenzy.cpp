@@ -70,10 +70,12 @@ int cmd_kill_frenzy(Args args) {
     if (!read_options(Args(args.begin() + 2, args.end()), request)) return usage_error(kill_frenzy_usage);
 
     MissionDocument doc;
-    auto level = header_or_report(doc, args[0], args[1]);
-    if (!level) return exit_failure;
+    auto found = header_and_numbers_or_report(doc, args[0], args[1]);
+    if (!found) return exit_failure;
 
-    KillFrenzyResult result = generate_kill_frenzy(doc, *level, request);
+    KillFrenzyResult result = found->uncommented_numbers
+                                  ? generate_kill_frenzy(doc, found->level, request, *found->uncommented_numbers)
+                                  : generate_kill_frenzy(doc, found->level, request);
     if (!result.ok()) return fail(*result.refusal);
     return emit_document(doc, out);
 }

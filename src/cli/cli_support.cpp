@@ -86,6 +86,19 @@ std::optional<LevelState> header_or_report(MissionDocument& doc, const std::stri
     return found_or_report(std::move(scan), tag);
 }
 
+std::optional<HeaderAndNumbers> header_and_numbers_or_report(MissionDocument& doc, const std::string& path,
+                                                             const std::string& tag) {
+    if (!read_or_report(doc, path)) return std::nullopt;
+    std::optional<UncommentedLevel> walked = walk_uncommented_level(doc, tag);
+    LevelScan scan;
+    scan.level_line = walked ? walked->level_line : find_level_line(doc, tag);
+    std::optional<LevelState> level = found_or_report(std::move(scan), tag);
+    if (!level) return std::nullopt;
+    HeaderAndNumbers found{std::move(*level), std::nullopt};
+    if (walked) found.uncommented_numbers = std::move(walked->numbers);
+    return found;
+}
+
 std::optional<LevelState> objects_up_to_or_report(MissionDocument& doc, const std::string& path,
                                                   const std::string& tag, ObjectKind kind, long long index) {
     if (!read_or_report(doc, path)) return std::nullopt;

@@ -37,6 +37,15 @@ std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::str
 // or the program part (program): the level's header line without its object
 // tables, which an edit would keep up to date and the tool drop unread.
 std::optional<LevelState> header_or_report(MissionDocument& doc, const std::string& path, const std::string& tag);
+// The same for an insert or a Kill Frenzy, with the level's numbers when the
+// walk that finds the header finds them too (walk_uncommented_level: no line
+// of the level holds a comment), so that the edit walks the level no more.
+struct HeaderAndNumbers {
+    LevelState level;
+    std::optional<LevelNumbers> uncommented_numbers;
+};
+std::optional<HeaderAndNumbers> header_and_numbers_or_report(MissionDocument& doc, const std::string& path,
+                                                             const std::string& tag);
 // The same for an edit of one object (delete, move): the header as far as the
 // walk went, and the tables holding only `kind`'s objects up to `index` (every
 // one of the kind when the level has fewer), all such an edit reads.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "level.h"
 #include "mission_document.h"
 #include "object_kind.h"
 #include "script_format.h"
@@ -66,5 +67,20 @@ ObjectPartWalk walk_object_part(const MissionDocument& doc, std::string_view tag
 
 // The header line alone, as walk_object_part finds it, without looking for objects.
 std::optional<int> find_level_line(const MissionDocument& doc, std::string_view tag);
+
+// The header line and the level's numbers (as level_numbers gives them) from
+// one walk, where no line from the first up to the program part's end marker
+// holds a "{": the lines then read the same with comments cut or not, so the
+// walk that finds the header counts the numbers too, and no comment is open
+// anywhere in the level. For a caller that keeps no numbers of the level
+// (the command-line tool), where finding the header and then the numbers would
+// walk the object part twice.
+struct UncommentedLevel {
+    std::optional<int> level_line; // nothing when no line holds the tag
+    LevelNumbers numbers;           // when the level has a header line
+};
+// Nothing when a line up to the program part's marker (or up to the last line
+// in use, when the walk meets no marker) holds a "{".
+std::optional<UncommentedLevel> walk_uncommented_level(const MissionDocument& doc, std::string_view tag);
 
 } // namespace morvex

@@ -31,8 +31,7 @@ struct InsertNumbers {
     double highest() const { return program ? std::max(objects.highest, program->highest) : objects.highest; }
 };
 
-InsertNumbers scan_numbers(const MissionDocument& doc, int level_line) {
-    const LevelNumbers& walked = level_numbers(doc, level_line);
+InsertNumbers insert_numbers(const LevelNumbers& walked) {
     InsertNumbers numbers{walked, walked.objects, std::nullopt};
     if (numbers.objects.marker) numbers.program = walked.program;
     return numbers;
@@ -81,13 +80,17 @@ std::string object_template_line(InsertKind kind, double number) {
     return format_number(number) + std::string(templates[template_slot(kind)]);
 }
 
-InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind) {
+namespace {
+
+// The insert with the level's numbers as `walked` gives them; `uncommented`:
+// no comment is open anywhere in the level.
+InsertOutcome insert_with_numbers(MissionDocument& doc, LevelState& level, InsertKind kind,
+                                  const LevelNumbers& walked, bool uncommented) {
     InsertOutcome outcome;
-    if (level.level_line < 1) {
-        outcome.message = "No level is loaded. Nothing was inserted.";
-        return outcome;
-    }
-    const InsertNumbers numbers = scan_numbers(doc, level.level_line);
+    const InsertNumbers numbers = insert_numbers(walked);
+    const auto outside_comments = [&](int p) {
+        return uncommented ? p : outside_comments_from(doc, level.level_line, p);
+    };
     const bool powerup = kind == InsertKind::powerup;
     const int needed = powerup && numbers.objects.marker ? 2 : 1;
     // Each new line pushes the table's last line out, so a full file takes no more.
@@ -125,12 +128,12 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
     // new line still belongs inside the document.
     position = std::min(position, doc.line_count + 1);
     // Never inside a comment: below the line that closes one open there.
-    position = outside_comments_from(doc, level.level_line, position);
+    position = outside_comments(position);
     std::vector<LineInsert> lines = {{position, object_template_line(kind, *number)}};
     // A powerup's statement goes first in the program part: below the marker,
     // which the object line above moves down one.
     if (with_statement)
-        lines.push_back({outside_comments_from(doc, level.level_line, *numbers.objects.marker + 1) + 1,
+        lines.push_back({outside_comments(*numbers.objects.marker + 1) + 1,
                          format_number(*statement) + " POWERUP_ON " + format_number(*number) + " 0 0 0"});
     // The checks above leave room for the lines, so a refusal means nothing was
     // written: the level stays as it was.
@@ -147,6 +150,21 @@ InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind 
         outcome.message = "The level has no end marker (a line starting with -1) after its objects, "
                           "so the powerup's POWERUP_ON statement was not written.";
     return outcome;
+}
+
+constexpr const char* no_level_message = "No level is loaded. Nothing was inserted.";
+
+} // namespace
+
+InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind) {
+    if (level.level_line < 1) return {.message = no_level_message};
+    return insert_with_numbers(doc, level, kind, level_numbers(doc, level.level_line), false);
+}
+
+InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind,
+                            const LevelNumbers& uncommented_numbers) {
+    if (level.level_line < 1) return {.message = no_level_message};
+    return insert_with_numbers(doc, level, kind, uncommented_numbers, true);
 }
 
 MoveResult move_object(MissionDocument& doc, const LevelState& level, ObjectKind kind, int index, long long x,

@@ -30,6 +30,11 @@ std::string object_template_line(InsertKind kind, double number);
 // entry naming its line. Nothing is inserted when the file is full or the
 // highest number is too large to count on from.
 InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind);
+// The same with the numbers walk_uncommented_level (level_walk.h) gave for
+// the level's header line: no comment is open anywhere in the level, so the
+// new lines go where the rule puts them without a walk looking for one.
+InsertOutcome insert_object(MissionDocument& doc, LevelState& level, InsertKind kind,
+                            const LevelNumbers& uncommented_numbers);
 
 // Removes object `index` of `kind`: its line and its table entry; later entries
 // of the kind move up one index, and every entry keeps naming its line.

@@ -151,12 +151,14 @@ std::string player_prefix(const MissionDocument& doc, int first, int last) {
     return {};
 }
 
+// `uncommented`: the level's numbers as walk_uncommented_level gave them, no
+// comment being open anywhere in the level; nothing: the document's own.
 std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const LevelState& level,
-                                            const KillFrenzyRequest& request) {
+                                            const KillFrenzyRequest& request, const LevelNumbers* uncommented) {
     const int header = level.level_line;
     if (header < 1 || header > doc.line_count) return std::string("No level is loaded.");
 
-    const LevelNumbers numbers = level_numbers(doc, header);
+    const LevelNumbers& numbers = uncommented ? *uncommented : level_numbers(doc, header);
     const HighestNumber& objects = numbers.objects;
     if (!objects.marker || *objects.marker > doc.line_count)
         return std::string("The level has no end marker (a line starting with -1) after its "
@@ -203,7 +205,7 @@ std::variant<Plan, std::string> plan_frenzy(const MissionDocument& doc, const Le
     n.program_marker = plan.program_marker + 2;
     // The new lines go above the last object line, below the first end marker
     // and above the second: none of them may fall inside a comment.
-    if (comment_open_at(doc, header, s - 1) || comment_open_at(doc, header, s + 1))
+    if (!uncommented && (comment_open_at(doc, header, s - 1) || comment_open_at(doc, header, s + 1)))
         return std::string("A comment ({ ... }) runs over the last object line or the end marker after it, so "
                            "the Kill Frenzy's new lines would fall inside it and the game would not read them. "
                            "Close the comment on its own lines and try again.");
@@ -271,11 +273,12 @@ int frenzy_line_count(FrenzyStyle style) {
     return 3 + (style == FrenzyStyle::tank ? tank_statement_lines : powerup_statement_lines);
 }
 
-KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
-                                      const KillFrenzyRequest& request,
-                                      const FrenzyProgress& progress) {
+namespace {
+
+KillFrenzyResult generate(MissionDocument& doc, LevelState& level, const KillFrenzyRequest& request,
+                          const FrenzyProgress& progress, const LevelNumbers* uncommented) {
     KillFrenzyResult result;
-    auto planned = plan_frenzy(doc, level, request);
+    auto planned = plan_frenzy(doc, level, request, uncommented);
     if (auto* refusal = std::get_if<std::string>(&planned)) {
         result.refusal = *refusal;
         return result;
@@ -343,6 +346,18 @@ KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
     return result;
 }
 
+} // namespace
+
+KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level, const KillFrenzyRequest& request,
+                                      const FrenzyProgress& progress) {
+    return generate(doc, level, request, progress, nullptr);
+}
+
+KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level, const KillFrenzyRequest& request,
+                                      const LevelNumbers& uncommented_numbers) {
+    return generate(doc, level, request, {}, &uncommented_numbers);
+}
+
 } // namespace morvex
 
 namespace morvex {
@@ -372,7 +387,7 @@ namespace morvex {
 
 std::optional<std::string> kill_frenzy_refusal(const MissionDocument& doc, const LevelState& level,
                                                const KillFrenzyRequest& request) {
-    auto planned = plan_frenzy(doc, level, request);
+    auto planned = plan_frenzy(doc, level, request, nullptr);
     if (auto* refusal = std::get_if<std::string>(&planned)) return *refusal;
     return std::nullopt;
 }

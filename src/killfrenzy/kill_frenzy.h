@@ -77,6 +77,11 @@ struct KillFrenzyResult {
 KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level,
                                       const KillFrenzyRequest& request,
                                       const FrenzyProgress& progress = {});
+// The same with the numbers walk_uncommented_level (level_walk.h) gave for
+// the level's header line: no comment is open anywhere in the level, so no
+// walk looks for one.
+KillFrenzyResult generate_kill_frenzy(MissionDocument& doc, LevelState& level, const KillFrenzyRequest& request,
+                                      const LevelNumbers& uncommented_numbers);
 
 } // namespace morvex
 
