@@ -2,9 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <tuple>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "level.h"
 #include "level_walk.h"
@@ -84,6 +92,95 @@ void print_object_row(std::string_view keyword, int index, int line, double x, d
     end_object_row(row);
 }
 
+// An object line's kind and block, read as object_kind_of and object_block
+// read them, from one look at its bytes (up to 64 of them) for blanks,
+// brackets and commas, sixteen at a time: listing a big level reads every
+// line of it, and the two rules walked each line byte by byte.
+struct ObjectLine {
+    std::optional<ObjectKind> kind;
+    double x = 0, y = 0;
+};
+
+constexpr std::size_t mask_bytes = 64;
+
+struct LineMasks {
+    std::uint64_t blanks = 0, opens = 0, commas = 0;
+};
+
+LineMasks masks_of(std::string_view line) {
+    LineMasks masks;
+#if defined(__SSE2__)
+    alignas(16) char bytes[mask_bytes] = {};
+    std::memcpy(bytes, line.data(), line.size());
+    const __m128i blank = _mm_set1_epi8(' '), open = _mm_set1_epi8('('), comma = _mm_set1_epi8(',');
+    for (std::size_t at = 0; at < line.size(); at += 16) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const auto bits = [&v](__m128i c) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
+        };
+        masks.blanks |= bits(blank) << at;
+        masks.opens |= bits(open) << at;
+        masks.commas |= bits(comma) << at;
+    }
+#else
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        const std::uint64_t bit = std::uint64_t{1} << at;
+        if (line[at] == ' ') masks.blanks |= bit;
+        else if (line[at] == '(') masks.opens |= bit;
+        else if (line[at] == ',') masks.commas |= bit;
+    }
+#endif
+    return masks;
+}
+
+// object_kind_of's rule over the blanks: the word between two neighbouring
+// blanks names a kind, the first kind in object_kinds' order winning.
+std::optional<ObjectKind> kind_between_blanks(std::string_view line, std::uint64_t blanks) {
+    std::optional<ObjectKind> found;
+    if (!blanks) return found;
+    std::size_t space = static_cast<std::size_t>(std::countr_zero(blanks));
+    for (blanks &= blanks - 1; blanks; blanks &= blanks - 1) {
+        const std::size_t at = static_cast<std::size_t>(std::countr_zero(blanks));
+        const std::size_t length = at - space - 1;
+        const char first = length ? line[space + 1] : 0;
+        if ((length == 6 || length == 7 || length == 9) && (first == 'P' || first == 'T' || first == 'F')) {
+            const std::string_view word = line.substr(space + 1, length);
+            for (ObjectKind kind : object_kinds) {
+                if (found && kind_slot(kind) >= kind_slot(*found)) break;
+                if (word == kind_keywords[kind_slot(kind)]) found = kind;
+            }
+            if (found == object_kinds.front()) return found;
+        }
+        space = at;
+    }
+    return found;
+}
+
+ObjectLine read_object_line(std::string_view line) {
+    ObjectLine object;
+    if (line.size() > mask_bytes) {
+        object.kind = object_kind_of(line);
+        if (object.kind) std::tie(object.x, object.y) = object_block(line);
+        return object;
+    }
+    const LineMasks masks = masks_of(line);
+    object.kind = kind_between_blanks(line, masks.blanks);
+    if (!object.kind) return object;
+    // object_block's rule: x between the first "(" before the second comma
+    // and the first comma, y between the first two commas.
+    constexpr std::size_t none = std::string_view::npos;
+    const auto lowest = [](std::uint64_t bits) {
+        return bits ? static_cast<std::size_t>(std::countr_zero(bits)) : none;
+    };
+    const std::size_t first = lowest(masks.commas);
+    const std::size_t second = first == none ? none : lowest(masks.commas & (masks.commas - 1));
+    const std::uint64_t before_second = second == none ? ~std::uint64_t{0} : (std::uint64_t{1} << second) - 1;
+    const std::size_t open = lowest(masks.opens & before_second);
+    if (open != none && first != none && first > open) object.x = plain_number(line.substr(open + 1, first - open - 1));
+    if (second != none) object.y = plain_number(line.substr(first + 1, second - first - 1));
+    return object;
+}
+
 } // namespace
 
 int cmd_objects(Args args) {
@@ -102,10 +199,11 @@ int cmd_objects(Args args) {
     };
     // The objects are written as the walk meets them, none of them kept.
     std::array<int, kind_count> indices{};
-    const ObjectPartWalk walk = walk_object_part(doc, args[1], [&](ObjectKind kind, int line, std::string_view text) {
+    const ObjectPartWalk walk = detail::walk_level_lines(doc, args[1], [&](int line, std::string_view text) {
+        const ObjectLine object = read_object_line(text);
+        if (!object.kind) return true;
         print_others_before(line);
-        const auto [x, y] = object_block(text);
-        print_object_row(kind_keyword(kind), ++indices[kind_slot(kind)], line, x, y);
+        print_object_row(kind_keyword(*object.kind), ++indices[kind_slot(*object.kind)], line, object.x, object.y);
         return true;
     });
     if (!walk.level_line) return fail("Level " + args[1] + " not found");

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_scan.h"
 #include "level.h"
 #include "mission_document.h"
 #include "object_kind.h"
@@ -38,11 +39,19 @@ ObjectPartWalk walk_level_lines(const MissionDocument& doc, std::string_view tag
     std::string scratch;
     const int last = doc.last_used_line();
     for (int i = 1; i <= last; ++i) {
-        const CommentCut cut = cut_comments(doc.line(i), open, scratch);
-        open = cut.open_after;
-        if (contains(cut.text, tag)) walk.level_line = i;
+        const std::string_view entry = doc.line(i);
+        std::string_view text = entry;
+        // Outside a comment, a line holding neither a "{" nor the tag's first
+        // byte (nearly every line) is its own text and holds no tag: one look
+        // at it for both.
+        if (open || tag.empty() || byte_scan::holds_either(entry, '{', tag.front())) {
+            const CommentCut cut = cut_comments(entry, open, scratch);
+            open = cut.open_after;
+            text = cut.text;
+            if (contains(text, tag)) walk.level_line = i;
+        }
         if (!walk.level_line) continue;
-        if (!line(i, cut.text)) {
+        if (!line(i, text)) {
             walk.stopped = true;
             return walk;
         }

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,44 @@ TEST_F(EditingCli, AFileLargerThanTheOutputBufferComesOutWhole) {
         expected += "PARKED " + std::to_string(i - 1) + " " + std::to_string(i + 2 + (i > 9000)) + " " +
                     std::to_string(i % 256) + " 3\n";
     EXPECT_TRUE(r.out == expected) << "the listing differs";
+}
+
+// Standard output takes runs of lines that lie together in the file read in
+// one piece: it must give the bytes -o writes whatever ends the lines there
+// (a lone CR, an LF inside a line, empty lines, no line end at the file's end)
+// and wherever an edit put new lines among them.
+TEST_F(EditingCli, StandardOutputGivesTheBytesOfTheSavedFile) {
+    const std::string level = "[1]\r\nm, 22, nyc.cmp, 0,\r\n1 1 1 1 1 0\r\n";
+    const std::vector<std::string> files = {
+        level + "2 1 (1,1,4) PARKED 0 0\r3 (2,2,4) PLAYER 0 256\r\n-1\r\n4 DONOWT\r\n-1\r\n",
+        level + "2 1 (1,1,4) PARKED 0 0\r\n\r\n\r\n3 (2,2,4) PLAYER 0 256\r\n-1\r\n\r\n-1\r\n",
+        level + "2 1 (1,1,4) PARKED 0\n0\r\n3 (2,2,4) PLAYER 0 256\r\n-1\r\n4 DONOWT\r\n-1",
+        level + "2 1 (1,1,4) PARKED 0 0\r\n-1\r\n-1\r\n\x1a",
+        level + "2 1 (1,1,4) PARKED 0 0",
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"insert", "FILE", "[1]", "parked"}, {"insert", "FILE", "[1]", "powerup"},
+        {"delete", "FILE", "[1]", "PARKED", "1"}, {"move", "FILE", "[1]", "PARKED", "1", "9", "9"},
+        {"kill-frenzy", "FILE", "[1]"},
+    };
+    for (size_t f = 0; f < files.size(); ++f) {
+        const std::string file = input("lines" + std::to_string(f) + ".ini", files[f]);
+        for (std::vector<std::string> args : commands) {
+            SCOPED_TRACE(args[0] + " on file " + std::to_string(f));
+            args[1] = file;
+            const std::string out = dir.file("out.ini");
+            std::remove(out.c_str());
+            std::vector<std::string> to_file = args;
+            to_file.push_back("-o");
+            to_file.push_back(out);
+            const test::CliRun saved = run(to_file);
+            const test::CliRun shown = run(args);
+            EXPECT_EQ(shown.status, saved.status) << shown.err;
+            if (saved.status == 0) {
+                EXPECT_EQ(shown.out, test::read_bytes(out));
+            }
+        }
+    }
 }
 
 struct ErrorCase {

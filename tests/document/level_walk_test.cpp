@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "level.h"
@@ -52,6 +53,72 @@ TEST(LevelWalk, FindsWhatTheScanFinds) {
                 EXPECT_EQ(walk.level_line, scan.level_line);
             }
         }
+    }
+}
+
+void expect_same_highest(const HighestNumber& walked, const HighestNumber& kept) {
+    EXPECT_EQ(walked.highest, kept.highest);
+    EXPECT_EQ(walked.holder, kept.holder);
+    EXPECT_EQ(walked.marker, kept.marker);
+}
+
+// The one walk must give the header find_level_line gives and the numbers
+// level_numbers gives, or nothing wherever a "{" could make the lines read
+// otherwise: before the header, in the object part, on a marker, in the
+// program part.
+TEST(LevelWalk, OneWalkFindsTheHeaderAndTheNumbersOfAnUncommentedLevel) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* tag;
+        bool walked; // whether the one walk answers
+    };
+    const std::vector<Case> cases = {
+        {"plain", {"[1]", "a, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "5 1 (1,1,4) PARKED 0 0", "9 (1,1,4) PLAYER 0 0",
+                   "7 1 (2,2,4) PARKED 0 0", "-1", "12 DISABLE 5 0 0 0 0", "3 RESET", "-1"}, "[1]", true},
+        {"the highest twice: its first line holds it",
+         {"[1]", "4 1 (1,1,4) PARKED 0 0", "2 x", "4 1 (2,2,4) PARKED 0 0", "-1", "4 GOTO", "4 GOTO", "-1"}, "[1]", true},
+        {"a later tag line moves the header and restarts the count",
+         {"[1]", "90 (3,4,4) PLAYER 0 0", "; see [1]", "2 (1,1,4) PLAYER 0 0", "3 1 (1,1,4) PARKED 0 0", "-1",
+          "; [1] after the marker", "-1"}, "[1]", true},
+        {"numbers that are not whole", {"[1]", "2.5 1 (1,1,4) PARKED 0 0", "1E3 x", "-3 x", "-1", "0.5 x", "-1"},
+         "[1]", true},
+        {"the second level", {"[1]", "50 1 (1,1,4) PARKED 0 0", "-1", "-1", "[102]", "1 1 (2,3,4) PARKED 0 0",
+                              "2 1 (2,3,4) PARKED 0 0", "-1", "-1"}, "[102]", true},
+        {"no such level", {"[1]", "1 1 (1,1,4) PARKED 0 0", "-1"}, "[2]", true},
+        {"no end marker", {"[1]", "1 1 (1,1,4) PARKED 0 0", "x [1]", "2 1 (1,1,4) PARKED 0 0"}, "[1]", true},
+        {"no program marker", {"[1]", "1 1 (1,1,4) PARKED 0 0", "-1", "8 GOTO", "6 GOTO"}, "[1]", true},
+        {"markers in a row", {"[1]", "1 1 (1,1,4) PARKED 0 0", "-1", "-1", "-1"}, "[1]", true},
+        {"a comment after the level", {"[1]", "1 1 (1,1,4) PARKED 0 0", "-1", "2 GOTO", "-1", "{ a note }"},
+         "[1]", true},
+        {"a comment before the header", {"{ [1] an old copy }", "[1]", "1 1 (1,1,4) PARKED 0 0", "-1", "-1"},
+         "[1]", false},
+        {"a comment in the object part", {"[1]", "1 1 (1,1,4) PARKED 0 0 { x", "}", "-1", "-1"}, "[1]", false},
+        {"a comment on the object part's marker", {"[1]", "1 1 (1,1,4) PARKED 0 0", "-1 {", "} 2 x", "-1"}, "[1]",
+         false},
+        {"a comment in the program part", {"[1]", "1 1 (1,1,4) PARKED 0 0", "-1", "2 GOTO { 9 }", "-1"}, "[1]",
+         false},
+        {"a comment where no level is found", {"[1]", "{ x }"}, "[2]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MissionDocument doc;
+        start_document(doc, c.lines);
+        const std::optional<UncommentedLevel> walked = walk_uncommented_level(doc, c.tag);
+        ASSERT_EQ(walked.has_value(), c.walked);
+        if (!walked) continue;
+        ASSERT_EQ(walked->level_line, find_level_line(doc, c.tag));
+        if (!walked->level_line) continue;
+        const LevelNumbers& kept = level_numbers(doc, *walked->level_line);
+        expect_same_highest(walked->numbers.objects, kept.objects);
+        ASSERT_EQ(walked->numbers.program.has_value(), kept.program.has_value());
+        if (!kept.program) continue;
+        expect_same_highest(*walked->numbers.program, *kept.program);
+        const std::vector<double>& a = walked->numbers.program_numbers;
+        const std::vector<double>& b = kept.program_numbers;
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "level.h"
+#include "level_walk.h"
 #include "object_edits.h"
 #include "script_format.h"
 #include "test_files.h"
@@ -350,6 +351,50 @@ TEST(InsertObject, NeverInsideAComment) {
     EXPECT_EQ(doc.line(8), "program }");
     EXPECT_EQ(doc.line(9), "10 POWERUP_ON 6 0 0 0");
     expect_tables_name_their_lines(doc, level);
+}
+
+} // namespace
+} // namespace morvex
+
+namespace morvex {
+namespace {
+
+// The command-line tool's insert takes the numbers the walk that finds the
+// header gave (walk_uncommented_level): it must write what the insert with the
+// document's kept numbers writes, for every kind, wherever the rules for the
+// number and the place differ.
+TEST(InsertObject, WithTheOneWalksNumbersWritesWhatTheKeptNumbersWrite) {
+    const std::vector<std::vector<std::string>> levels = {
+        {"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "4 1 (1,1,4) PARKED 0 0", "9 (2,2,4) PLAYER 0 0",
+         "6 1 (3,3,4) PARKED 0 0", "-1", "12 DISABLE 4 0 0 0 0", "-1", "[2]", "-1"},
+        {"[1]", "m, 22, nyc.cmp, 0,", "1 1 1 1 1 0", "-1", "-1"},
+        {"[1]", "m, 22, nyc.cmp, 0,", "5 (1,1,4) PLAYER 0 0", "-1", "6 DONOWT", "6.5 DONOWT", "-1"},
+        {"[1]", "m, 22, nyc.cmp, 0,", "32767 (1,1,4) PLAYER 0 0", "-1", "2 DONOWT", "-1"},
+        {"[1]", "m, 22, nyc.cmp, 0,", "3 (1,1,4) PLAYER 0 0"},
+        {"[1]", "m, 22, nyc.cmp, 0,", "3 (1,1,4) PLAYER 0 0", "-1", "8 DONOWT"},
+    };
+    for (const auto& lines : levels) {
+        for (const InsertKind kind : {InsertKind::parked, InsertKind::powerup, InsertKind::player}) {
+            SCOPED_TRACE(lines.size());
+            SCOPED_TRACE(static_cast<int>(kind));
+            MissionDocument kept = document_of(lines);
+            LevelState kept_level = load(kept, "[1]");
+            const InsertOutcome expected = insert_object(kept, kept_level, kind);
+
+            MissionDocument walked = document_of(lines);
+            const std::optional<UncommentedLevel> walk = walk_uncommented_level(walked, "[1]");
+            ASSERT_TRUE(walk && walk->level_line);
+            LevelState walked_level = load(walked, "[1]");
+            const InsertOutcome outcome = insert_object(walked, walked_level, kind, walk->numbers);
+
+            EXPECT_EQ(outcome.inserted, expected.inserted);
+            EXPECT_EQ(outcome.index, expected.index);
+            EXPECT_EQ(outcome.message, expected.message);
+            EXPECT_EQ(walked.mission_lines.get().texts(1, walked.line_count + 1),
+                      kept.mission_lines.get().texts(1, kept.line_count + 1));
+            EXPECT_TRUE(walked_level.object_tables == kept_level.object_tables);
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "change_record.h"
 #include "kill_frenzy.h"
 #include "level.h"
+#include "level_walk.h"
 #include "script_format.h"
 #include "test_files.h"
 
@@ -468,6 +469,45 @@ TEST(KillFrenzyHistory, AStepOnANearlyFullFileIsSmallAndUndoesExactly) {
         EXPECT_EQ(loaded.doc.line_count, 59900);
         record.redo(loaded.doc, loaded.level);
         EXPECT_TRUE(loaded.doc.mission_lines == after);
+    }
+}
+
+} // namespace
+} // namespace morvex
+
+namespace morvex {
+namespace {
+
+// The command-line tool's Kill Frenzy takes the numbers the walk that finds
+// the header gave (walk_uncommented_level): it must write, or refuse, what
+// the generator with the document's kept numbers does.
+TEST(KillFrenzyRun, WithTheOneWalksNumbersWritesWhatTheKeptNumbersWrite) {
+    std::vector<std::string> high = example_level({"32760 DONOWT 0 0 0 0 0"});
+    const std::vector<std::vector<std::string>> levels = {
+        example_level(),
+        example_level({}),
+        example_level({"51 DONOWT 0 0 0 0 0", "52.5 DONOWT"}),
+        high,
+        {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "-1", "-1"},
+        {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "12 (1,1,4) PLAYER 0 256", "-1", "5 DONOWT"},
+        {"[1]", "Town, 22, nyc.cmp, 0,", "10 1 1 1 1 0", "12 (1,1,4) PLAYER 0 256"},
+    };
+    for (const auto& lines : levels) {
+        for (const KillFrenzyRequest& request : {KillFrenzyRequest{}, tank_request()}) {
+            SCOPED_TRACE(lines.size());
+            SCOPED_TRACE(request.kf_type);
+            Loaded kept(lines);
+            const KillFrenzyResult expected = generate_kill_frenzy(kept.doc, kept.level, request);
+
+            Loaded walked(lines);
+            const std::optional<UncommentedLevel> walk = walk_uncommented_level(walked.doc, "[1]");
+            ASSERT_TRUE(walk && walk->level_line);
+            const KillFrenzyResult result = generate_kill_frenzy(walked.doc, walked.level, request, walk->numbers);
+
+            EXPECT_EQ(result.refusal, expected.refusal);
+            EXPECT_EQ(walked.lines(), kept.lines());
+            EXPECT_TRUE(walked.level.object_tables == kept.level.object_tables);
+        }
     }
 }
 
