@@ -96,8 +96,11 @@ void print_object_row(std::string_view keyword, int index, int line, double x, d
 // read them, from one look at its bytes (up to 64 of them) for blanks,
 // brackets and commas, sixteen at a time: listing a big level reads every
 // line of it, and the two rules walked each line byte by byte.
+// The slot of no kind: the line is no object's.
+constexpr std::size_t no_kind = kind_count;
+
 struct ObjectLine {
-    std::optional<ObjectKind> kind;
+    std::size_t slot = no_kind; // the kind's kind_slot
     double x = 0, y = 0;
 };
 
@@ -134,9 +137,10 @@ LineMasks masks_of(std::string_view line) {
 }
 
 // object_kind_of's rule over the blanks: the word between two neighbouring
-// blanks names a kind, the first kind in object_kinds' order winning.
-std::optional<ObjectKind> kind_between_blanks(std::string_view line, std::uint64_t blanks) {
-    std::optional<ObjectKind> found;
+// blanks names a kind, the first kind in object_kinds' order winning. The
+// kind's slot, or no_kind.
+std::size_t kind_between_blanks(std::string_view line, std::uint64_t blanks) {
+    std::size_t found = no_kind;
     if (!blanks) return found;
     std::size_t space = static_cast<std::size_t>(std::countr_zero(blanks));
     for (blanks &= blanks - 1; blanks; blanks &= blanks - 1) {
@@ -145,11 +149,12 @@ std::optional<ObjectKind> kind_between_blanks(std::string_view line, std::uint64
         const char first = length ? line[space + 1] : 0;
         if ((length == 6 || length == 7 || length == 9) && (first == 'P' || first == 'T' || first == 'F')) {
             const std::string_view word = line.substr(space + 1, length);
-            for (ObjectKind kind : object_kinds) {
-                if (found && kind_slot(kind) >= kind_slot(*found)) break;
-                if (word == kind_keywords[kind_slot(kind)]) found = kind;
-            }
-            if (found == object_kinds.front()) return found;
+            for (std::size_t slot = 0; slot < found; ++slot)
+                if (word == kind_keywords[slot]) {
+                    found = slot;
+                    break;
+                }
+            if (found == 0) return found;
         }
         space = at;
     }
@@ -159,13 +164,15 @@ std::optional<ObjectKind> kind_between_blanks(std::string_view line, std::uint64
 ObjectLine read_object_line(std::string_view line) {
     ObjectLine object;
     if (line.size() > mask_bytes) {
-        object.kind = object_kind_of(line);
-        if (object.kind) std::tie(object.x, object.y) = object_block(line);
+        const std::optional<ObjectKind> kind = object_kind_of(line);
+        if (!kind) return object;
+        object.slot = kind_slot(*kind);
+        std::tie(object.x, object.y) = object_block(line);
         return object;
     }
     const LineMasks masks = masks_of(line);
-    object.kind = kind_between_blanks(line, masks.blanks);
-    if (!object.kind) return object;
+    object.slot = kind_between_blanks(line, masks.blanks);
+    if (object.slot == no_kind) return object;
     // object_block's rule: x between the first "(" before the second comma
     // and the first comma, y between the first two commas.
     constexpr std::size_t none = std::string_view::npos;
@@ -201,9 +208,9 @@ int cmd_objects(Args args) {
     std::array<int, kind_count> indices{};
     const ObjectPartWalk walk = detail::walk_level_lines(doc, args[1], [&](int line, std::string_view text) {
         const ObjectLine object = read_object_line(text);
-        if (!object.kind) return true;
+        if (object.slot == no_kind) return true;
         print_others_before(line);
-        print_object_row(kind_keyword(*object.kind), ++indices[kind_slot(*object.kind)], line, object.x, object.y);
+        print_object_row(kind_keywords[object.slot], ++indices[object.slot], line, object.x, object.y);
         return true;
     });
     if (!walk.level_line) return fail("Level " + args[1] + " not found");
