@@ -112,27 +112,36 @@ struct LineMasks {
 
 LineMasks masks_of(std::string_view line) {
     LineMasks masks;
+    const char* p = line.data();
+    const std::size_t n = line.size();
+    std::size_t at = 0;
 #if defined(__SSE2__)
-    alignas(16) char bytes[mask_bytes] = {};
-    std::memcpy(bytes, line.data(), line.size());
-    const __m128i blank = _mm_set1_epi8(' '), open = _mm_set1_epi8('('), comma = _mm_set1_epi8(',');
-    for (std::size_t at = 0; at < line.size(); at += 16) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        const auto bits = [&v](__m128i c) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
+    if (n >= 16) {
+        const __m128i blank = _mm_set1_epi8(' '), open = _mm_set1_epi8('('), comma = _mm_set1_epi8(',');
+        // The bits of the sixteen bytes from `from` on, those below `skip` left
+        // out, put in place.
+        const auto add = [&](std::size_t from, unsigned skip) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+            const auto bits = [&](__m128i c) {
+                const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))) >> skip;
+                return static_cast<std::uint64_t>(hits) << (from + skip);
+            };
+            masks.blanks |= bits(blank);
+            masks.opens |= bits(open);
+            masks.commas |= bits(comma);
         };
-        masks.blanks |= bits(blank) << at;
-        masks.opens |= bits(open) << at;
-        masks.commas |= bits(comma) << at;
-    }
-#else
-    for (std::size_t at = 0; at < line.size(); ++at) {
-        const std::uint64_t bit = std::uint64_t{1} << at;
-        if (line[at] == ' ') masks.blanks |= bit;
-        else if (line[at] == '(') masks.opens |= bit;
-        else if (line[at] == ',') masks.commas |= bit;
+        for (; at + 16 <= n; at += 16) add(at, 0);
+        // The last bytes: the sixteen that end with the line, those seen already left out.
+        if (at < n) add(n - 16, static_cast<unsigned>(at - (n - 16)));
+        return masks;
     }
 #endif
+    for (; at < n; ++at) {
+        const std::uint64_t bit = std::uint64_t{1} << at;
+        if (p[at] == ' ') masks.blanks |= bit;
+        else if (p[at] == '(') masks.opens |= bit;
+        else if (p[at] == ',') masks.commas |= bit;
+    }
     return masks;
 }
 
