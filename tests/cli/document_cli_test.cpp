@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "cli_runner.h"
 #include "test_files.h"
@@ -34,6 +37,55 @@ TEST_F(DocumentCliTest, ObjectsPrintsKindIndexLineAndBlock) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "PARKED 1 4 10.5 20\nPLAYER 1 5 3 4\nPARKED 2 6 7 8\nPLAYER 2 7 0.0001 -0.0006\n"
                        "TRIGGER 1 8 0.0000001 200000000000000000000\n");
+}
+
+// The listing reads each line's kind and block as the loader does, wherever
+// the words, brackets and commas fall among the line's bytes (short lines,
+// lines of 16 and 17 bytes, words past 32 bytes, lines longer than 64).
+TEST_F(DocumentCliTest, ObjectsReadsEachLineAsTheLoaderDoes) {
+    const std::string pad(40, ' ');
+    struct Case {
+        std::string line;
+        const char* row; // "KIND X Y", or nothing for a line that is no object
+    };
+    const std::vector<Case> cases = {
+        {"1 1 (5,6,4) PARKED 0 0", "PARKED 5 6"},
+        {"1 (2,3) PLAYER ", "PLAYER 2 0"},
+        {"1 (2,3) PLAYER 0", "PLAYER 2 0"},
+        {"12 (2,3) PLAYER 0", "PLAYER 2 0"},
+        {"1 (2,3,4) PLAYER", nullptr},
+        {"1 (1,2,4) PLAYER PARKED 0", "PARKED 1 2"},
+        {"1 1 (1,2,4) TRIGGER POWERUP 0", "POWERUP 1 2"},
+        {"1 1 5,6,(7,4) PARKED 0", "PARKED 0 6"},
+        {"1 1 (5) PARKED 0 0", "PARKED 0 0"},
+        {"1 1 (5,6) PARKED 0", "PARKED 5 0"},
+        {"1 1 (3,4,4)" + pad + "FUTURECAR 0", "FUTURECAR 3 4"},
+        {"1 1 (3,4,4)" + pad + "  FUTURECAR 1 2 3 4 5", "FUTURECAR 3 4"},
+        {"1 1 (3,4,4)" + pad + "   FUTURECAR 1 2 3 4 5", "FUTURECAR 3 4"},
+        {"1 1 (3,4,4)" + pad + pad + "TRIGGER 0", "TRIGGER 3 4"},
+        {"1 1 (3,4,4)" + pad + "PARKEDX XPARKED 0", nullptr},
+        {"1 1 (5,6,4)\tPARKED 0", nullptr},
+        {pad + "1 1 (31,32,4) PARKED", nullptr},
+        {"1 1 " + pad + "(31,32,4) PARKED 0", "PARKED 31 32"},
+    };
+    std::vector<std::string> lines = {"[2]", "a, 22, nyc.cmp, 0,", "100 1 1 1 1 0"};
+    std::string expected;
+    std::map<std::string, int> counted;
+    for (const Case& c : cases) {
+        lines.push_back(c.line);
+        if (!c.row) continue;
+        const std::string row = c.row;
+        const std::string kind = row.substr(0, row.find(' '));
+        expected += kind + " " + std::to_string(++counted[kind]) + " " + std::to_string(lines.size()) +
+                    row.substr(kind.size()) + "\n";
+    }
+    lines.insert(lines.end(), {"-1", "-1"});
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    test::write_bytes(dir.file("m.ini"), bytes);
+    test::CliRun run = test::run_cli("objects " + quoted(dir.file("m.ini")) + " '[2]'", dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected);
 }
 
 TEST_F(DocumentCliTest, ProgramListsTheStatementsRaw) {
