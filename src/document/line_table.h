@@ -15,6 +15,11 @@
 
 namespace morvex {
 
+// Every block of a byte store holds this many bytes past its room, zeroed and
+// never written, so that a reader of any text in it may load sixteen bytes
+// at a time up to the text's end.
+constexpr std::size_t readable_past = 16;
+
 // Bytes with room to grow that is not cleared before it is written, so that a
 // file can be read straight into it. Moving one hands its memory over.
 // share() hands out the memory as it stands, kept alive by whoever holds it
