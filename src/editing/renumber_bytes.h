@@ -23,12 +23,11 @@ namespace morvex::renumbering {
 // The numbers a part's lines are found by at once: 0..32767.
 constexpr long long small_numbers = 32768;
 
-// Writes a new number (0..32768, past the highest only in a plan that is
-// refused) in plain decimal at `out`, and up to 8 bytes in all that the
-// caller writes over; returns the end of the digits. Written as one word:
-// digit by digit, the divisions wait on each other and cost more than the
-// rest of a line.
-inline char* write_number(char* out, std::uint32_t number) {
+// A new number (0..32768, past the highest only in a plan that is refused)
+// in plain decimal: its digits in the low bytes of a word, the rest 0, and
+// their count. Made as one word: digit by digit, the divisions wait on each
+// other and cost more than the rest of a line.
+inline std::uint64_t number_word(std::uint32_t number, std::size_t& digits) {
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
@@ -40,14 +39,21 @@ inline char* write_number(char* out, std::uint32_t number) {
     const std::uint32_t hundreds = number / 100, ten_thousands = hundreds / 100;
     // Counted without branches: the numbers of a line vary in length, and a
     // wrong guess costs more than the sum.
-    const size_t digits = 1 + static_cast<size_t>(number >= 10) + static_cast<size_t>(number >= 100) +
-                          static_cast<size_t>(number >= 1000) + static_cast<size_t>(number >= 10000);
+    digits = 1 + static_cast<std::size_t>(number >= 10) + static_cast<std::size_t>(number >= 100) +
+             static_cast<std::size_t>(number >= 1000) + static_cast<std::size_t>(number >= 10000);
     // Bytes 0..4: the five digits with leading zeros, the leading ones then shifted out.
     const std::uint64_t word = static_cast<std::uint64_t>('0' + ten_thousands % 10) |
                                pair(hundreds - 100 * ten_thousands) << 8 | pair(number - 100 * hundreds) << 24;
     static_assert(std::endian::native == std::endian::little, "the word's first byte is its lowest");
-    const std::uint64_t shown = word >> (8 * (5 - digits));
-    std::memcpy(out, &shown, 8);
+    return word >> (8 * (5 - digits));
+}
+
+// Writes a new number at `out`, and up to 8 bytes in all that the caller
+// writes over; returns the end of the digits.
+inline char* write_number(char* out, std::uint32_t number) {
+    std::size_t digits;
+    const std::uint64_t word = number_word(number, digits);
+    std::memcpy(out, &word, 8);
     return out + digits;
 }
 
@@ -144,12 +150,9 @@ constexpr int shown_count_shift = 56;
 constexpr std::uint64_t shown_same = std::uint64_t{1} << 48;
 
 inline std::uint64_t shown_number(std::uint32_t number, bool same) {
-    char digits[8];
-    const auto count = static_cast<std::uint64_t>(write_number(digits, number) - digits);
-    std::uint64_t word;
-    std::memcpy(&word, digits, 8);
-    word &= (std::uint64_t{1} << (8 * count)) - 1;
-    return word | count << shown_count_shift | (same ? shown_same : 0);
+    std::size_t count;
+    const std::uint64_t word = number_word(number, count);
+    return word | static_cast<std::uint64_t>(count) << shown_count_shift | (same ? shown_same : 0);
 }
 
 // Writes a shown number at `out` (8 bytes written over) and returns the end of its digits.
@@ -162,7 +165,13 @@ inline char* write_shown(char* out, std::uint64_t shown) {
 // past `to` are read (see readable_past) and written over at `out` (the
 // caller writes them next or gives them up).
 inline void copy_piece(char* out, const char* line, size_t at, size_t to) {
-    for (size_t j = at; j < to; j += piece, out += piece) std::memcpy(out, line + j, piece);
+    // Nearly every piece between two numbers is one word of sixteen.
+    std::memcpy(out, line + at, piece);
+    for (size_t j = at + piece; j < to;) {
+        out += piece;
+        std::memcpy(out, line + j, piece);
+        j += piece;
+    }
 }
 
 } // namespace morvex::renumbering

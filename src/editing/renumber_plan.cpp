@@ -34,6 +34,20 @@ bool plain_digits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A line's number written in plain digits: up to five read as one word (the
+// line table's texts can be read past their end), longer ones a byte at a time.
+bool plain_number(std::string_view text, ByteSpan span) {
+    const size_t size = span.end - span.begin;
+    if (size == 0 || size > 5) return plain_digits(span.of(text));
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + span.begin, 8);
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * size)) - 1;
+    constexpr std::uint64_t zeros = 0x3030303030303030, high = 0xF0F0F0F0F0F0F0F0;
+    // Each byte 0x30..0x39: its high half 3, and still 3 with 6 added (a
+    // byte that is no digit fails one of the two before any carry it makes).
+    return (x & high & mask) == (zeros & mask) && ((x + 0x0606060606060606) & high & mask) == (zeros & mask);
+}
+
 // A whole number the field or line holds, when it holds one.
 std::optional<long long> whole(double number) {
     // NaN fails both comparisons.
@@ -161,7 +175,7 @@ struct Planner {
             }
             const std::string_view text = doc.line(i);
             text_bytes += text.size() + 4;
-            if (!number || !plain_digits(line.number_span.of(text))) {
+            if (!number || !plain_number(text, line.number_span)) {
                 odd[*space].push_back(line_text(i));
                 if (number) kept();
                 continue;
@@ -502,14 +516,18 @@ struct Planner {
                 plan.text.shrink(used);
                 return false;
             }
-            const auto begin = static_cast<size_t>(std::countr_zero(ink));
             // Adding the lowest bit carries through the run: the bit past it is its end.
             const std::uint64_t carried = ink + (ink & (~ink + 1));
+            const auto k = static_cast<size_t>(f);
+            if (look.at[k] == Look::skip) {
+                ink &= carried;
+                continue;
+            }
+            const auto begin = static_cast<size_t>(std::countr_zero(ink));
             const std::uint64_t run = ink & ~carried;
             ink &= carried;
             const auto end = static_cast<size_t>(std::countr_zero(carried)); // 64 when the run ends the line's 64 bits
             std::uint64_t now = 0;
-            const auto k = static_cast<size_t>(f);
             const Take taken = take(look.at[k], look.space[k], marked, run, s + begin, end - begin, now);
             if (taken == Take::unsure) {
                 plan.text.shrink(used);
