@@ -24,9 +24,25 @@ constexpr double no_number = std::numeric_limits<double>::quiet_NaN();
 
 double value_of(std::string_view line) { return is_numbered_line(line) ? object_number(line) : no_number; }
 
+// The same changes to the program part's plain list of numbers as a
+// NumberColumn takes them.
+void insert_numbers(std::vector<double>& values, std::size_t at, std::size_t count, double value) {
+    values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), count, value);
+}
+void insert_numbers(NumberColumn& values, std::size_t at, std::size_t count, double value) {
+    values.insert(at, count, value);
+}
+void erase_number(std::vector<double>& values, std::size_t at) {
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+}
+void erase_number(NumberColumn& values, std::size_t at) { values.erase(at); }
+void set_number(std::vector<double>& values, std::size_t at, double value) { values[at] = value; }
+void set_number(NumberColumn& values, std::size_t at, double value) { values.set(at, value); }
+
 // The highest of a part's numbers as find_highest_number keeps it, counting
 // from 0, with the first line carrying it. NaN never counts.
-void recount(const std::vector<double>& values, int first, HighestNumber& highest) {
+template <class Values>
+void recount(const Values& values, int first, HighestNumber& highest) {
     highest.highest = 0;
     highest.holder.reset();
     for (size_t j = 0; j < values.size(); ++j) keep_highest(highest, first + static_cast<int>(j), values[j]);
@@ -40,14 +56,16 @@ void offer(HighestNumber& highest, int at, double value) {
 
 // The part functions work on a part's numbers line by line when `values` has
 // them, and on its highest alone when it is null. False: the highest is lost.
-void part_insert(std::vector<double>* values, int first, HighestNumber& highest, int p, int k, double value) {
-    if (values) values->insert(values->begin() + (p - first), static_cast<size_t>(k), value);
+template <class Values>
+void part_insert(Values* values, int first, HighestNumber& highest, int p, int k, double value) {
+    if (values) insert_numbers(*values, static_cast<size_t>(p - first), static_cast<size_t>(k), value);
     if (highest.holder && *highest.holder >= p) *highest.holder += k;
     if (k > 0) offer(highest, p, value);
 }
 
-bool part_erase(std::vector<double>* values, int first, HighestNumber& highest, int p) {
-    if (values) values->erase(values->begin() + (p - first));
+template <class Values>
+bool part_erase(Values* values, int first, HighestNumber& highest, int p) {
+    if (values) erase_number(*values, static_cast<size_t>(p - first));
     if (highest.holder == p) {
         if (!values) return false;
         recount(*values, first, highest);
@@ -57,8 +75,9 @@ bool part_erase(std::vector<double>* values, int first, HighestNumber& highest, 
     return true;
 }
 
-bool part_set(std::vector<double>* values, int first, HighestNumber& highest, int i, double value) {
-    if (values) (*values)[static_cast<size_t>(i - first)] = value;
+template <class Values>
+bool part_set(Values* values, int first, HighestNumber& highest, int i, double value) {
+    if (values) set_number(*values, static_cast<size_t>(i - first), value);
     if (highest.holder != i) offer(highest, i, value);
     else if (value >= highest.highest) highest.highest = value;
     else if (!values) return false;
@@ -67,7 +86,8 @@ bool part_set(std::vector<double>* values, int first, HighestNumber& highest, in
 }
 
 // One part's numbers, line by line from `first`, and its highest from 0.
-std::optional<int> read_part(const MissionDocument& doc, int first, std::vector<double>& values,
+template <class Values>
+std::optional<int> read_part(const MissionDocument& doc, int first, Values& values,
                              HighestNumber& highest, bool& commented) {
     highest = {0, std::nullopt, std::nullopt};
     highest.marker = walk_part(doc, first, [&](int i, double number) {

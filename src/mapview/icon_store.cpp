@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "map_geometry.h"
 
@@ -53,10 +54,8 @@ IconStore::IconStore(const std::array<IconSize, kind_count>& sizes) : sizes_(siz
 }
 
 void IconStore::clear() {
-    slots_.clear();
-    twips_apart_.clear();
-    free_slots_.clear();
     for (auto& list : by_kind_) list.clear();
+    twips_apart_.clear();
     for (auto& t : tiles_) t.clear();
     stack_.clear();
     stack_holes_ = 0;
@@ -72,13 +71,12 @@ void IconStore::reserve(const std::array<std::size_t, kind_count>& counts) {
         total += std::max(n, of(k).size());
         fit_capacity(of(k), with_room(n));
     }
-    fit_capacity(slots_, with_room(total));
     fit_capacity(stack_, with_room(total));
 }
 
 int IconStore::slot_of(ObjectKind kind, int index) const {
     if (index < 1 || index > count(kind)) return -1;
-    return of(kind)[static_cast<std::size_t>(index - 1)];
+    return slot_named(kind, index - 1);
 }
 
 const IconStore::Icon* IconStore::find(ObjectKind kind, int index) const {
@@ -95,53 +93,80 @@ bool whole_quarter(double twips, int quarter) {
     return static_cast<double>(quarter) * quarter_twips == twips && !std::signbit(twips);
 }
 
+bool short_quarter(int quarter) {
+    return quarter >= std::numeric_limits<std::int16_t>::min() && quarter <= std::numeric_limits<std::int16_t>::max();
+}
+
+std::int16_t held_quarter(int quarter) {
+    return static_cast<std::int16_t>(std::clamp<int>(quarter, std::numeric_limits<std::int16_t>::min(),
+                                                     std::numeric_limits<std::int16_t>::max()));
+}
+
 } // namespace
 
 void IconStore::put(int s, double x, double y) {
     Icon& icon = slot(s);
-    icon.quarter_x = quarter_pixel(x);
-    icon.quarter_y = quarter_pixel(y);
-    const bool apart = !whole_quarter(x, icon.quarter_x) || !whole_quarter(y, icon.quarter_y);
-    if (apart) twips_apart_[s] = Twips{x, y};
+    const int qx = quarter_pixel(x);
+    const int qy = quarter_pixel(y);
+    icon.quarter_x = held_quarter(qx);
+    icon.quarter_y = held_quarter(qy);
+    const bool apart = !whole_quarter(x, qx) || !whole_quarter(y, qy) || !short_quarter(qx) || !short_quarter(qy);
+    if (apart) twips_apart_[s] = Apart{Twips{x, y}, qx, qy};
     else if (icon.twips_apart) twips_apart_.erase(s);
     icon.twips_apart = apart;
 }
 
 IconStore::Twips IconStore::twips(const Icon& icon) const {
-    if (icon.twips_apart) return twips_apart_.at(static_cast<int>(&icon - slots_.data()));
+    if (icon.twips_apart) return twips_apart_.at(slot_of(icon)).twips;
     return {icon.quarter_x * quarter_twips, icon.quarter_y * quarter_twips};
 }
 
-int IconStore::take_slot() {
-    if (free_slots_.empty()) {
-        slots_.emplace_back();
-        return static_cast<int>(slots_.size()) - 1;
+int IconStore::left(const Icon& icon, int zoom) const {
+    return pixel_at(icon.twips_apart ? twips_apart_.at(slot_of(icon)).quarter_x : icon.quarter_x, zoom);
+}
+
+int IconStore::top(const Icon& icon, int zoom) const {
+    return pixel_at(icon.twips_apart ? twips_apart_.at(slot_of(icon)).quarter_y : icon.quarter_y, zoom);
+}
+
+void IconStore::renumber(ObjectKind kind, int position, int delta) {
+    // Slots of the kind from the position on are the numbers in [first, end);
+    // a hole (-1) lies below them. One compare a slot, with no branch.
+    const int first = slot_named(kind, position);
+    const auto span = static_cast<unsigned>(1 << index_bits) - static_cast<unsigned>(position);
+    auto follow = [first, span, delta](int& s) {
+        s += static_cast<int>(static_cast<unsigned>(s - first) < span) * delta;
+    };
+    for (int& s : stack_) follow(s);
+    for (auto& t : tiles_)
+        for (int& s : t) follow(s);
+    if (twips_apart_.empty()) return;
+    std::unordered_map<int, Apart> moved;
+    moved.reserve(twips_apart_.size());
+    for (const auto& [kept, apart] : twips_apart_) {
+        int s = kept;
+        follow(s);
+        moved.emplace(s, apart);
     }
-    const int s = free_slots_.back();
-    free_slots_.pop_back();
-    slot(s) = Icon();
-    return s;
+    twips_apart_.swap(moved);
 }
 
 void IconStore::place(ObjectKind kind, int index, double x, double y) {
     if (index < 1 || index > line_limit) return;
     auto& list = of(kind);
     while (count(kind) < index) {
-        const int s = take_slot();
-        Icon& fresh = slot(s);
-        fresh.kind = static_cast<std::uint32_t>(kind);
-        fresh.index = static_cast<std::uint32_t>(list.size()) + 1;
+        list.emplace_back().kind = static_cast<std::uint32_t>(kind);
+        const int s = slot_named(kind, count(kind) - 1);
         // The icon asked for (as a rule the one after the last) is made where
         // it goes, shown, on top: a level's load places every icon so.
-        if (count(kind) + 1 == index) {
+        if (count(kind) == index) {
             put(s, x, y);
-            fresh.visible = true;
+            slot(s).visible = true;
         }
-        list.push_back(s);
         push_on_top(s);
         enter_tile(s);
     }
-    const int s = list[static_cast<std::size_t>(index - 1)];
+    const int s = slot_named(kind, index - 1);
     slot(s).visible = true;
     move(kind, index, x, y);
     to_front(s);
@@ -150,11 +175,11 @@ void IconStore::place(ObjectKind kind, int index, double x, double y) {
 void IconStore::insert_hidden(ObjectKind kind, int index) {
     auto& list = of(kind);
     if (index < 1 || index > count(kind)) return;
-    const int s = take_slot();
-    slot(s).kind = static_cast<std::uint32_t>(kind);
-    list.insert(list.begin() + (index - 1), s);
-    for (auto it = list.begin() + (index - 1); it != list.end(); ++it)
-        slot(*it).index = static_cast<std::uint32_t>(it - list.begin()) + 1;
+    renumber(kind, index - 1, 1);
+    Icon fresh;
+    fresh.kind = static_cast<std::uint32_t>(kind);
+    list.insert(list.begin() + (index - 1), fresh);
+    const int s = slot_named(kind, index - 1);
     push_on_top(s);
     enter_tile(s);
 }
@@ -162,23 +187,23 @@ void IconStore::insert_hidden(ObjectKind kind, int index) {
 void IconStore::remove(ObjectKind kind, int index) {
     const int s = slot_of(kind, index);
     if (s < 0) return;
-    leave_tile(s);
+    leave_tile(s, tile_index(at(s)));
     leave_stack(s);
-    close_stack_holes();
+    if (at(s).twips_apart) twips_apart_.erase(s);
     auto& list = of(kind);
     list.erase(list.begin() + (index - 1));
-    for (auto it = list.begin() + (index - 1); it != list.end(); ++it) --slot(*it).index;
-    if (slot(s).twips_apart) twips_apart_.erase(s);
-    slot(s).twips_apart = false;
-    free_slots_.push_back(s);
+    // As a rule (an Undo of an insert) no icon of the kind comes after it.
+    if (index <= count(kind)) renumber(kind, index, -1);
+    close_stack_holes();
 }
 
 void IconStore::move(ObjectKind kind, int index, double x, double y) {
     const int s = slot_of(kind, index);
     if (s < 0) return;
+    const std::uint32_t was = tile_index(at(s));
     put(s, x, y);
-    if (tile_index(slot(s)) == slot(s).tile) return;
-    leave_tile(s);
+    if (tile_index(at(s)) == was) return;
+    leave_tile(s, was);
     enter_tile(s);
 }
 
@@ -188,7 +213,8 @@ void IconStore::bring_to_front(ObjectKind kind, int index) {
 }
 
 void IconStore::set_kind_visible(ObjectKind kind, bool visible) {
-    for (const int s : of(kind)) {
+    for (int i = 1; i <= count(kind); ++i) {
+        const int s = slot_named(kind, i - 1);
         slot(s).visible = visible;
         to_front(s);
     }
@@ -196,7 +222,7 @@ void IconStore::set_kind_visible(ObjectKind kind, bool visible) {
 
 void IconStore::show_kinds(const std::array<bool, kind_count>& shown) {
     for (ObjectKind k : object_kinds)
-        for (const int s : of(k)) slot(s).visible = shown[kind_slot(k)];
+        for (Icon& icon : of(k)) icon.visible = shown[kind_slot(k)];
 }
 
 bool IconStore::first_refusal(ObjectKind kind, int index) {
@@ -208,9 +234,9 @@ bool IconStore::first_refusal(ObjectKind kind, int index) {
 
 PixelBox IconStore::box(const Icon& icon, int zoom) const {
     const IconSize s = sizes_[kind_slot(icon.object_kind())];
-    const int left = icon.left(zoom);
-    const int top = icon.top(zoom);
-    return {left, top, left + s.width, top + s.height};
+    const int l = left(icon, zoom);
+    const int t = top(icon, zoom);
+    return {l, t, l + s.width, t + s.height};
 }
 
 // -- Stacking order.
@@ -225,7 +251,7 @@ void IconStore::leave_stack(int s) {
 }
 
 void IconStore::to_front(int s) {
-    if (slot(s).order + 1 == stack_.size()) return;
+    if (static_cast<std::size_t>(slot(s).order) + 1 == stack_.size()) return;
     leave_stack(s);
     push_on_top(s);
     close_stack_holes();
@@ -245,18 +271,16 @@ void IconStore::close_stack_holes() {
 }
 
 // -- Tiles. A tile is 64 pixels at 400 %, so an icon's tile is one at every zoom.
+// Quarter pixels held within 16 bits lie in the edge tiles as the ones they
+// stand for do.
 std::uint32_t IconStore::tile_index(const Icon& icon) {
     return static_cast<std::uint32_t>(tile_of(icon.quarter_y, 4) * tile_side + tile_of(icon.quarter_x, 4));
 }
 
-void IconStore::enter_tile(int s) {
-    Icon& icon = slot(s);
-    icon.tile = tile_index(icon);
-    tiles_[icon.tile].push_back(s);
-}
+void IconStore::enter_tile(int s) { tiles_[tile_index(at(s))].push_back(s); }
 
-void IconStore::leave_tile(int s) {
-    std::vector<int>& t = tiles_[slot(s).tile];
+void IconStore::leave_tile(int s, std::uint32_t tile) {
+    std::vector<int>& t = tiles_[tile];
     // Looked for from the end: the icon that moves is as a rule one placed lately.
     *std::find(t.rbegin(), t.rend(), s) = t.back();
     t.pop_back();
@@ -284,7 +308,7 @@ std::optional<std::pair<ObjectKind, int>> IconStore::hit(int x, int y, int zoom)
                 best = &icon;
         }
     if (!best) return std::nullopt;
-    return std::make_pair(best->object_kind(), static_cast<int>(best->index));
+    return std::make_pair(best->object_kind(), index_of(*best));
 }
 
 // A paint over more than this share of the icons walks the whole stack, which

@@ -39,10 +39,11 @@ public:
     static constexpr int tile_side = 32;
     static constexpr int tile_pixels = 16;
 
-    // One icon. Icons live in slots that keep their place while other icons
-    // come and go, so the stacking order and the tiles can name them by slot.
-    // A full level has tens of thousands of them, so an icon is 16 bytes and
-    // the small fields share one word.
+    // One icon. A kind's icons lie in index order, so that icon `index` is
+    // found without a table; the stacking order and the tiles name an icon by
+    // its slot, its kind and index in one number (`slot_of`), which an icon
+    // coming or going inside a kind changes for the later icons of the kind.
+    // A full level has tens of thousands of icons, so an icon is 8 bytes.
     //
     // An icon is laid out once, in the map's pixels at 400 % (quarter pixels of
     // the map at 100 %); at 200 % and 100 % its pixel is that one halved or
@@ -50,28 +51,28 @@ public:
     // zoom therefore moves no icon, and its tile is the same at every zoom.
     //
     // Its twips are as a rule a whole number of quarter pixels (a whole block
-    // is eight, a drop or an arrow press at any zoom a whole number of them),
-    // and then the quarter pixel is all the icon keeps; twips that are not
-    // (a fractional block, a place far off the map, a negative zero) are kept
-    // as they were given in a table beside the icons (`twips`).
+    // is eight, a drop or an arrow press at any zoom a whole number of them)
+    // well within 16 bits (the map is 2048 of them wide), and then the quarter
+    // pixel is all the icon keeps. Twips that are not (a fractional block, a
+    // place far off the map, a negative zero) are kept as they were given, with
+    // their quarter pixels, in a table beside the icons (`twips_apart`); the
+    // icon's own quarter pixels are then those held within 16 bits, which lie
+    // in the same tile.
     struct Icon {
-        int quarter_x = 0; // the top-left corner in pixels of the map at 400 %, rounded down
-        int quarter_y = 0;
-        std::uint32_t order = 0; // place in the stack: higher lies above
-        std::uint32_t index : index_bits = 0; // its present 1-based index within its kind
-        std::uint32_t tile : 10 = 0;          // of tile_side * tile_side
-        std::uint32_t kind : 3 = 0;           // an ObjectKind
+        std::int16_t quarter_x = 0; // the top-left corner in pixels of the map at 400 %, rounded down
+        std::int16_t quarter_y = 0;
+        std::uint32_t order : 26 = 0; // place in the stack: higher lies above
+        std::uint32_t kind : 3 = 0;   // an ObjectKind
         std::uint32_t visible : 1 = 0;
         std::uint32_t refusal_told : 1 = 0; // the user has heard that its line cannot take a move
         std::uint32_t twips_apart : 1 = 0;  // its twips are in the table beside the icons
 
         ObjectKind object_kind() const { return static_cast<ObjectKind>(kind); }
-        // The top-left corner in map pixels at the zoom (1, 2 or 4).
-        int left(int zoom) const { return pixel_at(quarter_x, zoom); }
-        int top(int zoom) const { return pixel_at(quarter_y, zoom); }
     };
-    static_assert(tile_side * tile_side <= 1 << 10, "Icon::tile holds a tile's number");
-    static_assert(sizeof(Icon) == 16);
+    static_assert(sizeof(Icon) == 8);
+    // The stack holds every icon once and at most as many holes again, and
+    // 4096 more, before they are closed.
+    static_assert(2 * kind_count * line_limit + 4096 < 1 << 26, "Icon::order holds a place in the stack");
 
     explicit IconStore(const std::array<IconSize, kind_count>& sizes);
 
@@ -81,10 +82,15 @@ public:
     // before a level's icons are placed one by one. Icons placed already count.
     void reserve(const std::array<std::size_t, kind_count>& counts);
     int count(ObjectKind kind) const { return static_cast<int>(of(kind).size()); }
-    // The slot of icon `index` of the kind; -1 when there is none.
+    // The slot of icon `index` of the kind; -1 when there is none. Good until
+    // an icon of the kind comes or goes.
     int slot_of(ObjectKind kind, int index) const;
     const Icon* find(ObjectKind kind, int index) const;
-    const Icon& at(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+    const Icon& at(int slot) const {
+        return by_kind_[static_cast<std::size_t>(slot >> index_bits)][static_cast<std::size_t>(slot & index_mask)];
+    }
+    // The icon's 1-based index within its kind.
+    int index_of(const Icon& icon) const { return position(icon) + 1; }
 
     // Puts icon `index` of the kind (1 to line_limit) at (x, y), twips of the
     // map at 100 %, shows it and brings it to the top of the stack. Icons up to
@@ -116,6 +122,9 @@ public:
     };
     Twips twips(const Icon& icon) const;
 
+    // The top-left corner of the icon in map pixels at the zoom (1, 2 or 4).
+    int left(const Icon& icon, int zoom) const;
+    int top(const Icon& icon, int zoom) const;
     // The map pixels an icon covers at the zoom, its selection border not included.
     PixelBox box(const Icon& icon, int zoom) const;
     IconSize size(ObjectKind kind) const { return sizes_[kind_slot(kind)]; }
@@ -136,13 +145,29 @@ public:
     static int quarter_pixel(double twips);
 
 private:
-    std::vector<int>& of(ObjectKind kind) { return by_kind_[kind_slot(kind)]; }
-    const std::vector<int>& of(ObjectKind kind) const { return by_kind_[kind_slot(kind)]; }
-    Icon& slot(int s) { return slots_[static_cast<std::size_t>(s)]; }
-    void put(int s, double x, double y);
+    static constexpr int index_mask = (1 << index_bits) - 1;
+    // What an icon keeps apart: its twips as given and their quarter pixels.
+    struct Apart {
+        Twips twips;
+        int quarter_x = 0;
+        int quarter_y = 0;
+    };
 
-    // A slot for a new icon: a freed one, emptied, or a new one at the end.
-    int take_slot();
+    std::vector<Icon>& of(ObjectKind kind) { return by_kind_[kind_slot(kind)]; }
+    const std::vector<Icon>& of(ObjectKind kind) const { return by_kind_[kind_slot(kind)]; }
+    Icon& slot(int s) { return const_cast<Icon&>(at(s)); }
+    int position(const Icon& icon) const {
+        return static_cast<int>(&icon - of(icon.object_kind()).data());
+    }
+    static int slot_named(ObjectKind kind, int position) {
+        return static_cast<int>(kind_slot(kind)) << index_bits | position;
+    }
+    int slot_of(const Icon& icon) const { return slot_named(icon.object_kind(), position(icon)); }
+    void put(int s, double x, double y);
+    // The icons of the kind from `position` on moved `delta` places within
+    // it: the stack, the tiles and the table of twips kept apart follow.
+    void renumber(ObjectKind kind, int position, int delta);
+
     void push_on_top(int s);
     void leave_stack(int s);
     void to_front(int s);
@@ -150,17 +175,15 @@ private:
 
     static std::uint32_t tile_index(const Icon& icon);
     void enter_tile(int s);
-    void leave_tile(int s);
+    void leave_tile(int s, std::uint32_t tile);
     void tiles_over(const std::vector<PixelBox>& areas, int zoom) const;
 
     std::array<IconSize, kind_count> sizes_;
     // The largest icon picture: an icon whose corner lies up to this far left
     // of or above a pixel may still cover it, its border included.
     IconSize reach_;
-    std::vector<Icon> slots_;
-    std::unordered_map<int, Twips> twips_apart_; // slot -> twips, for icons so marked
-    std::vector<int> free_slots_;
-    std::array<std::vector<int>, kind_count> by_kind_; // index - 1 -> slot
+    std::array<std::vector<Icon>, kind_count> by_kind_; // index - 1 -> icon
+    std::unordered_map<int, Apart> twips_apart_;       // slot -> what it keeps apart, for icons so marked
     // Slots bottom to top; -1 where an icon left or went to the top.
     std::vector<int> stack_;
     std::size_t stack_holes_ = 0;

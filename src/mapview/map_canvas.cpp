@@ -403,8 +403,8 @@ void MapCanvas::scroll_to_icon(ObjectKind kind, int index) {
         const int value = (map_pixel + picture_side / 2 - room / 2) / z;
         bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
     };
-    const int left = ic->left(z);
-    const int top = ic->top(z);
+    const int left = d->icons.left(*ic, z);
+    const int top = d->icons.top(*ic, z);
     centred(d->h, left, pic.width, view_area.width());
     centred(d->v, top, pic.height, view_area.height());
 }

@@ -153,7 +153,7 @@ struct MapCanvas::Impl {
     QRect rect_of(const IconStore::Icon& icon) const {
         const canvas::IconPicture& pic = picture(icon.object_kind());
         const QPoint origin = origin_pixel();
-        return QRect(icon.left(zoom()) - origin.x(), icon.top(zoom()) - origin.y(), pic.width, pic.height);
+        return QRect(icons.left(icon, zoom()) - origin.x(), icons.top(icon, zoom()) - origin.y(), pic.width, pic.height);
     }
     // The icon with room for the selection border around it.
     QRect outer_rect_of(const IconStore::Icon& icon) const { return rect_of(icon).adjusted(-1, -1, 1, 1); }

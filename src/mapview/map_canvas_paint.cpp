@@ -94,8 +94,8 @@ void MapCanvas::Impl::blit_icons(const Surface& surface, const std::vector<QRect
         const IconStore::Icon& ic = icons.at(slot);
         if (!ic.visible) continue;
         const IconPicture& pic = picture(ic.object_kind());
-        const int left = ic.left(z) - origin.x();
-        const int top = ic.top(z) - origin.y();
+        const int left = icons.left(ic, z) - origin.x();
+        const int top = icons.top(ic, z) - origin.y();
         const bool selected = slot == selected_slot;
         const int border = selected ? 1 : 0;
         if (left - border > bounds.right() || top - border > bounds.bottom() ||

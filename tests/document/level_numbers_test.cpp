@@ -114,5 +114,34 @@ TEST(LevelNumbers, KeptThroughEveryEditAsAWalkFindsThem) {
     }
 }
 
+// The object part's numbers are kept compactly while they are small whole
+// numbers; a number that is not must come back exactly when the highest is
+// lost and counted again (here: its holder removed), whichever came first.
+TEST(LevelNumbers, TheHighestCountedAgainIsExactWhateverTheObjectNumbersAre) {
+    struct Case {
+        std::vector<std::string> numbers; // of the object lines, in order; the last is the highest
+        double next_highest;              // once the last line is gone
+    };
+    const Case cases[] = {
+        {{"9", "65535", "70000.25"}, 65535},
+        {{"9", "65534", "65534.5"}, 65534},
+        {{"2.5", "1", "3"}, 2.5},
+        {{"7", "1E300", "1E301"}, 1e300},
+        {{"0", "12", "40"}, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numbers.back());
+        MissionDocument doc;
+        ASSERT_TRUE(append_line(doc, "[1]"));
+        for (const std::string& n : c.numbers) ASSERT_TRUE(append_line(doc, n + " 1 (1,1,4) PARKED 0 0"));
+        for (const char* line : {"-1", "1 DONOWT", "-1"}) ASSERT_TRUE(append_line(doc, line));
+        ASSERT_EQ(level_numbers(doc, 1).objects.holder, static_cast<int>(c.numbers.size()) + 1);
+        ObjectTables tables;
+        ASSERT_TRUE(remove_line_at(doc, tables, static_cast<int>(c.numbers.size()) + 1));
+        EXPECT_EQ(level_numbers(doc, 1).objects.highest, c.next_highest);
+        expect_as_walked(doc, 1, "holder removed");
+    }
+}
+
 } // namespace
 } // namespace morvex

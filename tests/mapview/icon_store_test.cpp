@@ -38,25 +38,28 @@ TEST(IconStore, PixelAtEveryZoomIsTheTwipsAtThatZoomRoundedDownAndTheTwipsComeBa
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // Whole and fractional pixels, a twip either side of a pixel's edge, the
-    // negative side, and places far off the map.
-    const double cases[] = {0,    1,     14,    15,     16,       29.99,  30,   3825,   7679, 7680,
-                            -1,   -14,   -15,   -16,    -7.5,     3.75,   11.25, 1e-9, -1e-9,
-                            2.5e7, 4e7,  1.6e8, -1.6e8, 1e300,    -1e300, inf,  -inf,   nan};
+    // negative side, either side of the quarter pixels an icon holds itself
+    // (+-32767 and -32768 at 400 %), and places far off the map.
+    const double cases[] = {0,         1,        14,        15,         16,    29.99,  30,   3825,   7679, 7680,
+                            -1,        -14,      -15,       -16,        -7.5,  3.75,   11.25, 1e-9, -1e-9,
+                            122876.25, 122880,   -122880,   -122883.75, 2.5e7, 4e7,    1.6e8, -1.6e8, 1e300,
+                            -1e300,    inf,      -inf,      nan};
     for (const double twips : cases)
         for (const int zoom : {1, 2, 4}) {
             IconStore store(sizes);
             store.place(ObjectKind::trigger, 1, twips, -twips);
             const IconStore::Icon& icon = *store.find(ObjectKind::trigger, 1);
-            EXPECT_EQ(icon.left(zoom), expected_pixel(twips, zoom)) << twips << " at " << zoom;
-            EXPECT_EQ(icon.top(zoom), expected_pixel(-twips, zoom)) << -twips << " at " << zoom;
+            EXPECT_EQ(store.left(icon, zoom), expected_pixel(twips, zoom)) << twips << " at " << zoom;
+            EXPECT_EQ(store.top(icon, zoom), expected_pixel(-twips, zoom)) << -twips << " at " << zoom;
             EXPECT_TRUE(same_twips(store.twips(icon).x, twips)) << twips;
             EXPECT_TRUE(same_twips(store.twips(icon).y, -twips)) << -twips;
         }
 }
 
-// A slot freed by an icon whose twips were kept apart, and taken again by one
-// on whole quarter pixels (and the other way round), gives each its own twips.
-TEST(IconStore, TwipsKeptApartFollowTheIconThroughMovesAndFreedSlots) {
+// Icons whose twips were kept apart, moved within their kind by icons coming
+// and going before them, and icons on whole quarter pixels around them (and
+// the other way round), each keep their own twips.
+TEST(IconStore, TwipsKeptApartFollowTheIconThroughMovesAndRenumbering) {
     IconStore store(sizes);
     store.place(ObjectKind::parked_car, 1, 300.5, 60);
     store.place(ObjectKind::parked_car, 2, -0.0, 7.5);
@@ -78,7 +81,7 @@ TEST(IconStore, TwipsKeptApartFollowTheIconThroughMovesAndFreedSlots) {
     EXPECT_TRUE(same_twips(far.x, 1e300) && same_twips(far.y, -7.5));
 }
 
-TEST(IconStore, RemovingAnIconRenumbersTheLaterOnesAndAFreshIconKeepsNothingOfAnOldSlot) {
+TEST(IconStore, RemovingAnIconRenumbersTheLaterOnesAndAFreshIconKeepsNothingOfAnOldOne) {
     IconStore store(sizes);
     for (int i = 1; i <= 3; ++i) store.place(ObjectKind::parked_car, i, i * 300.0, 0);
     EXPECT_TRUE(store.first_refusal(ObjectKind::parked_car, 2));
@@ -86,10 +89,10 @@ TEST(IconStore, RemovingAnIconRenumbersTheLaterOnesAndAFreshIconKeepsNothingOfAn
     store.remove(ObjectKind::parked_car, 2);
     ASSERT_EQ(store.count(ObjectKind::parked_car), 2);
     EXPECT_EQ(store.twips(*store.find(ObjectKind::parked_car, 2)).x, 900.0);
-    EXPECT_EQ(store.find(ObjectKind::parked_car, 2)->index, 2u);
+    EXPECT_EQ(store.index_of(*store.find(ObjectKind::parked_car, 2)), 2);
     EXPECT_EQ(store.hit(60, 1, 1), std::make_pair(ObjectKind::parked_car, 2));
     EXPECT_EQ(store.hit(40, 1, 1), std::nullopt);
-    // The freed slot is taken again; the user has not heard about this icon.
+    // A new icon: the user has not heard about it.
     store.place(ObjectKind::powerup, 1, 0, 0);
     EXPECT_TRUE(store.first_refusal(ObjectKind::powerup, 1));
     // Placing past the end makes the icons before it, hidden, at (0, 0).
@@ -133,13 +136,15 @@ TEST_P(IconStoreRandomEdits, PointsAndAreasFindWhatTheModelHolds) {
     const int zoom = GetParam();
     std::mt19937 random(1234 + zoom);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    // Mostly near tile edges (every 16 pixels at 100 %), some anywhere, some off the map.
+    // Mostly near tile edges (every 16 pixels at 100 %), some anywhere, some off
+    // the map, a few beyond the quarter pixels an icon holds itself.
     auto coordinate = [&]() -> double {
-        switch (pick(0, 3)) {
-        case 0: return (pick(0, 31) * 16 + pick(-9, 1)) * 15.0 + pick(0, 14);
-        case 1: return pick(0, 512 * 15);
-        case 2: return pick(-2000, -1) * 1.0;
-        default: return pick(0, 60) * 15.0 + 7.5;
+        switch (pick(0, 7)) {
+        case 0: case 1: return (pick(0, 31) * 16 + pick(-9, 1)) * 15.0 + pick(0, 14);
+        case 2: case 3: return pick(0, 512 * 15);
+        case 4: case 5: return pick(-2000, -1) * 1.0;
+        case 6: return pick(0, 60) * 15.0 + 7.5;
+        default: return pick(0, 1) ? 5e5 + pick(0, 99) * 15.0 : -5e5 - pick(0, 99) * 15.0;
         }
     };
     IconStore store(sizes);
@@ -180,7 +185,7 @@ TEST_P(IconStoreRandomEdits, PointsAndAreasFindWhatTheModelHolds) {
         for (const int slot : store.over({area}, zoom)) {
             if (slot < 0) continue;
             const IconStore::Icon& icon = store.at(slot);
-            const ModelIcon& m = model.at(icon.object_kind(), static_cast<int>(icon.index));
+            const ModelIcon& m = model.at(icon.object_kind(), store.index_of(icon));
             all_orders.push_back(m.order);
             if (icon.visible && store.box(icon, zoom).meets(area)) listed.push_back(m.order);
         }
@@ -231,8 +236,8 @@ TEST_P(IconStoreRandomEdits, PointsAndAreasFindWhatTheModelHolds) {
             ModelIcon& m = *list.insert(list.begin() + (index - 1), ModelIcon{});
             bring_up(m);
             store.insert_hidden(k, index);
-            ASSERT_EQ(store.find(k, index)->index, static_cast<unsigned>(index));
-            ASSERT_EQ(store.find(k, n + 1)->index, static_cast<unsigned>(n + 1));
+            ASSERT_EQ(store.index_of(*store.find(k, index)), index);
+            ASSERT_EQ(store.index_of(*store.find(k, n + 1)), n + 1);
         } else if (op == 9 && pick(0, 60) == 0) {
             std::array<bool, kind_count> shown{};
             for (ObjectKind each : object_kinds) {

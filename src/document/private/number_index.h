@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -52,12 +55,66 @@ inline void keep_highest(HighestNumber& highest, int line, double number) {
     }
 }
 
+// A part's numbers line by line (NaN: a line without one). A level's object
+// lines carry whole numbers the game can hold, so while every number is a whole
+// one from 0 to 65534 a line takes two bytes; the first that is not (a
+// fraction, a negative, a huge one) turns the column into doubles for good.
+// What it gives back is the double it was given, or NaN.
+class NumberColumn {
+public:
+    std::size_t size() const { return wide_ ? doubles_.size() : codes_.size(); }
+    double operator[](std::size_t i) const { return wide_ ? doubles_[i] : value_of(codes_[i]); }
+    void clear() {
+        codes_.clear();
+        doubles_.clear();
+        wide_ = false;
+    }
+    void push_back(double value) { insert(size(), 1, value); }
+    // `count` lines carrying `value` come in before line `at`.
+    void insert(std::size_t at, std::size_t count, double value) {
+        if (!wide_ && !fits(value)) widen();
+        if (wide_) doubles_.insert(doubles_.begin() + static_cast<std::ptrdiff_t>(at), count, value);
+        else codes_.insert(codes_.begin() + static_cast<std::ptrdiff_t>(at), count, code_of(value));
+    }
+    void erase(std::size_t at) {
+        if (wide_) doubles_.erase(doubles_.begin() + static_cast<std::ptrdiff_t>(at));
+        else codes_.erase(codes_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    void set(std::size_t at, double value) {
+        if (!wide_ && !fits(value)) widen();
+        if (wide_) doubles_[at] = value;
+        else codes_[at] = code_of(value);
+    }
+
+private:
+    static constexpr std::uint16_t no_code = 0xFFFF;
+    static bool fits(double value) {
+        return std::isnan(value) || (value >= 0 && value < no_code && value == std::floor(value) && !std::signbit(value));
+    }
+    static std::uint16_t code_of(double value) {
+        return std::isnan(value) ? no_code : static_cast<std::uint16_t>(value);
+    }
+    static double value_of(std::uint16_t code) {
+        return code == no_code ? std::numeric_limits<double>::quiet_NaN() : code;
+    }
+    void widen() {
+        doubles_.reserve(codes_.capacity());
+        for (const std::uint16_t code : codes_) doubles_.push_back(value_of(code));
+        codes_ = {};
+        wide_ = true;
+    }
+
+    std::vector<std::uint16_t> codes_;
+    std::vector<double> doubles_;
+    bool wide_ = false;
+};
+
 struct LevelNumberIndex {
     int level_line = 0;
     LevelNumbers numbers;
     // Lines level_line .. the object part's marker - 1 (NaN: no number), while
     // objects_listed; without them a lost highest means building anew.
-    std::vector<double> object_numbers;
+    NumberColumn object_numbers;
     bool objects_listed = true;
     // Both end markers lie within the document, so an edit can say how the
     // numbers change. Otherwise the index holds only until the next edit.
@@ -84,7 +141,7 @@ struct LevelNumberIndex {
 
 private:
     bool grew(int p, int k, double value, bool marker);
-    std::vector<double>* listed_objects() {
+    NumberColumn* listed_objects() {
         if (!objects_listed) object_numbers.clear();
         return objects_listed ? &object_numbers : nullptr;
     }
