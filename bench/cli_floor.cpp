@@ -13,7 +13,35 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Room for a file of `size` bytes. A big file's bytes go into memory the
+// system may hand over in pages of 2 MB, one fault each instead of one for
+// every 4 kB, as the tool reads a big file: by the same rule (a block laid at
+// a 2 MB boundary, rounded up to whole large pages when that adds at most a
+// sixteenth of the file), so that reading costs the floor no more than it
+// costs the tool.
+char* room_for(size_t size) {
+    constexpr size_t large = size_t{2} << 20;
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const auto round_up = [](size_t n, size_t unit) { return (n + unit - 1) / unit * unit; };
+    size_t room = round_up(size, large);
+    if (room - size > size / 16) {
+        if (size < large) return new char[size ? size : 1];
+        room = round_up(size, page);
+    }
+    void* mapped = ::mmap(nullptr, room + large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    char* block = reinterpret_cast<char*>(round_up(reinterpret_cast<size_t>(mapped), large));
+    ::madvise(block, room, MADV_HUGEPAGE);
+    return block;   // the program ends with it in use: nothing to give back
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
@@ -23,15 +51,21 @@ int main(int argc, char** argv) {
     if (!in) return 1;
     struct stat st {};
     if (::fstat(::fileno(in), &st) != 0) return 1;
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
-    const bool read = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+    const auto size = static_cast<size_t>(st.st_size);
+    char* room = room_for(size);
+    if (!room) return 1;
+    const bool read = std::fread(room, 1, size, in) == size;
     std::fclose(in);
     if (!read) return 1;
+    const std::string_view bytes(room, size);
 
+    // Room for every line there can be, untouched where there are fewer: no
+    // copies as the table grows.
     std::vector<std::string_view> lines;
+    lines.reserve(size / 2 + 1);
     for (size_t pos = 0; pos < bytes.size();) {
         size_t end = bytes.find('\r', pos);
-        if (end == std::string::npos) end = bytes.size();
+        if (end == std::string_view::npos) end = bytes.size();
         lines.emplace_back(bytes.data() + pos, end - pos);
         pos = end + 2;
     }
@@ -44,8 +78,9 @@ int main(int argc, char** argv) {
         if (level == lines.size() && lines[i] == tag) level = i;
     }
 
-    // Written through one buffer of its own in large pieces, as the tool
-    // writes: copying the lines in is the work, not a call for each.
+    // Lines that change on the way out (a listing's line ends) go through one
+    // buffer of its own in large pieces, as the tool writes: copying the
+    // lines in is the work, not a call for each.
     static char out_buffer[1 << 18];
     size_t fill = 0;
     bool ok = true;
@@ -58,10 +93,10 @@ int main(int argc, char** argv) {
         fill += n;
     };
     if (mode == "file") {
-        for (std::string_view line : lines) {
-            put(line.data(), line.size());
-            put("\r\n", 2);
-        }
+        // The lines and their line ends follow one another in the buffer, as
+        // the file's bytes: written in one piece, as the tool writes a run of
+        // lines that lie together in its store.
+        ok = std::fwrite(room, 1, size, stdout) == size;
     } else if (mode == "level") {
         for (size_t i = level + 1; i < lines.size() && lines[i] != "-1"; ++i) {
             put(lines[i].data(), lines[i].size());

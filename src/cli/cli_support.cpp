@@ -55,7 +55,9 @@ bool refuse_picture_target(const std::string& path) {
 std::optional<LevelPresence> read_or_report(MissionDocument& doc, const std::string& path) {
     // A save of this file that was cut short: which copy is whole.
     if (const std::optional<FoundBackup> found = find_backup(path)) fail(backup_message(*found));
-    ReadOutcome outcome = read_mission_file(doc, path);
+    // The tool reads a file and is done: the large pages' fewer faults are
+    // much of its time on a big file.
+    ReadOutcome outcome = read_mission_file(doc, path, ReadMemory::large_pages);
     if (outcome.ok()) return outcome.levels;
     switch (outcome.failure->kind) {
     case FailureKind::too_large:

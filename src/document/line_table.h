@@ -22,6 +22,9 @@ namespace morvex {
 class ByteStore {
 public:
     ByteStore() = default;
+    // An empty store with room for `capacity` bytes in `block`, which it
+    // keeps alive as its own memory.
+    ByteStore(std::shared_ptr<char[]> block, std::size_t capacity) : bytes_(std::move(block)), capacity_(capacity) {}
     ByteStore(const ByteStore& other);
     ByteStore& operator=(const ByteStore& other);
     // A store moved from is empty, not a size over no bytes.

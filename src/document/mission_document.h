@@ -179,7 +179,15 @@ struct ReadOutcome {
 // a FIFO or a device); the file is read a chunk at a time and reading stops at
 // the line past line_limit or the byte past mission_size_cap, so memory stays
 // near the size of the lines kept.
-ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path);
+//
+// `large_pages`: a big file's bytes go into memory that the system may give
+// in pages of 2 MB (where it does), which it hands over with one fault each
+// instead of one for every 4 kB: for a program that reads a file and is
+// done (the command-line tool), where those faults are much of its time. The
+// last large page may reach past the file's end by at most a sixteenth of
+// the file, so the editor, which keeps a file for long, reads into plain memory.
+enum class ReadMemory { plain, large_pages };
+ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path, ReadMemory memory = ReadMemory::plain);
 
 // The same, from bytes already in memory.
 ReadOutcome read_mission_bytes(MissionDocument& doc, std::string_view bytes);

@@ -4,8 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "byte_scan.h"
 #include "document_access.h"
@@ -183,11 +191,49 @@ ReadOutcome read_failure(FileFailure failure) {
     return outcome;
 }
 
-ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, size_t expected_bytes) {
+// A store for `bytes` in memory of large pages, laid at a large page's
+// start. Its room is rounded up to whole large pages when that adds at most a
+// sixteenth; otherwise it is the bytes' small pages, whole large pages
+// among them. Nothing where the system has no such memory, or for fewer
+// bytes than would fill most of a large page.
+std::optional<ByteStore> large_page_store(size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t large = size_t{2} << 20;
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const auto round_up = [](size_t n, size_t unit) { return (n + unit - 1) / unit * unit; };
+    if (bytes == 0) return std::nullopt;
+    size_t room = round_up(bytes, large);
+    if (room - bytes > bytes / 16) {
+        if (bytes < large) return std::nullopt;
+        room = round_up(bytes, page);
+    }
+    // A large page more than wanted is mapped, then cut to its aligned part.
+    void* mapped = ::mmap(nullptr, room + large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return std::nullopt;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = round_up(start, large);
+    const std::uintptr_t end = start + room + large;
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    if (end > aligned + room) ::munmap(reinterpret_cast<void*>(aligned + room), end - (aligned + room));
+    char* block = reinterpret_cast<char*>(aligned);
+    // Where the system gives no large pages, the memory stays in small ones.
+    ::madvise(block, room, MADV_HUGEPAGE);
+    return ByteStore(std::shared_ptr<char[]>(block, [room](char* p) { ::munmap(p, room); }), room);
+#else
+    (void)bytes;
+    return std::nullopt;
+#endif
+}
+
+ReadOutcome read_lines(MissionDocument& doc, ByteSource& source, size_t chunk, size_t expected_bytes,
+                       ReadMemory memory = ReadMemory::plain) {
     DocumentAccess::count(doc) = 0;
     doc.ends_without_line_end = false;
     ReadOutcome outcome;
-    LineTable::Fill fill(DocumentAccess::lines(doc), expected_bytes);
+    std::optional<ByteStore> large;
+    if (memory == ReadMemory::large_pages) large = large_page_store(expected_bytes);
+    LineTable::Fill fill(DocumentAccess::lines(doc), large ? 0 : expected_bytes);
+    if (large) fill.bytes() = std::move(*large);
     LineReader reader(source, fill.bytes(), chunk);
     int i = 0;
     // Whatever happens, the lines read in full are the table's from here on.
@@ -230,7 +276,7 @@ constexpr size_t memory_chunk = 1024;
 
 } // namespace
 
-ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
+ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path, ReadMemory memory) {
     DocumentAccess::count(doc) = 0;
     fs::File file;
     fs::FileStatus status;
@@ -242,7 +288,7 @@ ReadOutcome read_mission_file(MissionDocument& doc, const std::string& path) {
     FileSource source(file);
     // Room for the whole file, so that its bytes land in the store where they
     // stay; a file that grows while it is read still reads to its end.
-    ReadOutcome outcome = read_lines(doc, source, file_chunk, static_cast<size_t>(status.identity.size));
+    ReadOutcome outcome = read_lines(doc, source, file_chunk, static_cast<size_t>(status.identity.size), memory);
     // Taken after the read, so that a file that grew meanwhile counts as read as it is now.
     fs::FileStatus read_status;
     if (!file.status(read_status)) outcome.identity = identity_of(read_status);

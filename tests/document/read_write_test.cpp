@@ -94,6 +94,36 @@ TEST_F(ReadWriteTest, SixtyThousandLinesReadAndOneMoreIsTooLarge) {
     EXPECT_EQ(messages[0], "Sorry, the file /x/M.ini is too large for Morvex");
 }
 
+// The tool's reading into large pages holds the same lines as a plain read,
+// whatever room the file's size gives the store: a file too small for a
+// large page, one that fills most of one, one of exactly one, and one that
+// runs past a large page into small ones. Each is read twice into the same
+// document, so that the first store's memory is handed back while the
+// second is in use.
+TEST_F(ReadWriteTest, LargePagesHoldTheSameLinesAsPlainMemory) {
+    constexpr size_t large = size_t{2} << 20;
+    const size_t sizes[] = {large / 2, large - large / 20, large, large + large / 7};
+    for (const size_t size : sizes) {
+        std::string bytes;
+        for (int i = 1; bytes.size() + 64 < size; ++i)
+            bytes += std::to_string(i) + " 1 (" + std::to_string(i % 256) + ",7,4) PARKED 22 90" +
+                     std::string(20 + i % 9, ' ') + "\r\n";
+        bytes.append(size - bytes.size(), 'z'); // the last line, with no line end
+        ASSERT_EQ(bytes.size(), size);
+        write_bytes(dir.file("big.ini"), bytes);
+        MissionDocument plain;
+        ASSERT_TRUE(read_mission_file(plain, dir.file("big.ini")).ok()) << size;
+        for (int round = 0; round < 2; ++round) {
+            const ReadOutcome outcome = read_mission_file(doc, dir.file("big.ini"), ReadMemory::large_pages);
+            ASSERT_TRUE(outcome.ok()) << size;
+            ASSERT_EQ(doc.line_count, plain.line_count) << size;
+            for (int i = 1; i <= doc.line_count; ++i) ASSERT_EQ(doc.line(i), plain.line(i)) << size << " line " << i;
+            EXPECT_EQ(doc.ends_without_line_end, plain.ends_without_line_end) << size;
+            EXPECT_EQ(serialize_mission(doc), bytes) << size;
+        }
+    }
+}
+
 TEST_F(ReadWriteTest, FailuresCarryTheirNumbers) {
     auto empty = read("");
     ASSERT_FALSE(empty.ok());
