@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "number_holders.h"
+#include "quick_look.h"
 #include "numbering.h"
 #include "script_format.h"
 #include "script_model.h"
@@ -307,27 +308,28 @@ private:
     void check_numbered(int i, const ScriptLine& l, std::span<const Reference> references) {
         const std::string_view text = text_of(i, l);
         const bool object = l.is_object();
-        // The line's number as a few plain digits (nearly every line), or -1.
-        const long digits = l.has_number ? short_digits_value(l.number_span.of(text)) : -1;
+        // The line's number is a few plain digits (nearly every line): the
+        // model's number is then their value.
+        const ByteSpan n = l.number_span;
+        const bool plain = l.has_number && check_detail::few_digits(text, n.begin, n.end);
         if (l.has_number)
             holders(object ? ScriptPart::objects : ScriptPart::program)
-                .hold(l.number, i,
-                      l.number <= largest_exact_number && (digits >= 0 || all_digits(l.number_span.of(text))));
+                .hold(l.number, i, l.number <= largest_exact_number && (plain || all_digits(n.of(text))));
         if (object) {
             // Cut from the "(" on when nothing before it could count.
-            const auto from = l.plain_coordinates ? l.coordinates_span.begin : 0;
-            if (l.kinds && !plain_coordinates_on_map(text.substr(from)))
-                if (const auto kind = l.object_kind()) check_coordinates(i, text.substr(from), *kind);
+            const std::size_t from = l.plain_coordinates ? l.coordinates_span.begin : 0;
+            const std::string_view coordinates(text.data() + from, text.size() - from);
+            if (l.kinds && !check_detail::coordinates_on_map(coordinates))
+                if (const auto kind = l.object_kind()) check_coordinates(i, coordinates, *kind);
             // The usual case: the number the model cut starts the line, and is a few plain digits.
-            const ByteSpan n = l.number_span;
             const bool at_start = l.has_number && n.begin == 0 && (n.end == text.size() || text[n.end] == ' ');
-            if (!(at_start && digits >= 0 && digits <= highest_line_number)) check_object_number(i, l, text);
+            if (!(at_start && plain && l.number <= highest_line_number)) check_object_number(i, l, text);
         } else {
             if (l.holds_tag) check_statement_tag(i, text);
             // Statements without a number are run in file order like the others.
-            if (l.has_number && (digits < 0 || l.number > highest_line_number)) check_statement_number(i, l, text);
+            if (l.has_number && (!plain || l.number > highest_line_number)) check_statement_number(i, l, text);
         }
-        const KeywordRule* rule = l.rule();
+        const KeywordRule* rule = rule_of(l);
         if (!l.keyword_span.empty() &&
             ((!rule && !l.keyword_in_other_table) ||
              (rule && rule->count_known() && (l.value_count < rule->fewest || l.value_count > rule->most))))
@@ -339,40 +341,10 @@ private:
             check_missing_values(i, l, *rule, text);
     }
 
-    // The value of one to nine plain digits; -1 for any other text.
-    static long short_digits_value(std::string_view text) {
-        if (text.empty() || text.size() > 9) return -1;
-        long value = 0;
-        for (const char c : text) {
-            if (c < '0' || c > '9') return -1;
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    }
-
-    // Whether `text` starts "(x,y,z)" with x, y and z one to three plain
-    // digits and x and y from 0 to 255: the co-ordinates of nearly every
-    // object line, which check_coordinates finds nothing wrong with (x up to
-    // the first ",", y up to the next, z up to the first ")").
-    static bool plain_coordinates_on_map(std::string_view text) {
-        if (text.size() < 7 || text.front() != '(') return false;
-        const char* at = text.data() + 1;
-        const char* const end = text.data() + text.size();
-        int values[3];
-        for (int axis = 0; axis < 3; ++axis) {
-            const char* const limit = end - at > 3 ? at + 3 : end;
-            const char* digit = at;
-            int value = 0;
-            for (; digit < limit; ++digit) {
-                const unsigned d = static_cast<unsigned char>(*digit) - unsigned{'0'};
-                if (d > 9) break;
-                value = value * 10 + static_cast<int>(d);
-            }
-            if (digit == at || digit == end || *digit != (axis < 2 ? ',' : ')')) return false;
-            values[axis] = value;
-            at = digit + 1;
-        }
-        return values[0] <= 255 && values[1] <= 255;
+    // The line's rule, as ScriptLine::rule() finds it, from the tables' starts found once.
+    const KeywordRule* rule_of(const ScriptLine& l) const {
+        if (l.rule_index == ScriptLine::no_rule) return nullptr;
+        return (l.is_object() ? object_rules_ : program_rules_) + l.rule_index;
     }
 
     // An object line's number: the text before the first space after the
@@ -603,6 +575,8 @@ private:
     std::vector<Pending> pending_missing_;
     std::string scratch_;
     std::vector<Keyed> found_;
+    const KeywordRule* const object_rules_ = keyword_rules(TablePart::objects).first;
+    const KeywordRule* const program_rules_ = keyword_rules(TablePart::program).first;
 };
 
 std::vector<Finding> check_one(const MissionDocument& doc, const FileOutline& outline, std::string_view tag,
