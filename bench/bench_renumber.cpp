@@ -16,6 +16,7 @@
 #include "change_record.h"
 #include "level.h"
 #include "renumber.h"
+#include "renumber_plan.h"
 #include "script_model.h"
 
 namespace morvex::bench {
@@ -161,6 +162,31 @@ void BM_RenumberStatementsWithModel(benchmark::State& state) {
     report_baseline(state, baseline, changed);
 }
 BENCHMARK(BM_RenumberStatementsWithModel)->Unit(benchmark::kMillisecond)->Iterations(runs);
+
+// The plan alone, read the fast way and from the model's references alone
+// (what the fast reading must agree with), in turns with each other and the
+// one pass: what the fast reading saves.
+void BM_RenumberPlanPaths(benchmark::State& state) {
+    const MissionDocument doc = program_level();
+    const ScriptModel model = ScriptModel::build(doc, "[1]");
+    Runs fast, by_model;
+    double baseline = 1e9;
+    for (auto _ : state) {
+        baseline = std::min(baseline, one_pass_seconds(doc));
+        auto timed = Clock::now();
+        RenumberPlan plan = renumbering::make_plan(doc, model, every_statement, renumbering::PlanPath::fast);
+        fast.add(seconds_since(timed));
+        benchmark::DoNotOptimize(plan.text.data());
+        timed = Clock::now();
+        RenumberPlan other = renumbering::make_plan(doc, model, every_statement, renumbering::PlanPath::model);
+        by_model.add(seconds_since(timed));
+        benchmark::DoNotOptimize(other.text.data());
+    }
+    report(state, "fast_plan_ms", fast, baseline);
+    report(state, "model_plan_ms", by_model, baseline);
+    report_baseline(state, baseline, 0);
+}
+BENCHMARK(BM_RenumberPlanPaths)->Unit(benchmark::kMillisecond)->Iterations(runs);
 
 } // namespace
 } // namespace morvex::bench

@@ -1,7 +1,8 @@
 // Renumbers arbitrary mission files: the first bytes choose the part, the
 // range, the start and the step, the rest is the file. A refused renumbering
 // changes nothing; one that goes ahead keeps every reference leading where it
-// led and the checker's findings as they were.
+// led and the checker's findings as they were. The plan read the fast way is
+// the plan read from the model's references alone.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "mission_document.h"
 #include "renumber.h"
 #include "renumber_meaning.h"
+#include "script_model.h"
 
 using namespace morvex;
 
@@ -30,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view tag = level_tags[static_cast<size_t>(t)];
         auto plan = plan_renumber(doc, tag, request);
         if (!plan) continue;
+        // The fast reading of the lines plans byte for byte what the model's references alone plan.
+        check(test::fast_plan_differences(doc, ScriptModel::build(doc, tag), request).empty());
         if (plan->refused()) {
             check(plan->rewrites.empty() && plan->text.empty());
             continue;

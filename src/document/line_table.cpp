@@ -36,7 +36,8 @@ void ByteStore::reserve(std::size_t n) {
 
 void ByteStore::reserve_exactly(std::size_t n) {
     if (n == capacity_) return;
-    std::shared_ptr<char[]> moved(n ? new char[n] : nullptr);
+    std::shared_ptr<char[]> moved(n ? new char[n + readable_past] : nullptr);
+    if (n) std::memset(moved.get() + n, 0, readable_past);
     if (size_) std::memcpy(moved.get(), bytes_.get(), size_);
     bytes_ = std::move(moved);
     capacity_ = n;

@@ -15,6 +15,11 @@
 
 namespace morvex {
 
+// Every block of a byte store holds this many bytes past its room, zeroed and
+// never written, so that a reader of any text in it may load sixteen bytes
+// at a time up to the text's end.
+constexpr std::size_t readable_past = 16;
+
 // Bytes with room to grow that is not cleared before it is written, so that a
 // file can be read straight into it. Moving one hands its memory over.
 // share() hands out the memory as it stands, kept alive by whoever holds it
@@ -22,9 +27,12 @@ namespace morvex {
 class ByteStore {
 public:
     ByteStore() = default;
-    // An empty store with room for `capacity` bytes in `block`, which it
-    // keeps alive as its own memory.
-    ByteStore(std::shared_ptr<char[]> block, std::size_t capacity) : bytes_(std::move(block)), capacity_(capacity) {}
+    // An empty store in `block` of `capacity` bytes, which it keeps alive as
+    // its own memory. Its room is the block but for the last readable_past
+    // bytes, which are read past a text and never written, so they are to be
+    // readable (memory mapped for the store is, zeroed).
+    ByteStore(std::shared_ptr<char[]> block, std::size_t capacity)
+        : bytes_(std::move(block)), capacity_(capacity > readable_past ? capacity - readable_past : 0) {}
     ByteStore(const ByteStore& other);
     ByteStore& operator=(const ByteStore& other);
     // A store moved from is empty, not a size over no bytes.

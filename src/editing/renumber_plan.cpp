@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "renumber_bytes.h"
+
 namespace morvex::renumbering {
 
 namespace {
@@ -32,6 +34,20 @@ bool plain_digits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A line's number written in plain digits: up to five read as one word (the
+// line table's texts can be read past their end), longer ones a byte at a time.
+bool plain_number(std::string_view text, ByteSpan span) {
+    const size_t size = span.end - span.begin;
+    if (size == 0 || size > 5) return plain_digits(span.of(text));
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + span.begin, 8);
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * size)) - 1;
+    constexpr std::uint64_t zeros = 0x3030303030303030, high = 0xF0F0F0F0F0F0F0F0;
+    // Each byte 0x30..0x39: its high half 3, and still 3 with 6 added (a
+    // byte that is no digit fails one of the two before any carry it makes).
+    return (x & high & mask) == (zeros & mask) && ((x + 0x0606060606060606) & high & mask) == (zeros & mask);
+}
+
 // A whole number the field or line holds, when it holds one.
 std::optional<long long> whole(double number) {
     // NaN fails both comparisons.
@@ -41,61 +57,7 @@ std::optional<long long> whole(double number) {
     return value;
 }
 
-// The numbers a part's lines are found by at once: 0..32767.
-constexpr long long small_numbers = highest_number + 1;
 bool small(long long n) { return n >= 0 && n < small_numbers; }
-
-// Writes a new number (0..32768, past the highest only in a plan that is
-// refused) in plain decimal at `out`, and up to 8 bytes in all that the
-// caller writes over; returns the end of the digits. Written as one word:
-// digit by digit, the divisions wait on each other and cost more than the
-// rest of a line.
-char* write_number(char* out, std::uint32_t number) {
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
-    const auto pair = [](std::uint32_t n) {
-        std::uint16_t two;
-        std::memcpy(&two, pairs + 2 * n, 2);
-        return static_cast<std::uint64_t>(two);
-    };
-    const std::uint32_t hundreds = number / 100, ten_thousands = hundreds / 100;
-    // Counted without branches: the numbers of a line vary in length, and a
-    // wrong guess costs more than the sum.
-    const size_t digits = 1 + static_cast<size_t>(number >= 10) + static_cast<size_t>(number >= 100) +
-                          static_cast<size_t>(number >= 1000) + static_cast<size_t>(number >= 10000);
-    // Bytes 0..4: the five digits with leading zeros, the leading ones then shifted out.
-    const std::uint64_t word = static_cast<std::uint64_t>('0' + ten_thousands % 10) |
-                               pair(hundreds - 100 * ten_thousands) << 8 | pair(number - 100 * hundreds) << 24;
-    static_assert(std::endian::native == std::endian::little, "the word's first byte is its lowest");
-    const std::uint64_t shown = word >> (8 * (5 - digits));
-    std::memcpy(out, &shown, 8);
-    return out + digits;
-}
-
-// Copies `n` bytes; the pieces between a line's numbers are short, and a call
-// of memcpy for each costs more than the copy.
-void copy_bytes(char* out, const char* from, size_t n) {
-    if (n >= 16) {
-        std::memcpy(out, from, n);
-    } else if (n >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + n - 4, &tail, 4);
-    } else if (n > 0) {
-        out[0] = from[0];
-        out[n / 2] = from[n / 2];
-        out[n - 1] = from[n - 1];
-    }
-}
 
 bool in_range(int line, const std::optional<std::pair<int, int>>& lines) {
     return !lines || (line >= lines->first && line <= lines->second);
@@ -143,9 +105,6 @@ struct Edit {
 constexpr size_t most_edits = 6;
 // The most bytes a line grows by: each edit writes at most five digits over one.
 constexpr size_t most_growth = 4 * most_edits;
-// A line's pieces between numbers are copied this many bytes at a time where
-// the line holds that many from the piece's start.
-constexpr size_t piece = 16;
 
 // What a field holding a small number of a part leads to: the new number of
 // the one line holding it (its own number when that line keeps it), or one
@@ -153,12 +112,13 @@ constexpr size_t piece = 16;
 constexpr std::int32_t held_by_none = -1, held_by_more = -2;
 
 struct Planner {
-    Planner(const MissionDocument& d, const ScriptModel& m, const RenumberRequest& r)
-        : doc(d), model(m), request(r), first(m.header_line()) {}
+    Planner(const MissionDocument& d, const ScriptModel& m, const RenumberRequest& r, PlanPath p)
+        : doc(d), model(m), request(r), path(p), first(m.header_line()) {}
 
     const MissionDocument& doc;
     const ScriptModel& model;
     const RenumberRequest& request;
+    PlanPath path;
     RenumberPlan plan;
     int first;
     // line - first -> its new number, -1 for none. A number past 32767
@@ -168,6 +128,9 @@ struct Planner {
     // leads to (see held_by_none): a field of the common kind is rewritten
     // from one look here; the others ask the model.
     std::vector<std::int32_t> named[2];
+    // The same for the fast reading: the new number as written (see
+    // shown_number) where one line holds the number, else 0.
+    std::vector<std::uint64_t> shown[2];
     Part parts[2];
     bool active[2] = {false, false}; // the part is renumbered and has lines in the range
     std::vector<std::string> odd[2], past[2];
@@ -212,7 +175,7 @@ struct Planner {
             }
             const std::string_view text = doc.line(i);
             text_bytes += text.size() + 4;
-            if (!number || !plain_digits(line.number_span.of(text))) {
+            if (!number || !plain_number(text, line.number_span)) {
                 odd[*space].push_back(line_text(i));
                 if (number) kept();
                 continue;
@@ -406,10 +369,196 @@ struct Planner {
         return used + length;
     }
 
+    // What the fast reading does with a value of a statement line, worked
+    // out once for each keyword of the program part's table.
+    enum class Look : std::uint8_t {
+        skip,          // names no renumbered line: a plain value, a message, a part not renumbered
+        unknown,       // of unknown role: quiet unless a line that changes holds its number
+        line,          // a line's number; 0 too
+        line_not_zero, // a line's number; 0 names none (object_or_zero) or the next line (a jump)
+        jump,          // the same, and -1 stops
+        line_or_minus1, // a line's number, 0 too; -1 names none
+        object_if_positive,
+        computed,      // a jump the game adds to: 0 and -1 as a jump, anything else unsure
+    };
+    struct Looks {
+        std::array<Look, most_fields> at{};
+        std::array<std::uint8_t, most_fields> space{};
+        std::uint8_t count = 0; // the fields after the last one looked at are skipped
+    };
+    // Per rule of the program part's table, and one past them for a keyword
+    // no table holds (every value of unknown role).
+    std::vector<Looks> looks;
+
+    Look look_of(FieldRule rule, int& space) const {
+        space = statements_space;
+        switch (rule) {
+        case FieldRule::value:
+        case FieldRule::message: return Look::skip;
+        case FieldRule::unknown:
+            return parts[objects_space].any_changed || parts[statements_space].any_changed ? Look::unknown : Look::skip;
+        case FieldRule::statement: return active[statements_space] ? Look::line : Look::skip;
+        case FieldRule::jump: return active[statements_space] ? Look::jump : Look::skip;
+        case FieldRule::computed_jump: return active[statements_space] ? Look::computed : Look::skip;
+        default: break;
+        }
+        space = objects_space;
+        if (!active[objects_space]) return Look::skip;
+        switch (rule) {
+        case FieldRule::object_or_zero: return Look::line_not_zero;
+        case FieldRule::object_or_minus1: return Look::line_or_minus1;
+        case FieldRule::object_if_positive: return Look::object_if_positive;
+        default: return Look::line; // object, object_or_random (-2 is unsure)
+        }
+    }
+
+    void make_shown() {
+        for (int space : {objects_space, statements_space}) {
+            if (!active[space]) continue;
+            shown[space].assign(static_cast<size_t>(small_numbers), 0);
+            for (size_t n = 0; n < static_cast<size_t>(small_numbers); ++n) {
+                const std::int32_t leads = named[space][n];
+                if (leads >= 0)
+                    shown[space][n] = shown_number(static_cast<std::uint32_t>(leads), leads == static_cast<std::int32_t>(n));
+            }
+        }
+    }
+
+    void make_looks() {
+        const RuleList rules = keyword_rules(TablePart::program);
+        looks.assign(rules.count + 1, Looks{});
+        for (size_t r = 0; r <= rules.count; ++r) {
+            Looks& l = looks[r];
+            for (size_t f = 0; f < most_fields; ++f) {
+                int space = 0;
+                l.at[f] = look_of(r < rules.count ? rules.first[r].fields[f] : FieldRule::unknown, space);
+                l.space[f] = static_cast<std::uint8_t>(space);
+                if (l.at[f] != Look::skip) l.count = static_cast<std::uint8_t>(f + 1);
+            }
+        }
+    }
+
+    // What the fast reading makes of one value of a line.
+    enum class Take { keep, rewrite, unsure };
+
+    // A value after the keyword, the bytes `run` marks of the line, `size`
+    // of them from `word` on (8 bytes readable there), as the look of its
+    // field takes it: kept, rewritten to `now` (a shown number), or unsure
+    // (anything but the common forms), which the model's reading of the
+    // line then decides.
+    Take take(Look look, int space, const MarkedLine& marked, std::uint64_t run, const char* word, size_t size,
+              std::uint64_t& now) const {
+        if (look == Look::skip) return Take::keep;
+        if ((run & ~marked.digits) != 0) {
+            if (size == 2 && word[0] == '-' && word[1] == '1')
+                return look == Look::jump || look == Look::computed || look == Look::object_if_positive ||
+                               look == Look::line_or_minus1
+                           ? Take::keep
+                           : Take::unsure;
+            return Take::unsure;
+        }
+        // One to five digits: a number the part's table holds, or none below 32768 is.
+        if (size > 5) return Take::unsure;
+        std::uint64_t x;
+        std::memcpy(&x, word, 8);
+        const std::uint32_t n = digits_value(x, size);
+        if (n >= small_numbers) return Take::unsure;
+        if (look == Look::unknown) {
+            for (int part : {objects_space, statements_space}) {
+                if (!parts[part].any_changed) continue;
+                const std::int32_t leads = named[part][n];
+                if (leads != held_by_none && leads != static_cast<std::int32_t>(n)) return Take::unsure;
+            }
+            return Take::keep;
+        }
+        if (n == 0 && look != Look::line && look != Look::line_or_minus1) return Take::keep;
+        if (look == Look::computed) return Take::unsure;
+        now = shown[space][n];
+        if (now == 0) return Take::unsure;
+        return now & shown_same ? Take::keep : Take::rewrite;
+    }
+
+    // A statement line without comments or line feeds, its values read from
+    // its bytes (the words between spaces, as the model cuts them) and its
+    // new text written as they are read, after the first `used` bytes of the
+    // plan's text. False, with nothing written or counted, where the line
+    // holds a byte or a value the reading is not sure of.
+    bool fast_line(int i, const ScriptLine& line, std::string_view old, std::int32_t own, size_t& used) {
+        if (!line.is_statement() || line.has_comment || line.has_line_feed) return false;
+        MarkedLine marked;
+        if (!marked.read(old)) return false;
+        const Looks& look = looks[std::min<size_t>(line.rule_index, looks.size() - 1)];
+        const char* const s = old.data();
+        char* const start = plan.text.extend(old.size() + most_growth + piece);
+        char* out = start;
+        size_t at = 0;
+        int rewritten = 0;
+        const auto copy = [&](size_t to) {
+            copy_piece(out, s, at, to);
+            out += to - at;
+        };
+        bool edited = false;
+        if (own >= 0 && static_cast<double>(own) != line.number) {
+            copy(line.number_span.begin);
+            // Its number's entry shows its new number unless another line holds the number too.
+            const auto held = static_cast<size_t>(line.number);
+            out = held < static_cast<size_t>(small_numbers) && named[statements_space][held] == own
+                      ? write_shown(out, shown[statements_space][held])
+                      : write_number(out, static_cast<std::uint32_t>(own));
+            at = line.number_span.end;
+            edited = true;
+        }
+        // The words after the keyword, one a turn: the lowest run of bits.
+        std::uint64_t ink = line.keyword_span.end >= 64 ? 0 : marked.ink & (~std::uint64_t{0} << line.keyword_span.end);
+        const int fields = std::min<int>(line.field_count, look.count);
+        for (int f = 0; f < fields; ++f) {
+            if (!ink) {
+                plan.text.shrink(used);
+                return false;
+            }
+            // Adding the lowest bit carries through the run: the bit past it is its end.
+            const std::uint64_t carried = ink + (ink & (~ink + 1));
+            const auto k = static_cast<size_t>(f);
+            if (look.at[k] == Look::skip) {
+                ink &= carried;
+                continue;
+            }
+            const auto begin = static_cast<size_t>(std::countr_zero(ink));
+            const std::uint64_t run = ink & ~carried;
+            ink &= carried;
+            const auto end = static_cast<size_t>(std::countr_zero(carried)); // 64 when the run ends the line's 64 bits
+            std::uint64_t now = 0;
+            const Take taken = take(look.at[k], look.space[k], marked, run, s + begin, end - begin, now);
+            if (taken == Take::unsure) {
+                plan.text.shrink(used);
+                return false;
+            }
+            if (taken == Take::keep) continue;
+            copy(begin);
+            out = write_shown(out, now);
+            at = end;
+            edited = true;
+            ++rewritten;
+        }
+        if (!edited) {
+            plan.text.shrink(used);
+            return true;
+        }
+        copy(old.size());
+        const auto length = static_cast<size_t>(out - start);
+        plan.text.shrink(used + length);
+        plan.rewrites.push_back({i, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length)});
+        plan.references_rewritten += rewritten;
+        used += length;
+        return true;
+    }
+
     void rewrite_lines() {
         Troubles troubles;
         for (int space : {objects_space, statements_space})
             active[space] = parts[space].on && !parts[space].lines.empty();
+        if (path == PlanPath::fast) make_looks();
+        if (path == PlanPath::fast) make_shown();
         plan.rewrites.reserve(static_cast<size_t>(plan.lines_renumbered));
         plan.text.reserve(text_bytes + most_growth + piece);
         size_t used = 0;
@@ -421,9 +570,10 @@ struct Planner {
             if (!line.is_object() && !line.is_statement()) continue;
             const int i = first + k;
             const std::string_view text = doc.line(i);
-            Edits edits;
             // A renumbered line's number is plain digits; it stands before every field.
             const std::int32_t own = renumbered[static_cast<size_t>(k)];
+            if (path == PlanPath::fast && fast_line(i, line, text, own, used)) continue;
+            Edits edits;
             if (own >= 0 && static_cast<double>(own) != line.number)
                 edits.add({line.number_span.begin, line.number_span.end, static_cast<std::uint32_t>(own)});
             read_fields(i, line, text, edits, troubles);
@@ -471,8 +621,9 @@ struct Planner {
 
 } // namespace
 
-RenumberPlan make_plan(const MissionDocument& doc, const ScriptModel& model, const RenumberRequest& request) {
-    Planner planner(doc, model, request);
+RenumberPlan make_plan(const MissionDocument& doc, const ScriptModel& model, const RenumberRequest& request,
+                       PlanPath path) {
+    Planner planner(doc, model, request, path);
     planner.run();
     return std::move(planner.plan);
 }

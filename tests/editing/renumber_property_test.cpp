@@ -10,6 +10,7 @@
 #include "random_level.h"
 #include "renumber.h"
 #include "renumber_meaning.h"
+#include "script_model.h"
 
 namespace morvex {
 namespace {
@@ -49,6 +50,9 @@ TEST_P(RenumberProperty, KeepsTheMeaningOfGeneratedLevels) {
         ASSERT_TRUE(read_mission_bytes(doc, test::RandomLevel(seed, shape).file()).ok());
         const MissionDocument before = doc;
         const RenumberRequest request = random_request(rng, doc.line_count);
+        // The fast reading of the lines plans what the model's references alone plan.
+        EXPECT_THAT(test::fast_plan_differences(doc, ScriptModel::build(doc, "[1]"), request), testing::IsEmpty())
+            << "seed " << seed;
         auto plan = plan_renumber(doc, "[1]", request);
         ASSERT_TRUE(plan) << "seed " << seed;
         const bool refused = plan->refused();

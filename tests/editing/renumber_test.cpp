@@ -8,6 +8,7 @@
 #include "mission_document.h"
 #include "renumber.h"
 #include "renumber_meaning.h"
+#include "script_model.h"
 
 namespace morvex {
 namespace {
@@ -280,6 +281,95 @@ TEST(Renumber, FieldsOfUnknownRoleCanBeLeftAsTheyAre) {
     EXPECT_EQ(doc.line(6), "2 FROBNICATE 30 4 0");
     EXPECT_EQ(doc.line(7), "3 KICKSTART 2 -1 0 0 0");
 }
+
+// The planner reads a usual statement line's values from its own bytes and
+// leaves every other line to the model's reading: for each line here, in a
+// level renumbered in several ways, both give the same plan byte for byte.
+// The lines are those where a fast reading could go wrong: other blanks than
+// spaces, spacing, signs and suffixes, numbers too long or too large, bytes
+// outside plain text, lengths around the 16 and 64 bytes a line is read in,
+// values past the fifth, every kind of field that names a line.
+struct FastLineCase {
+    const char* name;
+    std::string line;
+};
+
+class RenumberFastReading : public testing::TestWithParam<FastLineCase> {};
+
+TEST_P(RenumberFastReading, PlansWhatTheModelsReferencesPlan) {
+    const std::vector<std::string> lines = {"[1]",
+                                            "Town, 22, nyc.cmp, 0,",
+                                            "100 1 1 1 1 0",
+                                            "5 (1,1,4) PARKED 3 0",
+                                            "6 (2,2,4) TRIGGER 30 1",
+                                            "8 (3,3,4) PARKED 3 0",
+                                            "-1",
+                                            "10 DONOWT 0 0 0 0 0",
+                                            GetParam().line,
+                                            "30 LOCATE 5 40 10 300 0",
+                                            "31 DONOWT 0 0 0 0 0",
+                                            "40 KICKSTART 30 -1 0 0 0",
+                                            "-1"};
+    const MissionDocument doc = document_of(crlf(lines));
+    const ScriptModel model = ScriptModel::build(doc, "[1]");
+    const std::vector<RenumberRequest> requests = {
+        {RenumberPart::statements, std::nullopt, 100, 10, false},
+        {RenumberPart::statements, std::nullopt, 100, 10, true},
+        {RenumberPart::all, std::nullopt, std::nullopt, 1, true},
+        {RenumberPart::objects, std::nullopt, 7, 7, false},
+        {RenumberPart::statements, std::pair{10, 12}, 200, 1, false},
+        {RenumberPart::statements, std::nullopt, 2, 1, false},
+    };
+    for (const RenumberRequest& request : requests)
+        EXPECT_THAT(test::fast_plan_differences(doc, model, request), testing::IsEmpty())
+            << "start " << request.start.value_or(0) << ", step " << request.step;
+}
+
+const std::string latin1 = "\xe9t\xe9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RenumberFastReading,
+    testing::Values(
+        FastLineCase{"Usual", "20 LOCATE 5 30 10 300 0"},
+        FastLineCase{"TabAfterTheNumber", "20\tLOCATE 5 30 10 300 0"},
+        FastLineCase{"TabBetweenValues", "20 LOCATE 5\t30 10 300 0"},
+        FastLineCase{"TabBetweenAValueAndAJump", "20 SURVIVE 0\t30 0 250 0"},
+        FastLineCase{"CarriageReturnInside", "20 LOCATE 5 30\r10 300 0"},
+        FastLineCase{"EndOfFileByte", "20 LOCATE 5 30 10\x1a" "300 0"},
+        FastLineCase{"OtherControlByte", "20 LOCATE 5 30\x01 10 300 0"},
+        FastLineCase{"WideSpacing", "  20  LOCATE   5  30    10 300 0   "},
+        FastLineCase{"LeadingZeros", "020 LOCATE 5 030 0010 300 0"},
+        FastLineCase{"SixDigits", "20 LOCATE 5 000030 10 300 0"},
+        FastLineCase{"PastTheGamesNumbers", "20 LOCATE 5 40000 99999 300 0"},
+        FastLineCase{"Signs", "20 LOCATE 5 +30 -10 300 0"},
+        FastLineCase{"MinusOneAndTwo", "20 LOCATE 5 -1 -2 300 0"},
+        FastLineCase{"MinusOneNamingAStatement", "20 KICKSTART -1 -1 0 0 0"},
+        FastLineCase{"Suffix", "20 LOCATE 5 30M 10 300 0"},
+        FastLineCase{"Fraction", "20 LOCATE 5 30.0 1e1 300 0"},
+        FastLineCase{"Latin1Text", "20 LOCATE 5 30 10 300 0 " + latin1},
+        FastLineCase{"BracketsAndCommas", "20 LOCATE 5 30, (10) 300 0"},
+        FastLineCase{"MoreThanFiveValues", "20 LOCATE 5 30 10 300 0 30 10"},
+        FastLineCase{"FewerValues", "20 LOCATE 5 30"},
+        FastLineCase{"NoValues", "20 LOCATE"},
+        FastLineCase{"NoNumber", "LOCATE 5 30 10 300 0"},
+        FastLineCase{"NumberHeldTwice", "30 LOCATE 5 30 10 300 0"},
+        FastLineCase{"NumberNoLineHolds", "20 LOCATE 5 35 10 300 0"},
+        FastLineCase{"ZeroAndNextLine", "20 LOCATE 0 0 0 300 0"},
+        FastLineCase{"UnknownKeyword", "20 FROBNICATE 30 10 40 6 0"},
+        FastLineCase{"ComputedJump", "20 MPHONE 5 30 2 30 100"},
+        FastLineCase{"ObjectOrZero", "20 BRIEF 0 30 5 0 1001"},
+        FastLineCase{"ObjectOrMinusOne", "20 START_MODEL 5 30 10 -1 0"},
+        FastLineCase{"ObjectIfPositive", "20 IS_GOAL_DEAD 5 30 10 0 0"},
+        FastLineCase{"ObjectsKeywordInTheProgram", "20 PARKED 30 10"},
+        FastLineCase{"Comment", "20 LOCATE 5 30 { 40 } 10 300 0"},
+        FastLineCase{"FifteenBytes", "20 KICKSTART 30"},
+        FastLineCase{"SixteenBytes", "20 KICKSTART 30 "},
+        FastLineCase{"SixtyThreeBytes", "20 LOCATE 5 30 10 300 0" + std::string(40, ' ')},
+        FastLineCase{"SixtyFourBytes", "20 LOCATE 5 30 10 300 0" + std::string(40, ' ') + "x"},
+        FastLineCase{"SixtyFiveBytes", "20 LOCATE 5 30 10 300 0" + std::string(41, ' ') + "x"},
+        FastLineCase{"ValueEndingAtByte64", std::string(40, ' ') + "20 LOCATE 5 30 10 300 40"},
+        FastLineCase{"LongLine", "20 LOCATE 5 30 10 300 0" + std::string(200, ' ') + "40"}),
+    [](const testing::TestParamInfo<FastLineCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace morvex

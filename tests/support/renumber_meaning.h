@@ -15,6 +15,7 @@
 #include "mission_check.h"
 #include "mission_document.h"
 #include "renumber.h"
+#include "renumber_plan.h"
 #include "script_model.h"
 
 namespace morvex::test {
@@ -118,6 +119,42 @@ inline std::vector<std::string> meaning_changes(const MissionDocument& before, c
         faults.push_back("the renumbering made a number held twice or one past the game's range: " +
                          first_new(old_mendable, new_mendable));
     return faults;
+}
+
+// Where the plan of the fast reading differs from the one worked out from the
+// model's references alone, as sentences; empty when they are the same byte
+// for byte: the same lines with the same new texts, the same counts, and the
+// same refusals with the same listed fields.
+inline std::vector<std::string> fast_plan_differences(const MissionDocument& doc, const ScriptModel& model,
+                                                      const RenumberRequest& request) {
+    const RenumberPlan fast = renumbering::make_plan(doc, model, request, renumbering::PlanPath::fast);
+    const RenumberPlan slow = renumbering::make_plan(doc, model, request, renumbering::PlanPath::model);
+    std::vector<std::string> out;
+    if (fast.refusals != slow.refusals) out.push_back("the refusals differ");
+    const auto listed = [](const std::vector<ListedField>& fields) {
+        std::vector<std::string> texts;
+        for (const ListedField& field : fields) texts.push_back(describe(field));
+        return texts;
+    };
+    if (listed(fast.ambiguous) != listed(slow.ambiguous)) out.push_back("the ambiguous fields differ");
+    if (listed(fast.unknown) != listed(slow.unknown)) out.push_back("the fields of unknown role differ");
+    if (fast.kept_zero != slow.kept_zero) out.push_back("the lines keeping 0 differ");
+    if (fast.lines_renumbered != slow.lines_renumbered || fast.references_rewritten != slow.references_rewritten ||
+        fast.lines_changed != slow.lines_changed)
+        out.push_back("the counts differ: " + std::to_string(fast.references_rewritten) + " references rewritten, not " +
+                      std::to_string(slow.references_rewritten));
+    if (fast.rewrites.size() != slow.rewrites.size()) {
+        out.push_back("the lines changed differ in number");
+        return out;
+    }
+    for (size_t k = 0; k < fast.rewrites.size(); ++k) {
+        const int line = slow.rewrites[k].line;
+        if (fast.rewrites[k].line != line) out.push_back("line " + std::to_string(line) + " is not rewritten");
+        else if (fast.text_of(fast.rewrites[k]) != slow.text_of(slow.rewrites[k]))
+            out.push_back("line " + std::to_string(line) + ": \"" + std::string(fast.text_of(fast.rewrites[k])) +
+                          "\", not \"" + std::string(slow.text_of(slow.rewrites[k])) + "\"");
+    }
+    return out;
 }
 
 } // namespace morvex::test
