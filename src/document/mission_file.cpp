@@ -202,10 +202,12 @@ std::optional<ByteStore> large_page_store(size_t bytes) {
     const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
     const auto round_up = [](size_t n, size_t unit) { return (n + unit - 1) / unit * unit; };
     if (bytes == 0) return std::nullopt;
-    size_t room = round_up(bytes, large);
-    if (room - bytes > bytes / 16) {
-        if (bytes < large) return std::nullopt;
-        room = round_up(bytes, page);
+    // The store keeps its block's last readable_past bytes readable past its room.
+    const size_t wanted = bytes + readable_past;
+    size_t room = round_up(wanted, large);
+    if (room - wanted > bytes / 16) {
+        if (wanted < large) return std::nullopt;
+        room = round_up(wanted, page);
     }
     // A large page more than wanted is mapped, then cut to its aligned part.
     void* mapped = ::mmap(nullptr, room + large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -375,10 +375,10 @@ struct Planner {
         skip,          // names no renumbered line: a plain value, a message, a part not renumbered
         unknown,       // of unknown role: quiet unless a line that changes holds its number
         line,          // a line's number; 0 too
-        line_not_zero, // a line's number; 0 names none (object_or_zero) or the next line (a jump)
-        jump,          // the same, and -1 stops
+        line_not_zero, // a line's number; 0 names none (object_or_zero)
+        jump,          // a statement's number; 0 is the next line, -1 stops
         line_or_minus1, // a line's number, 0 too; -1 names none
-        object_if_positive,
+        object_if_positive, // an object's number above 0; 0 and -1 name none
         computed,      // a jump the game adds to: 0 and -1 as a jump, anything else unsure
     };
     struct Looks {

@@ -217,25 +217,44 @@ struct Marks {
     std::uint64_t space = 0, blank = 0, line_feed = 0, brace = 0, open = 0, close = 0, comma = 0, bracket = 0;
 };
 
+// Calls `block(v, from)` for each sixteen bytes of the line: the last block
+// ends at the line's end, over bytes seen already.
+template <class Block>
+void for_blocks(const char* s, std::uint32_t n, Block&& block) {
+    for (std::uint32_t at = 0; at < n; at += 16) {
+        const std::uint32_t from = std::min(at, n - 16);
+        block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from)), from);
+    }
+}
+
+std::uint64_t bits_at(__m128i hits, std::uint32_t from) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << from;
+}
+
 Marks marks_of(const char* s, std::uint32_t n) {
     Marks m;
-    for (std::uint32_t at = 0; at < n; at += 16) {
-        // The last block ends at the line's end, over bytes marked already.
-        const std::uint32_t from = std::min(at, n - 16);
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+    // Blanks but the space, line feeds, braces and brackets are rare in a
+    // level's lines: one look tells whether the line holds any of them. The
+    // tab, the carriage return, the line feed and the end-of-file byte lie
+    // below 0x20, and so, to a compare of signed bytes, does every byte from
+    // 0x80 up, which sends a line with such a byte the longer way, no more.
+    std::uint64_t rare = 0;
+    for_blocks(s, n, [&](__m128i v, std::uint32_t from) {
         const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-        const auto bits = [from](__m128i hits) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << from;
-        };
-        m.space |= bits(is(' '));
-        m.blank |= bits(_mm_or_si128(_mm_or_si128(is('\t'), is('\r')), is('\x1A')));
-        m.line_feed |= bits(is('\n'));
-        m.brace |= bits(is('{'));
-        m.open |= bits(is('('));
-        m.close |= bits(is(')'));
-        m.comma |= bits(is(','));
-        m.bracket |= bits(is('['));
-    }
+        m.space |= bits_at(is(' '), from);
+        m.open |= bits_at(is('('), from);
+        m.close |= bits_at(is(')'), from);
+        m.comma |= bits_at(is(','), from);
+        rare |= bits_at(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_or_si128(is('{'), is('['))), from);
+    });
+    if (!rare) return m;
+    for_blocks(s, n, [&](__m128i v, std::uint32_t from) {
+        const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        m.blank |= bits_at(_mm_or_si128(_mm_or_si128(is('\t'), is('\r')), is('\x1A')), from);
+        m.line_feed |= bits_at(is('\n'), from);
+        m.brace |= bits_at(is('{'), from);
+        m.bracket |= bits_at(is('['), from);
+    });
     return m;
 }
 
@@ -286,8 +305,12 @@ private:
             const auto begin = static_cast<std::uint32_t>(std::countr_zero(starts));
             const auto end = static_cast<std::uint32_t>(std::countr_zero(lasts)) + 1;
             words.add(begin, end);
-            if (objects_ && begin > 0 && (m_.space >> (begin - 1) & 1) && end < n_ && (m_.space >> end & 1))
-                cut_.kinds |= kind_of_word(s_ + begin, end - begin);
+            // PARKED, PLAYER (6), POWERUP, TRIGGER (7), FUTURECAR (9).
+            constexpr std::uint32_t kind_lengths = 1u << 6 | 1u << 7 | 1u << 9;
+            const std::uint32_t length = end - begin;
+            if (objects_ && length <= 9 && (kind_lengths >> length & 1) && begin > 0 &&
+                (m_.space >> (begin - 1) & 1) && end < n_ && (m_.space >> end & 1))
+                cut_.kinds |= kind_of_word(s_ + begin, length);
             starts &= starts - 1;
             lasts &= lasts - 1;
         }

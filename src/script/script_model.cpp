@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "byte_scan.h"
 #include "line_cut.h"
@@ -20,11 +21,15 @@ constexpr int small_numbers = 32768; // 0..32767, the numbers the game can hold
 // rule reads them: nearly every value of a level.
 bool plain_digits(std::string_view text, double& value) {
     if (text.empty() || text.size() > 15) return false;
-    long long whole = 0;
+    // Every byte is read: one test at the end, not one for each digit.
+    std::uint64_t whole = 0;
+    bool other = false;
     for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        whole = whole * 10 + (c - '0');
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        other |= digit > 9;
+        whole = whole * 10 + digit;
     }
+    if (other) return false;
     value = static_cast<double>(whole);
     return true;
 }
@@ -248,6 +253,8 @@ std::uint32_t tag_bit(std::string_view tag) {
 }
 
 } // namespace
+
+void ByteSpan::past_the_line() { throw std::out_of_range("a span begins past the end of its line"); }
 
 const KeywordRule* ScriptLine::rule() const {
     if (rule_index == no_rule) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -50,7 +51,17 @@ enum class LineForm : std::uint8_t {
 struct ByteSpan {
     std::uint32_t begin = 0, end = 0;
     bool empty() const { return begin == end; }
-    std::string_view of(std::string_view line) const { return line.substr(begin, end - begin); }
+    // line.substr(begin, end - begin), written out so that it is inlined
+    // where the reading takes a line's words apart.
+    std::string_view of(std::string_view line) const {
+        if (begin > line.size()) [[unlikely]]
+            past_the_line();
+        const std::uint32_t count = end - begin;
+        return {line.data() + begin, std::min<std::size_t>(count, line.size() - begin)};
+    }
+
+private:
+    [[noreturn]] static void past_the_line();
 };
 
 // What a value after a keyword names.
