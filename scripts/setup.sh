@@ -8,6 +8,9 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libpng-dev fonts-liberation2 fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file)
+# lld lays out the code the editor runs at start together (cmake/start_order.cmake),
+# which keeps some 500 kB of its code out of memory.
+packages+=(lld)
 # The Windows build: MinGW-w64 (POSIX threads), zlib for it, Wine to run the
 # tests, Wine's headers (Qt's tablet support builds on them), Ninja, and what
 # scripts/windows-qt.sh needs to fetch and unpack Debian's Qt source.

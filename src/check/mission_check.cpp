@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -187,6 +188,25 @@ public:
 
     void line(int i, const ScriptLine& l, std::span<const Reference> references) override {
         if (!header_) header_ = i;
+        if (!usual_line(i, l, references)) any_line(i, l, references);
+    }
+
+    void restart() override {
+        found_.clear();
+        objects_.clear();
+        program_.clear();
+        named_.clear();
+        pending_missing_.clear();
+        map_line_.reset();
+        settings_line_.reset();
+        objects_end_.reset();
+        program_end_.reset();
+        header_ = 0;
+    }
+
+private:
+    // Every rule of a line (kept apart from the usual line's few tests).
+    [[gnu::noinline]] void any_line(int i, const ScriptLine& l, std::span<const Reference> references) {
         if (l.has_line_feed)
             add(i, Step::line_feed, CheckCode::lone_lf,
                 "the line holds a line feed without a carriage return, which other tools read as two lines");
@@ -211,20 +231,6 @@ public:
         }
     }
 
-    void restart() override {
-        found_.clear();
-        objects_.clear();
-        program_.clear();
-        named_.clear();
-        pending_missing_.clear();
-        map_line_.reset();
-        settings_line_.reset();
-        objects_end_.reset();
-        program_end_.reset();
-        header_ = 0;
-    }
-
-private:
     // The steps of the check, in the order they run for a line.
     enum class Step : std::uint8_t {
         headers,
@@ -300,6 +306,37 @@ private:
         else if (!is_known_map(trim_blanks(*name)))
             add(i, Step::form, CheckCode::unknown_map,
                 "the map file " + quoted(trim_blanks(*name)) + " is not nyc.cmp, sanb.cmp or miami.cmp");
+    }
+
+    // An object line or a statement with nothing to report, as nearly every
+    // line of a level is: a number of a few plain digits from 0 to 32767 at
+    // its start, a keyword of the part's table with as many values as it
+    // takes, co-ordinates on the map, no comment, tag or lone line feed. Its
+    // number is held and its references kept as check_numbered would, and
+    // true returned; false, with nothing done, for any other line.
+    bool usual_line(int i, const ScriptLine& l, std::span<const Reference> references) {
+        const bool object = l.form == LineForm::object;
+        if (!(object || l.form == LineForm::statement) || !l.has_number || l.has_comment || l.has_line_feed ||
+            l.holds_tag)
+            return false;
+        const std::string_view text = doc_.line(i);
+        const ByteSpan n = l.number_span;
+        if (n.begin != 0 || (n.end != text.size() && text[n.end] != ' ') || !check_detail::few_digits(text, 0, n.end) ||
+            l.number > highest_line_number)
+            return false;
+        const KeywordRule* rule = rule_of(l);
+        if (!rule || (rule->count_known() && (l.value_count < rule->fewest || l.value_count > rule->most ||
+                                              l.field_count < std::min(int{rule->fewest}, most_fields))))
+            return false;
+        if (object && l.kinds) {
+            const std::size_t from = l.plain_coordinates ? l.coordinates_span.begin : 0;
+            if (!check_detail::coordinates_on_map({text.data() + from, text.size() - from})) return false;
+        }
+        holders(object ? ScriptPart::objects : ScriptPart::program)
+            .hold_small(static_cast<std::size_t>(l.number), i, true);
+        for (const Reference& ref : references)
+            if (ref.names_line()) named_.push_back({ref, l.keyword_span, i, object});
+        return true;
     }
 
     // An object line or a statement: its own rules now, its references kept.
@@ -571,7 +608,8 @@ private:
     int header_ = 0;
     std::optional<int> map_line_, settings_line_, objects_end_, program_end_;
     Holders objects_, program_;
-    std::vector<Named> named_;
+    // A deque: no copies as it grows, and no more pages than its entries fill.
+    std::deque<Named> named_;
     std::vector<Pending> pending_missing_;
     std::string scratch_;
     std::vector<Keyed> found_;

@@ -74,20 +74,17 @@ public:
 
     // Lines come in file order.
     void hold(double number, int line, bool counts) {
-        if (small(number)) {
-            const auto n = static_cast<std::size_t>(number);
-            std::uint32_t* first = room_.words_for(n);
-            if (first[n]) {
-                later_.push_back({number, line, counts});
-                return;
-            }
-            first[n] = static_cast<std::uint32_t>(line) << 1 | (counts ? 1u : 0u);
-            low_ = std::min(low_, n);
-            high_ = std::max(high_, n + 1);
-            return;
-        }
+        if (small(number)) return hold_small(static_cast<std::size_t>(number), line, counts);
         // A number that is no number is held by nothing it could be asked for.
         if (!std::isnan(number)) others_.push_back({number, line, counts});
+    }
+    // The same for a whole number n below FirstLines::size.
+    [[gnu::always_inline]] void hold_small(std::size_t n, int line, bool counts) {
+        std::uint32_t* first = room_.words_for(n);
+        if (first[n]) return hold_again(n, line, counts);
+        first[n] = static_cast<std::uint32_t>(line) << 1 | (counts ? 1u : 0u);
+        low_ = std::min(low_, n);
+        high_ = std::max(high_, n + 1);
     }
 
     // Once every line is in: sorts what was kept apart and finds the numbers
@@ -141,6 +138,10 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void hold_again(std::size_t n, int line, bool counts) {
+        later_.push_back({static_cast<double>(n), line, counts});
+    }
+
     static std::vector<Held>::const_iterator lower_bound(const std::vector<Held>& held, double number) {
         return std::lower_bound(held.begin(), held.end(), number,
                                 [](const Held& h, double n) { return h.number < n; });

@@ -30,7 +30,7 @@ inline bool few_digits_by_bytes(std::string_view text) {
 }
 
 // The same for bytes [begin, end) of `line`.
-inline bool few_digits(std::string_view line, std::size_t begin, std::size_t end) {
+[[gnu::always_inline]] inline bool few_digits(std::string_view line, std::size_t begin, std::size_t end) {
     const std::size_t n = end - begin;
     if (n == 0 || n > 8 || line.size() - begin < 8) return few_digits_by_bytes(line.substr(begin, n));
     std::uint64_t word;
@@ -72,7 +72,7 @@ inline bool coordinates_on_map_by_bytes(std::string_view text) {
 
 // The same, from marks of the first sixteen bytes when the text holds them
 // ("(255,255,999)" takes thirteen).
-inline bool coordinates_on_map(std::string_view text) {
+[[gnu::always_inline]] inline bool coordinates_on_map(std::string_view text) {
 #if defined(__SSE2__)
     if (text.size() < 16 || text.front() != '(') return coordinates_on_map_by_bytes(text);
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
@@ -81,24 +81,20 @@ inline bool coordinates_on_map(std::string_view text) {
     const unsigned digits =
         marks(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
     const unsigned commas = marks(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
-    const unsigned close = marks(_mm_cmpeq_epi8(v, _mm_set1_epi8(')')));
-    // A run of one to three digits from `at`, and the byte after it.
-    unsigned at = 1;
-    unsigned ends[3];
-    for (unsigned axis = 0; axis < 3; ++axis) {
-        // The bit past the sixteenth stops a run of digits to the block's end.
-        const unsigned run = static_cast<unsigned>(std::countr_one((digits | ~0xFFFFu) >> at));
-        if (run == 0 || run > 3) return false;
-        const unsigned after = at + run;
-        if (!((axis < 2 ? commas : close) >> after & 1)) return false;
-        ends[axis] = after;
-        at = after + 1;
-    }
-    // x and y: three digits are at most 255 when they read so as text.
-    const auto on_map = [&](unsigned from, unsigned to) {
-        return to - from < 3 || std::string_view(text.data() + from, 3) <= "255";
-    };
-    return on_map(1, ends[0]) && on_map(ends[0] + 1, ends[1]);
+    const unsigned closes = marks(_mm_cmpeq_epi8(v, _mm_set1_epi8(')')));
+    // The first two commas and the first ")"; every byte between the "(" and
+    // the ")" but those commas a digit, one to three between each two.
+    const unsigned first = static_cast<unsigned>(std::countr_zero(commas | 0x10000u));
+    const unsigned second = static_cast<unsigned>(std::countr_zero((commas & (commas - 1)) | 0x10000u));
+    const unsigned close = static_cast<unsigned>(std::countr_zero(closes | 0x10000u));
+    if (close > 15 || second > close || first - 2 > 2 || second - first - 2 > 2 || close - second - 2 > 2) return false;
+    const unsigned inside = ((1u << close) - 2) & ~(1u << first) & ~(1u << second);
+    if ((digits & inside) != inside) return false;
+    // x and y: three digits are at most 255.
+    const char* x = text.data() + 1;
+    const char* y = text.data() + first + 1;
+    return (first < 4 || (x[0] - '0') * 100 + (x[1] - '0') * 10 + (x[2] - '0') <= 255) &&
+           (second - first < 4 || (y[0] - '0') * 100 + (y[1] - '0') * 10 + (y[2] - '0') <= 255);
 #else
     return coordinates_on_map_by_bytes(text);
 #endif
