@@ -7,6 +7,7 @@
 //                              one a line (what a listing of its objects writes)
 //   cli_floor check FILE TAG   one line of counts (what a clean check writes)
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -59,23 +60,29 @@ int main(int argc, char** argv) {
     if (!read) return 1;
     const std::string_view bytes(room, size);
 
-    // Room for every line there can be, untouched where there are fewer: no
-    // copies as the table grows.
-    std::vector<std::string_view> lines;
-    lines.reserve(size / 2 + 1);
+    // A line is 8 bytes in the table, its start and size, as in the tool's
+    // line table. Room for every line there can be, untouched where there
+    // are fewer: no copies as the table grows.
+    struct Line {
+        std::uint32_t start, size;
+    };
+    std::vector<Line> table;
+    table.reserve(size / 2 + 1);
     for (size_t pos = 0; pos < bytes.size();) {
         size_t end = bytes.find('\r', pos);
         if (end == std::string_view::npos) end = bytes.size();
-        lines.emplace_back(bytes.data() + pos, end - pos);
+        table.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end - pos)});
         pos = end + 2;
     }
+    const auto line = [&](size_t i) { return bytes.substr(table[i].start, table[i].size); };
 
     // The pass: every byte of every line looked at once, and the level found.
     const std::string_view tag = argv[3];
-    size_t brackets = 0, level = lines.size();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        brackets += static_cast<size_t>(std::count(lines[i].begin(), lines[i].end(), '('));
-        if (level == lines.size() && lines[i] == tag) level = i;
+    size_t brackets = 0, level = table.size();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const std::string_view text = line(i);
+        brackets += static_cast<size_t>(std::count(text.begin(), text.end(), '('));
+        if (level == table.size() && text == tag) level = i;
     }
 
     // Lines that change on the way out (a listing's line ends) go through one
@@ -98,13 +105,13 @@ int main(int argc, char** argv) {
         // lines that lie together in its store.
         ok = std::fwrite(room, 1, size, stdout) == size;
     } else if (mode == "level") {
-        for (size_t i = level + 1; i < lines.size() && lines[i] != "-1"; ++i) {
-            put(lines[i].data(), lines[i].size());
+        for (size_t i = level + 1; i < table.size() && line(i) != "-1"; ++i) {
+            put(line(i).data(), line(i).size());
             put("\n", 1);
         }
     } else if (mode == "check") {
         char counts[64];
-        const int n = std::snprintf(counts, sizeof counts, "%zu brackets, %zu lines\n", brackets, lines.size());
+        const int n = std::snprintf(counts, sizeof counts, "%zu brackets, %zu lines\n", brackets, table.size());
         put(counts, static_cast<size_t>(n));
     } else {
         return 2;
