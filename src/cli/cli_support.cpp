@@ -6,6 +6,7 @@
 
 #include "file_system.h"
 #include "level_walk.h"
+#include "mission_bytes.h"
 #include "save_backup.h"
 
 namespace morvex::cli {
@@ -151,7 +152,7 @@ void print_document(const MissionDocument& doc) {
     // line end at a time. The two bytes after a line are looked at only when
     // the run holds a byte before them and the next line a byte after them.
     const int count = doc.line_count;
-    const bool last_bare = doc.ends_without_line_end && count > 0 && !doc.line(count).empty();
+    const bool last_bare = last_line_bare(doc);
     const char* run = nullptr;
     std::size_t run_size = 0;
     auto put_run = [&run, &run_size] {

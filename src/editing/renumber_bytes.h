@@ -57,23 +57,26 @@ inline char* write_number(char* out, std::uint32_t number) {
     return out + digits;
 }
 
+// Copies `n` bytes, from sizeof(Word) to twice that many, as two words that
+// may overlap.
+template <typename Word>
+inline void copy_as_two_words(char* out, const char* from, size_t n) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + n - sizeof(Word), sizeof(Word));
+    std::memcpy(out, &head, sizeof(Word));
+    std::memcpy(out + n - sizeof(Word), &tail, sizeof(Word));
+}
+
 // Copies `n` bytes; the pieces between a line's numbers are short, and a call
 // of memcpy for each costs more than the copy.
 inline void copy_bytes(char* out, const char* from, size_t n) {
     if (n >= 16) {
         std::memcpy(out, from, n);
     } else if (n >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + n - 8, &tail, 8);
+        copy_as_two_words<std::uint64_t>(out, from, n);
     } else if (n >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + n - 4, &tail, 4);
+        copy_as_two_words<std::uint32_t>(out, from, n);
     } else if (n > 0) {
         out[0] = from[0];
         out[n / 2] = from[n / 2];
